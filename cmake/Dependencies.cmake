@@ -1,0 +1,27 @@
+# Finds the Debian packages of packages.txt and gives each one target to link.
+find_package(SQLite3 REQUIRED)
+find_package(nlohmann_json 3 REQUIRED)
+find_package(CLI11 REQUIRED)
+find_package(Threads REQUIRED)
+
+# tweeny is header-only; Debian ships it under /usr/include/tweeny (with a CMake config that is not always found).
+find_path(TWEENY_INCLUDE_DIR tweeny.h PATH_SUFFIXES tweeny REQUIRED)
+add_library(tweeny_headers INTERFACE)
+target_include_directories(tweeny_headers SYSTEM INTERFACE "${TWEENY_INCLUDE_DIR}")
+
+# librecast-dev ships no CMake or pkg-config file: find the headers and libraries and make imported targets.
+find_path(RECAST_INCLUDE_DIR DetourCrowd.h PATH_SUFFIXES recastnavigation REQUIRED)
+foreach(lib Recast Detour DetourCrowd DetourTileCache DebugUtils)
+  find_library(RECAST_${lib}_LIBRARY ${lib} REQUIRED)
+  add_library(Recast::${lib} UNKNOWN IMPORTED)
+  set_target_properties(Recast::${lib} PROPERTIES
+    IMPORTED_LOCATION "${RECAST_${lib}_LIBRARY}"
+    INTERFACE_INCLUDE_DIRECTORIES "${RECAST_INCLUDE_DIR}")
+endforeach()
+
+if(CHECKPOINT_TESTS)
+  find_package(GTest REQUIRED)
+endif()
+if(CHECKPOINT_BENCH)
+  find_package(benchmark REQUIRED)
+endif()

@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Shared by ./run and ./test: installs the Debian packages listed in packages.txt that are missing, then
+# configures and builds the given CMake preset. Sourced, not run.
+set -euo pipefail
+
+cp_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+
+cp_install_packages() {
+  local wanted=() missing=() pkg
+  mapfile -t wanted < <(grep -vE '^\s*(#|$)' "$cp_root/packages.txt")
+  for pkg in "${wanted[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
+      missing+=("$pkg")
+    fi
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing missing packages: ${missing[*]}" >&2
+  local sudo=()
+  if [ "$(id -u)" -ne 0 ]; then
+    if ! command -v sudo >/dev/null 2>&1; then
+      echo "error: packages missing (${missing[*]}) and no sudo to install them; install them as root." >&2
+      exit 1
+    fi
+    sudo=(sudo)
+  fi
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo[@]}" apt-get update -qq
+  "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+cp_build() {
+  local preset="$1"
+  cmake --preset "$preset" -S "$cp_root" >/dev/null
+  cmake --build --preset "$preset"
+}
