@@ -1,0 +1,93 @@
+// Components: what a scene object is made of. Behaviours are the game's logic; the engine's built-in kinds
+// (collider, navigation agent, animator, audio source, interface widgets) are components too.
+//
+// A component is "effectively active" when it is enabled and its object is active in the hierarchy. The engine
+// tells each component when that changes (activeChanged); a behaviour turns it into the game-facing hooks. The
+// order of the hooks is written in docs/architecture.md and tested with a recording probe.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/core/handle.h"
+#include "engine/core/sequence.h"
+
+namespace engine {
+
+class SceneObject;
+class World;
+class Collider;
+
+class Component {
+ public:
+  Component() = default;
+  virtual ~Component();
+  Component(const Component&) = delete;
+  Component& operator=(const Component&) = delete;
+
+  SceneObject& object() const { return *object_; }
+  World& world() const;
+  const std::shared_ptr<LifeToken>& lifeToken() const { return life_; }
+
+  bool enabled() const { return enabled_; }
+  void setEnabled(bool on);
+  // Enabled and the object active in the hierarchy.
+  bool isActiveAndEnabled() const { return effectiveActive_; }
+
+  // A readable kind name for debug views ("Button", "GameManager"); defaults to the demangled type name.
+  virtual std::string kindName() const;
+
+ protected:
+  // Engine-internal notifications, in the order the World calls them.
+  virtual void attached() {}                     // after construction (for a template: once the tree is built)
+  virtual void activeChanged(bool /*nowActive*/, bool /*objectChanged*/) {}
+  virtual void detaching() {}                    // just before the component is freed
+
+ private:
+  friend class SceneObject;
+  friend class World;
+  void refreshActive(bool objectChanged);
+
+  SceneObject* object_ = nullptr;
+  std::shared_ptr<LifeToken> life_ = std::make_shared<LifeToken>();
+  bool enabled_ = true;
+  bool effectiveActive_ = false;
+  bool attached_ = false;
+};
+
+// Base of the game's behaviours. Override the hooks you need; each is called on the main thread, at the
+// moment docs/architecture.md gives.
+class Behaviour : public Component {
+ public:
+  virtual void onCreated() {}
+  virtual void onEnabled() {}
+  virtual void onDisabled() {}
+  virtual void onFirstFrame() {}
+  virtual void onFrame() {}
+  virtual void onPhysicsStep() {}
+  virtual void onVolumeEnter(Collider& /*other*/) {}
+  virtual void onVolumeStay(Collider& /*other*/) {}
+  virtual void onVolumeExit(Collider& /*other*/) {}
+  virtual void onQuit() {}
+
+  // Runs `seq` now up to its first wait; it then belongs to this behaviour. Refused (logged, empty id) while
+  // the object is inactive.
+  SequenceId startSequence(std::string name, Sequence seq);
+  void stopSequence(SequenceId id);
+  void stopAllSequences();
+
+ protected:
+  void attached() override;
+  void activeChanged(bool nowActive, bool objectChanged) override;
+  void detaching() override;
+
+ private:
+  friend class World;
+  bool created_ = false;
+  bool firstFrameDone_ = false;
+  bool firstFramePending_ = false;
+  size_t dispatchIndex_ = SIZE_MAX;  // slot in the World's dispatch list, SIZE_MAX when not listed
+};
+
+}  // namespace engine

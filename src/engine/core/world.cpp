@@ -1,0 +1,274 @@
+#include "engine/core/world.h"
+
+#include <algorithm>
+
+namespace engine {
+
+World::World() = default;
+
+World::~World() {
+  // Teardown frees without hooks: onQuit (shutdown) was the last call the game gets. Sequence frames go first,
+  // while the objects their locals may refer to still exist; systems go last, after the components that use them.
+  tearingDown_ = true;
+  scheduler_.clear();
+  roots_.clear();
+  systems_.clear();
+}
+
+SceneObject& World::createObject(std::string name, SceneObject* parent) {
+  return adopt(std::make_unique<SceneObject>(*this, std::move(name)), parent);
+}
+
+SceneObject& World::adopt(std::unique_ptr<SceneObject> obj, SceneObject* parent) {
+  SceneObject& ref = *obj;
+  ref.parent_ = parent;
+  (parent ? parent->children_ : roots_).push_back(std::move(obj));
+  const bool parentLive = parent ? parent->live_ : true;
+  if (constructionDepth_ == 0 && parentLive) {
+    goLive({&ref});
+  } else if (!parent || parentLive) {
+    // The top of a tree under construction: it goes live (with all it holds) when construction ends.
+    pendingLive_.push_back(&ref);
+  }
+  return ref;
+}
+
+SceneObject& World::instantiate(const Template& t, Vec3 position, Quat rotation, SceneObject* parent) {
+  ENGINE_ASSERT(t.build, "World::instantiate: the template has no build function");
+  beginConstruction();
+  SceneObject& root = createObject(t.name, parent);
+  t.build(root);
+  if (parent) {
+    root.setPosition(position);
+    root.setRotation(rotation);
+  } else {
+    root.setLocalPosition(position);
+    root.setLocalRotation(rotation);
+  }
+  endConstruction();
+  return root;
+}
+
+SceneObject& World::instantiate(const TemplateRef& t, Vec3 position, Quat rotation, SceneObject* parent) {
+  ENGINE_ASSERT(t, "World::instantiate: empty template reference (was the resource found?)");
+  return instantiate(*t, position, rotation, parent);
+}
+
+void World::endConstruction() {
+  ENGINE_ASSERT(constructionDepth_ > 0, "World::endConstruction without beginConstruction");
+  if (--constructionDepth_ > 0) return;
+  std::vector<SceneObject*> batch;
+  batch.swap(pendingLive_);
+  goLive(batch);
+}
+
+void World::goLive(const std::vector<SceneObject*>& subtreeRoots) {
+  // Mark the trees live and give every object its hierarchy state before any hook runs, so that onCreated sees
+  // the finished tree.
+  std::vector<Ref<Component>> components;
+  auto visit = [&](auto& self, SceneObject& o) -> void {
+    o.live_ = true;
+    o.activeInHierarchy_ = o.activeSelf_ && (o.parent_ ? o.parent_->activeInHierarchy_ : true);
+    for (const auto& c : o.components_) components.emplace_back(c.get());
+    for (const auto& ch : o.children_) self(self, *ch);
+  };
+  for (SceneObject* r : subtreeRoots) visit(visit, *r);
+
+  // onCreated for all, in tree order, then onEnabled for the active ones. A hook may change the scene: each
+  // component is re-checked before it is called.
+  for (auto& c : components)
+    if (c.alive() && !c->attached_) {
+      c->attached_ = true;
+      c->attached();
+    }
+  for (auto& c : components)
+    if (c.alive()) c->refreshActive(false);
+}
+
+std::vector<SceneObject*> World::findAll(std::string_view name, bool activeOnly) const {
+  std::vector<SceneObject*> out;
+  auto visit = [&](auto& self, SceneObject& o) -> void {
+    if (!o.live_) return;
+    if (o.name_ == name && (!activeOnly || o.activeInHierarchy_)) out.push_back(&o);
+    for (const auto& ch : o.children_) self(self, *ch);
+  };
+  for (const auto& r : roots_) visit(visit, *r);
+  return out;
+}
+
+SceneObject* World::find(std::string_view name) const {
+  auto all = findAll(name, true);
+  return all.empty() ? nullptr : all.front();
+}
+
+void World::queueDestroy(SceneObject& obj) { destroyQueue_.emplace_back(&obj); }
+
+void World::processDestroys() {
+  // A hook run while freeing may destroy more objects; those are freed in this same pass.
+  for (size_t i = 0; i < destroyQueue_.size(); ++i) {
+    Ref<SceneObject> r = destroyQueue_[i];
+    if (r.alive()) freeObject(*r);
+  }
+  destroyQueue_.clear();
+}
+
+void World::freeObject(SceneObject& obj) {
+  // Disable first (onDisabled on the active behaviours, sequences stopped), as the mobile engines do, then let
+  // the built-in components leave their systems, then free the tree.
+  if (obj.live_ && obj.activeInHierarchy_) {
+    std::vector<Ref<Component>> affected;
+    auto off = [&](auto& self, SceneObject& o) -> void {
+      if (!o.activeInHierarchy_) return;
+      o.activeInHierarchy_ = false;
+      for (const auto& c : o.components_) affected.emplace_back(c.get());
+      for (const auto& ch : o.children_) self(self, *ch);
+    };
+    off(off, obj);
+    for (auto& c : affected)
+      if (c.alive()) c->refreshActive(true);
+  }
+  Ref<SceneObject> self(&obj);
+  if (!self.alive()) return;  // a hook above freed it already
+  std::vector<Ref<Component>> all;
+  auto collect = [&](auto& rec, SceneObject& o) -> void {
+    for (const auto& c : o.components_) all.emplace_back(c.get());
+    for (const auto& ch : o.children_) rec(rec, *ch);
+  };
+  collect(collect, obj);
+  for (auto& c : all)
+    if (c.alive() && c->attached_) c->detaching();
+  if (!self.alive()) return;
+
+  auto& siblings = obj.parent_ ? obj.parent_->children_ : roots_;
+  auto it = std::find_if(siblings.begin(), siblings.end(), [&](const auto& p) { return p.get() == &obj; });
+  ENGINE_ASSERT(it != siblings.end(), "World: destroyed object not found under its parent");
+  std::unique_ptr<SceneObject> doomed = std::move(*it);
+  siblings.erase(it);
+  doomed.reset();
+}
+
+std::shared_ptr<SceneLoad> World::loadSceneAsync(int index) {
+  ENGINE_ASSERT(index >= 0 && size_t(index) < scenes_.size(),
+                "World::loadSceneAsync: no scene with that number in the scene list");
+  pendingLoad_ = std::make_shared<SceneLoad>();
+  pendingLoad_->index = index;
+  return pendingLoad_;
+}
+
+void World::loadScene(int index) {
+  ENGINE_ASSERT(index >= 0 && size_t(index) < scenes_.size(),
+                "World::loadScene: no scene with that number in the scene list");
+  buildScene(index);
+}
+
+void World::processSceneLoad() {
+  if (!pendingLoad_) return;
+  auto op = std::move(pendingLoad_);
+  buildScene(op->index);
+  op->done = true;
+}
+
+void World::buildScene(int index) {
+  // Free every root that does not survive scene loads, then build the new scene as one batch: all its objects
+  // exist before the first onCreated runs, as in a scene file.
+  std::vector<Ref<SceneObject>> doomed;
+  for (const auto& r : roots_)
+    if (!r->keepAcrossLoads_) doomed.emplace_back(r.get());
+  for (auto& r : doomed) {
+    if (!r.alive()) continue;
+    r->markDestroyPending();
+    freeObject(*r);
+  }
+  activeScene_ = index;
+  beginConstruction();
+  scenes_[size_t(index)].build(*this);
+  endConstruction();
+}
+
+void World::enlist(Behaviour& b) {
+  if (!b.firstFrameDone_) {
+    if (!b.firstFramePending_) {
+      b.firstFramePending_ = true;
+      firstFramePending_.emplace_back(&b);
+    }
+    return;
+  }
+  if (b.dispatchIndex_ != SIZE_MAX) return;
+  b.dispatchIndex_ = dispatch_.size();
+  dispatch_.push_back(&b);
+}
+
+void World::delist(Behaviour& b) {
+  if (b.dispatchIndex_ == SIZE_MAX) return;
+  dispatch_[b.dispatchIndex_] = nullptr;
+  b.dispatchIndex_ = SIZE_MAX;
+  ++dispatchHoles_;
+}
+
+void World::compactDispatch() {
+  if (dispatchHoles_ == 0) return;
+  size_t out = 0;
+  for (Behaviour* b : dispatch_)
+    if (b) {
+      b->dispatchIndex_ = out;
+      dispatch_[out++] = b;
+    }
+  dispatch_.resize(out);
+  dispatchHoles_ = 0;
+}
+
+void World::runFirstFrames() {
+  if (firstFramePending_.empty()) return;
+  std::vector<Ref<Behaviour>> batch;
+  batch.swap(firstFramePending_);
+  for (auto& r : batch) {
+    if (!r.alive()) continue;
+    Behaviour& b = *r;
+    b.firstFramePending_ = false;
+    if (b.firstFrameDone_ || !b.isActiveAndEnabled()) continue;  // enlisted again when next enabled
+    b.firstFrameDone_ = true;
+    b.onFirstFrame();
+    if (r.alive() && b.isActiveAndEnabled()) enlist(b);
+  }
+}
+
+void World::stepFrame() {
+  ENGINE_ASSERT(!shutDown_, "World::stepFrame after shutdown");
+  const int steps = clock_.advanceFrame();
+  input_.sample();
+  runFirstFrames();
+  // Index loops with the count taken up front: behaviours enabled during a pass start in the next frame, and a
+  // behaviour disabled during a pass leaves a hole that is skipped.
+  for (int s = 0; s < steps; ++s) {
+    const size_t n = dispatch_.size();
+    for (size_t i = 0; i < n; ++i)
+      if (Behaviour* b = dispatch_[i]) b->onPhysicsStep();
+    for (EngineSystem* sys : snapshotSystems()) sys->physicsStep(FrameClock::kPhysicsStepSeconds);
+  }
+  {
+    const size_t n = dispatch_.size();
+    for (size_t i = 0; i < n; ++i)
+      if (Behaviour* b = dispatch_[i]) b->onFrame();
+  }
+  for (EngineSystem* sys : snapshotSystems()) sys->frameUpdate(FrameClock::kFrameSeconds);
+  scheduler_.resumeDue();
+  processDestroys();
+  processSceneLoad();
+  compactDispatch();
+}
+
+const std::vector<EngineSystem*>& World::snapshotSystems() {
+  // A hook run by a system may create another system (a template with the first animator of the game, say);
+  // iterating a copy keeps that safe. The copy's storage is reused, so this allocates nothing in steady state.
+  systemSnapshot_.clear();
+  for (auto& entry : systems_) systemSnapshot_.push_back(entry.second.get());
+  return systemSnapshot_;
+}
+
+void World::shutdown() {
+  if (shutDown_) return;
+  shutDown_ = true;
+  for (Behaviour* b : findAllOfType<Behaviour>(true)) b->onQuit();
+}
+
+}  // namespace engine

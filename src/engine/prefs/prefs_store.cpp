@@ -1,0 +1,524 @@
+// The SQLite side of the stored preferences: recognising our file, moving a damaged one aside, the prepared
+// statements behind every read and write, transactions, and the power-safe flush.
+#include "engine/prefs/prefs_store.h"
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <limits>
+#include <system_error>
+
+#include "engine/core/log.h"
+
+namespace engine {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kTypeInt = 1;
+constexpr int kTypeFloat = 2;
+// Another copy of the game (or a tool reading the file) may hold the write lock for a moment; wait for it rather
+// than take a locked store for a damaged one.
+constexpr int kBusyTimeoutMs = 2000;
+
+// The CHECKs make the file itself refuse anything the game could not read back, so a stray tool or a bug of ours
+// cannot leave a row that reads as garbage. `value` has no declared type on purpose: with none, SQLite keeps
+// each value exactly as bound (a REAL affinity would turn 2.0 into an integer on disk).
+constexpr const char* kCreateTable =
+    "CREATE TABLE IF NOT EXISTS prefs ("
+    " key TEXT PRIMARY KEY NOT NULL,"
+    " type INTEGER NOT NULL CHECK (type IN (1, 2)),"
+    " value NOT NULL CHECK ((type = 1 AND typeof(value) = 'integer') OR (type = 2 AND typeof(value) = 'real'))"
+    ") WITHOUT ROWID";
+
+[[noreturn]] void misuse(const char* message) {
+  std::fprintf(stderr, "PrefsStore misuse: %s\n", message);
+  std::fflush(stderr);
+  std::abort();
+}
+
+std::string quoted(const fs::path& path) { return "\"" + path.string() + "\""; }
+
+std::string quoted(std::string_view key) { return "\"" + std::string(key) + "\""; }
+
+// SQLite's own words for a failure, with the extended code for whoever reads the log.
+std::string describe(sqlite3* db, int rc) {
+  const char* message = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+  return std::string(message) + " (SQLite code " + std::to_string(rc) + ")";
+}
+
+// An empty string_view may carry a null pointer, which SQLite would bind as NULL rather than as "".
+int bindKey(sqlite3_stmt* statement, std::string_view key) {
+  return sqlite3_bind_text64(statement, 1, key.empty() ? "" : key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
+}
+
+struct ResetOnExit {
+  sqlite3_stmt* statement;
+  ~ResetOnExit() { sqlite3_reset(statement); }
+};
+
+bool queryInt(sqlite3* db, const char* sql, sqlite3_int64& out, std::string& whyNot) {
+  sqlite3_stmt* statement = nullptr;
+  int rc = sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
+  if (rc == SQLITE_OK) {
+    rc = sqlite3_step(statement);
+    if (rc == SQLITE_ROW) {
+      out = sqlite3_column_int64(statement, 0);
+      rc = SQLITE_OK;
+    }
+  }
+  if (rc != SQLITE_OK) whyNot = describe(db, rc);
+  sqlite3_finalize(statement);
+  return rc == SQLITE_OK;
+}
+
+// The first row of a one-column pragma as text ("ok", "wal", ...).
+bool queryText(sqlite3* db, const char* sql, std::string& out, std::string& whyNot) {
+  sqlite3_stmt* statement = nullptr;
+  int rc = sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
+  if (rc == SQLITE_OK) {
+    rc = sqlite3_step(statement);
+    if (rc == SQLITE_ROW) {
+      const unsigned char* text = sqlite3_column_text(statement, 0);
+      out = text != nullptr ? reinterpret_cast<const char*>(text) : "";
+      rc = SQLITE_OK;
+    } else if (rc == SQLITE_DONE) {
+      out.clear();
+      rc = SQLITE_OK;
+    }
+  }
+  if (rc != SQLITE_OK) whyNot = describe(db, rc);
+  sqlite3_finalize(statement);
+  return rc == SQLITE_OK;
+}
+
+bool execute(sqlite3* db, const char* sql, std::string& whyNot) {
+  const int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) whyNot = describe(db, rc);
+  return rc == SQLITE_OK;
+}
+
+bool present(const fs::path& path) {
+  std::error_code ec;
+  return fs::exists(fs::symlink_status(path, ec));
+}
+
+fs::path withSuffix(const fs::path& path, const std::string& suffix) {
+  fs::path out = path;
+  out += suffix;
+  return out;
+}
+
+constexpr const char* kCompanions[] = {"-wal", "-shm"};
+
+bool anyPresent(const fs::path& file) {
+  if (present(file)) return true;
+  for (const char* companion : kCompanions) {
+    if (present(withSuffix(file, companion))) return true;
+  }
+  return false;
+}
+
+// Renames `file`, then its -wal and -shm, to the first free "<file>.damaged-<local time>[-N]". The companions keep
+// SQLite's naming beside the new name, so opening the kept copy with the sqlite3 shell still sees its log. The main
+// file goes first: if that fails nothing has moved. A companion that cannot follow is reported, and the caller must
+// then not create a new store at the old path (SQLite would read the stale log into it).
+bool moveAside(const fs::path& file, fs::path& aside, std::string& whyNot) {
+  char stamp[32];
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+
+  for (int n = 1;; ++n) {
+    const fs::path candidate = withSuffix(file, ".damaged-" + std::string(stamp) + (n > 1 ? "-" + std::to_string(n) : ""));
+    if (!anyPresent(candidate)) {
+      aside = candidate;
+      break;
+    }
+    if (n == 1000) {
+      whyNot = "no free name of the form " + quoted(candidate);
+      return false;
+    }
+  }
+
+  std::error_code ec;
+  bool movedMain = false;
+  if (present(file)) {
+    fs::rename(file, aside, ec);
+    if (ec) {
+      whyNot = "renaming it failed: " + ec.message();
+      return false;
+    }
+    movedMain = true;
+  }
+  for (const char* companion : kCompanions) {
+    const fs::path from = withSuffix(file, companion);
+    if (!present(from)) continue;
+    fs::rename(from, withSuffix(aside, companion), ec);
+    if (ec) {
+      whyNot = (movedMain ? "moved the file to " + quoted(aside) + " but " : std::string()) + "renaming " +
+               quoted(from) + " failed: " + ec.message();
+      return false;
+    }
+  }
+  return true;
+}
+
+bool syncDirectory(const fs::path& directory, std::string& whyNot) {
+  const fs::path target = directory.empty() ? fs::path(".") : directory;
+  const int fd = ::open(target.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0 || ::fsync(fd) != 0) {
+    whyNot = "syncing the directory " + quoted(target) + " failed: " + std::strerror(errno);
+    if (fd >= 0) ::close(fd);
+    return false;
+  }
+  ::close(fd);
+  return true;
+}
+
+}  // namespace
+
+// ---- Opening -------------------------------------------------------------------------------------------------------
+
+PrefsStore::PrefsStore(sqlite3* db, fs::path path, Log& log, bool persistent)
+    : db_(db), path_(std::move(path)), log_(log), persistent_(persistent) {}
+
+PrefsStore::~PrefsStore() {
+  if (inTransaction_) {
+    misuse("the store was destroyed while one of its transactions is open: commit or destroy the Transaction first");
+  }
+  sqlite3_finalize(get_);
+  sqlite3_finalize(set_);
+  sqlite3_finalize(list_);
+  sqlite3_close(db_);
+}
+
+std::unique_ptr<PrefsStore> PrefsStore::tryOpen(const fs::path& file, bool persistent, Log& log,
+                                                std::string& whyNot) {
+  const std::string name = persistent ? file.string() : std::string(":memory:");
+  sqlite3* db = nullptr;
+  const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE;
+  const int rc = sqlite3_open_v2(name.c_str(), &db, flags, nullptr);
+  // The store owns the handle from here, so every early return below closes it (open may hand one back on
+  // failure too).
+  std::unique_ptr<PrefsStore> store(new PrefsStore(db, name, log, persistent));
+  if (rc != SQLITE_OK) {
+    whyNot = describe(db, rc);
+    return nullptr;
+  }
+  sqlite3_busy_timeout(db, kBusyTimeoutMs);
+  // SQLite quietly falls back to read-only for a file it may not write; every write would then fail.
+  if (sqlite3_db_readonly(db, "main") == 1) {
+    whyNot = "the file is read-only";
+    return nullptr;
+  }
+
+  // Look before touching anything: a file that turns out not to be ours must be moved aside exactly as it was.
+  // The first read is where a file that is not a database, or cannot be read, fails.
+  sqlite3_int64 applicationId = 0;
+  sqlite3_int64 version = 0;
+  sqlite3_int64 objects = 0;
+  if (!queryInt(db, "PRAGMA application_id", applicationId, whyNot) ||
+      !queryInt(db, "PRAGMA user_version", version, whyNot) ||
+      !queryInt(db, "SELECT count(*) FROM sqlite_schema", objects, whyNot)) {
+    return nullptr;
+  }
+  // A new file, or an empty database (a zero-length file is one): nothing in it to keep, so it becomes the store.
+  const bool blank = applicationId == 0 && version == 0 && objects == 0;
+  if (!blank) {
+    if (applicationId != kApplicationId) {
+      char hex[16];
+      std::snprintf(hex, sizeof hex, "0x%08llx", static_cast<unsigned long long>(applicationId & 0xffffffffLL));
+      whyNot = std::string("not a preferences store (application id ") + hex + ")";
+      return nullptr;
+    }
+    if (version != kSchemaVersion) {
+      whyNot = "preferences schema version " + std::to_string(version) + ", this game reads version " +
+               std::to_string(kSchemaVersion);
+      return nullptr;
+    }
+    std::string check;
+    if (!queryText(db, "PRAGMA quick_check", check, whyNot)) return nullptr;
+    if (check != "ok") {
+      whyNot = "the integrity check failed: " + check;
+      return nullptr;
+    }
+  }
+
+  std::string mode;
+  if (!queryText(db, "PRAGMA journal_mode = WAL", mode, whyNot)) return nullptr;
+  if (persistent && mode != "wal") {
+    whyNot = "could not switch to write-ahead logging (journal mode is " + mode + ")";
+    return nullptr;
+  }
+  if (!execute(db, "PRAGMA synchronous = NORMAL", whyNot)) return nullptr;
+
+  if (blank) {
+    char pragmas[128];
+    std::snprintf(pragmas, sizeof pragmas, "PRAGMA application_id = %d; PRAGMA user_version = %d;",
+                  static_cast<int>(kApplicationId), static_cast<int>(kSchemaVersion));
+    // One transaction, so that a crash here leaves either a blank file or a complete store.
+    if (!execute(db, "BEGIN IMMEDIATE", whyNot)) return nullptr;
+    if (!execute(db, kCreateTable, whyNot) || !execute(db, pragmas, whyNot) || !execute(db, "COMMIT", whyNot)) {
+      std::string ignored;
+      execute(db, "ROLLBACK", ignored);
+      return nullptr;
+    }
+  }
+  // Preparing against the table also checks that it has the columns we read.
+  if (!store->prepare(whyNot)) return nullptr;
+  return store;
+}
+
+bool PrefsStore::prepare(std::string& whyNot) {
+  const auto prepareOne = [&](const char* sql, sqlite3_stmt*& out) {
+    const int rc = sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &out, nullptr);
+    if (rc != SQLITE_OK) whyNot = "the prefs table is not as expected: " + describe(db_, rc);
+    return rc == SQLITE_OK;
+  };
+  return prepareOne("SELECT type, value FROM prefs WHERE key = ?1", get_) &&
+         prepareOne("INSERT INTO prefs (key, type, value) VALUES (?1, ?2, ?3) "
+                    "ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value",
+                    set_) &&
+         prepareOne("SELECT key, type, value FROM prefs ORDER BY key", list_);
+}
+
+std::unique_ptr<PrefsStore> PrefsStore::openInMemory(Log& log) {
+  std::string whyNot;
+  auto store = tryOpen({}, false, log, whyNot);
+  if (!store) {
+    // Only running out of memory gets here; there is nothing left to fall back on.
+    std::fprintf(stderr, "PrefsStore: could not open even an in-memory store: %s\n", whyNot.c_str());
+    std::abort();
+  }
+  return store;
+}
+
+// Every way this can go ends with exactly one error line and a working store, so the game always starts.
+std::unique_ptr<PrefsStore> PrefsStore::open(const fs::path& file, Log& log) {
+  std::error_code ec;
+  if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
+  std::string whyNot;
+  if (auto store = tryOpen(file, true, log, whyNot)) return store;
+  if (ec) whyNot += "; creating its directory failed: " + ec.message();
+
+  constexpr const char* kNotSaved = "preferences will not be saved this session";
+  const std::string name = quoted(file);
+  if (!anyPresent(file)) {
+    log.error("Preferences: could not create the store " + name + " (" + whyNot + "); " + kNotSaved);
+    return openInMemory(log);
+  }
+  fs::path aside;
+  std::string moveWhyNot;
+  if (!moveAside(file, aside, moveWhyNot)) {
+    log.error("Preferences: the store " + name + " is not usable (" + whyNot + ") and could not be moved aside to " +
+              quoted(aside) + " (" + moveWhyNot + "); it is left where it is and " + kNotSaved);
+    return openInMemory(log);
+  }
+  std::string freshWhyNot;
+  if (auto store = tryOpen(file, true, log, freshWhyNot)) {
+    log.error("Preferences: the store " + name + " is not usable (" + whyNot + "); moved it aside to " +
+              quoted(aside) + " and started with default preferences");
+    return store;
+  }
+  log.error("Preferences: the store " + name + " is not usable (" + whyNot + "); moved it aside to " + quoted(aside) +
+            ", but no new store could be created there (" + freshWhyNot + "); " + kNotSaved);
+  return openInMemory(log);
+}
+
+// ---- Reads and writes ----------------------------------------------------------------------------------------------
+
+void PrefsStore::reportFailure(const std::string& what, int rc) const {
+  std::string failure = describe(db_, rc);
+  if (failure == lastFailure_) return;
+  log_.error("Preferences: " + what + ": " + failure);
+  lastFailure_ = std::move(failure);
+}
+
+bool PrefsStore::lookup(std::string_view key) const {
+  int rc = bindKey(get_, key);
+  if (rc == SQLITE_OK) {
+    rc = sqlite3_step(get_);
+    if (rc == SQLITE_ROW) return true;
+  }
+  if (rc != SQLITE_DONE) reportFailure("could not read " + quoted(key) + " (reading it as absent)", rc);
+  sqlite3_reset(get_);
+  return false;
+}
+
+int32_t PrefsStore::getInt(std::string_view key, int32_t fallback) const {
+  if (!lookup(key)) return fallback;
+  ResetOnExit reset{get_};
+  if (sqlite3_column_int(get_, 0) != kTypeInt || sqlite3_column_type(get_, 1) != SQLITE_INTEGER) return fallback;
+  const sqlite3_int64 value = sqlite3_column_int64(get_, 1);
+  // The table accepts any 64-bit integer; only a hand-edited file holds one that is not an int32.
+  if (value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max()) return fallback;
+  return static_cast<int32_t>(value);
+}
+
+float PrefsStore::getFloat(std::string_view key, float fallback) const {
+  if (!lookup(key)) return fallback;
+  ResetOnExit reset{get_};
+  if (sqlite3_column_int(get_, 0) != kTypeFloat || sqlite3_column_type(get_, 1) != SQLITE_FLOAT) return fallback;
+  return static_cast<float>(sqlite3_column_double(get_, 1));
+}
+
+bool PrefsStore::hasKey(std::string_view key) const {
+  if (!lookup(key)) return false;
+  sqlite3_reset(get_);
+  return true;
+}
+
+void PrefsStore::setInt(std::string_view key, int32_t value) { write(key, kTypeInt, value, 0.0); }
+
+// Floats are stored as REAL holding the float's exact value (every float is exactly a double, and the cast back
+// gives the same bits, signed zero and infinities included) rather than as the float's bits in an integer: the file
+// then reads as what it means in the sqlite3 shell, and the schema can check a float row is a real. The one value a
+// REAL cannot hold is NaN (SQLite binds it as NULL), and a NaN preference is a bug upstream anyway, so it is refused.
+void PrefsStore::setFloat(std::string_view key, float value) {
+  if (std::isnan(value)) {
+    log_.error("Preferences: refused to save NaN under " + quoted(key) + "; the key keeps its value");
+    if (inTransaction_) transactionFailed_ = true;
+    return;
+  }
+  write(key, kTypeFloat, 0, static_cast<double>(value));
+}
+
+void PrefsStore::write(std::string_view key, int type, int32_t intValue, double realValue) {
+  // Once a write of the open transaction has failed, the transaction can only roll back; SQLite may already have
+  // rolled it back itself (disk full, I/O errors), and a write let through now would commit on its own.
+  if (inTransaction_ && transactionFailed_) return;
+  ResetOnExit reset{set_};
+  int rc = bindKey(set_, key);
+  if (rc == SQLITE_OK) rc = sqlite3_bind_int(set_, 2, type);
+  if (rc == SQLITE_OK) {
+    rc = type == kTypeInt ? sqlite3_bind_int(set_, 3, intValue) : sqlite3_bind_double(set_, 3, realValue);
+  }
+  if (rc == SQLITE_OK) rc = sqlite3_step(set_);
+  if (rc == SQLITE_DONE) {
+    if (!inTransaction_) lastFailure_.clear();
+    return;
+  }
+  if (inTransaction_) {
+    transactionFailed_ = true;
+    reportFailure("could not save " + quoted(key) + " (the open transaction will save none of its writes)", rc);
+  } else {
+    reportFailure("could not save " + quoted(key) + " (the write is lost)", rc);
+  }
+}
+
+std::vector<PrefEntry> PrefsStore::entries() const {
+  std::vector<PrefEntry> out;
+  ResetOnExit reset{list_};
+  int rc;
+  while ((rc = sqlite3_step(list_)) == SQLITE_ROW) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(list_, 0));
+    std::string key(text != nullptr ? text : "", static_cast<size_t>(sqlite3_column_bytes(list_, 0)));
+    const int type = sqlite3_column_int(list_, 1);
+    if (type == kTypeInt) {
+      const sqlite3_int64 value = sqlite3_column_int64(list_, 2);
+      if (value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max()) continue;
+      out.push_back({std::move(key), static_cast<int32_t>(value)});
+    } else {
+      out.push_back({std::move(key), static_cast<float>(sqlite3_column_double(list_, 2))});
+    }
+  }
+  if (rc != SQLITE_DONE) reportFailure("could not list the stored preferences", rc);
+  return out;
+}
+
+// ---- Durability ----------------------------------------------------------------------------------------------------
+
+// Why this is power-safe. With journal_mode=WAL and synchronous=NORMAL a commit appends to the -wal file without
+// fsync: the kernel holds it, so it survives the process dying but not the machine losing power. A checkpoint,
+// though, syncs at every level but synchronous=OFF: SQLite fsyncs the WAL, copies its pages into the main database
+// file, then fsyncs the main file, before it records anything as checkpointed (its checkpoint sync flags are set
+// apart from the commit ones; FULL would add only the macOS-specific full fsync, which Linux does not have). TRUNCATE
+// is the checkpoint mode that waits for a complete copy and then cuts the WAL to zero bytes, so when it returns OK
+// every committed write is in the fsynced main file and nothing depends on the log any more. A truncation lost to a
+// power cut is harmless: the frames left behind are ones already copied, and the next writer starts the log afresh.
+// SQLite fsyncs the directory for the -wal file it creates but not for the main file, so the first flush also syncs
+// the directory: that makes the file's creation, and any damaged store's rename aside, survive as well.
+bool PrefsStore::flush() {
+  if (inTransaction_) misuse("flush() while a transaction is open: commit it (or let it roll back) first, then flush");
+  if (!persistent_) return false;
+  const int rc = sqlite3_wal_checkpoint_v2(db_, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+  if (rc != SQLITE_OK) {
+    reportFailure("could not flush to disk (what was written is saved, but may not survive a power loss)", rc);
+    return false;
+  }
+  if (!directorySynced_) {
+    std::string whyNot;
+    if (!syncDirectory(path_.parent_path(), whyNot)) {
+      log_.error("Preferences: " + whyNot);
+      return false;
+    }
+    directorySynced_ = true;
+  }
+  return true;
+}
+
+// ---- Transactions --------------------------------------------------------------------------------------------------
+
+PrefsStore::Transaction PrefsStore::transaction() {
+  if (inTransaction_) {
+    misuse("transaction() while another transaction is open: transactions do not nest; commit or destroy the open one "
+           "first");
+  }
+  inTransaction_ = true;
+  transactionFailed_ = false;
+  // IMMEDIATE takes the write lock now, so that the commit cannot be refused for another writer later.
+  const int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) {
+    // The writes of this transaction are then dropped rather than committed one by one (see write()).
+    transactionFailed_ = true;
+    reportFailure("could not start a transaction (none of its writes will be saved)", rc);
+  }
+  return Transaction(this);
+}
+
+bool PrefsStore::finishTransaction(bool commit) {
+  inTransaction_ = false;
+  if (commit && !transactionFailed_) {
+    const int rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) {
+      lastFailure_.clear();
+      return true;
+    }
+    reportFailure("could not commit a transaction (none of its writes were saved)", rc);
+  } else if (commit) {
+    log_.error("Preferences: a transaction was rolled back because one of its writes failed; none of its writes were "
+               "saved");
+  }
+  // SQLite has already rolled back by itself after some failures; rolling back twice is an error of its own.
+  if (sqlite3_get_autocommit(db_) == 0) {
+    const int rc = sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) reportFailure("could not roll back a transaction", rc);
+  }
+  return false;
+}
+
+PrefsStore::Transaction::Transaction(Transaction&& other) noexcept : store_(other.store_), done_(other.done_) {
+  other.store_ = nullptr;
+}
+
+PrefsStore::Transaction::~Transaction() {
+  if (store_ != nullptr && !done_) store_->finishTransaction(false);
+}
+
+bool PrefsStore::Transaction::commit() {
+  if (store_ == nullptr) misuse("commit() on a Transaction that was moved from: commit the one it was moved to");
+  if (done_) misuse("commit() called twice on one Transaction: open a new transaction for further writes");
+  done_ = true;
+  return store_->finishTransaction(true);
+}
+
+}  // namespace engine

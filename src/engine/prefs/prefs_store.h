@@ -1,0 +1,137 @@
+// Stored preferences: the game's only persisted state (settings, progress flags, the coin balance), 32-bit
+// integers and floats under case-sensitive string keys, kept in one SQLite file in WAL mode.
+//
+// Why SQLite rather than rewriting a small key/value file on every change, as phone preference stores do: a
+// committed write here is one append to the write-ahead log with no fsync, which already survives the process
+// being killed, for a small fraction of the cost of write-temp/fsync/rename (see bench/bench_prefs.cpp); and a
+// transaction lands two writes together or not at all, which the first-run coin grant needs. The power-safe
+// point is flush(), which the game calls at the moments it chooses (the writes it marks as flushed).
+//
+// Reads go to the database every time (prepared statements, no cache of our own), so that what the game reads is
+// exactly what a restart would find: the wallet reads its balance from here on every query.
+//
+// The store is used from the main thread only.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace engine {
+
+class Log;
+
+// One stored key, as entries() lists it: an int32_t or a float, as it was written.
+struct PrefEntry {
+  std::string key;
+  std::variant<int32_t, float> value;
+
+  bool operator==(const PrefEntry&) const = default;
+};
+
+class PrefsStore {
+ public:
+  class Transaction;
+
+  // Written into the file header (PRAGMA application_id / user_version) so that a file is recognised as ours.
+  static constexpr int32_t kApplicationId = 0x436b5066;  // "CkPf"
+  static constexpr int32_t kSchemaVersion = 1;
+
+  // Opens (creating it and its directory if need be) the store at `file`. Never fails: a file that is not a
+  // usable store is renamed aside to "<file>.damaged-YYYYMMDD-HHMMSS" (with its -wal/-shm companions) and a fresh
+  // store is made in its place; if no store can be made there, the game runs on an in-memory one
+  // (persistent() == false). Either way exactly one error line is logged.
+  static std::unique_ptr<PrefsStore> open(const std::filesystem::path& file, Log& log);
+  // A store that lives in memory only, for tests and as the last fallback.
+  static std::unique_ptr<PrefsStore> openInMemory(Log& log);
+
+  ~PrefsStore();
+  PrefsStore(const PrefsStore&) = delete;
+  PrefsStore& operator=(const PrefsStore&) = delete;
+
+  // Absent keys, and keys stored with the other type, read as `fallback`.
+  int32_t getInt(std::string_view key, int32_t fallback = 0) const;
+  float getFloat(std::string_view key, float fallback = 0.0f) const;
+  bool hasKey(std::string_view key) const;
+
+  // Each write is committed at once (or joins the open transaction). Writing a key with the other type replaces
+  // it. A write that SQLite refuses (disk full, I/O error) is lost: an error line is logged (once while the same
+  // failure repeats) and reads go on returning what the store holds. NaN cannot be stored: it is refused the
+  // same way and the key keeps its value.
+  void setInt(std::string_view key, int32_t value);
+  void setFloat(std::string_view key, float value);
+
+  // Makes everything committed so far survive a power loss (see the .cpp for why this is enough). Returns false,
+  // with an error line, when it could not; an in-memory store returns false quietly. Must not be called while a
+  // transaction is open.
+  bool flush();
+
+  // Opens a transaction: the writes made through this store until it is committed belong to it, reads see them,
+  // and if it is destroyed uncommitted none of them happened. Transactions do not nest: opening a second one
+  // while one is open aborts with a message.
+  [[nodiscard]] Transaction transaction();
+
+  // Every key with its value, sorted by key (byte order).
+  std::vector<PrefEntry> entries() const;
+
+  // False when running on an in-memory store, i.e. nothing written is being saved.
+  bool persistent() const { return persistent_; }
+  // The database file in use; ":memory:" for an in-memory store.
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  PrefsStore(sqlite3* db, std::filesystem::path path, Log& log, bool persistent);
+  static std::unique_ptr<PrefsStore> tryOpen(const std::filesystem::path& file, bool persistent, Log& log,
+                                             std::string& whyNot);
+  bool prepare(std::string& whyNot);
+  // Runs the lookup statement; returns true with it on the row (caller resets) when the key is present.
+  bool lookup(std::string_view key) const;
+  void write(std::string_view key, int type, int32_t intValue, double realValue);
+  // Logs `what` with SQLite's reason, unless it is the same failure as the last one logged.
+  void reportFailure(const std::string& what, int rc) const;
+  bool finishTransaction(bool commit);
+
+  sqlite3* db_ = nullptr;
+  sqlite3_stmt* get_ = nullptr;
+  sqlite3_stmt* set_ = nullptr;
+  sqlite3_stmt* list_ = nullptr;
+  std::filesystem::path path_;
+  Log& log_;
+  bool persistent_ = false;
+  bool directorySynced_ = false;
+  bool inTransaction_ = false;
+  bool transactionFailed_ = false;
+  // The last failure logged, so that a failure repeating on every write is logged once.
+  mutable std::string lastFailure_;
+};
+
+// RAII transaction. Movable, so that a function can open one and hand it back; destroyed uncommitted, it rolls
+// back. The store must outlive it (destroying the store first aborts with a message).
+class PrefsStore::Transaction {
+ public:
+  Transaction(Transaction&& other) noexcept;
+  Transaction& operator=(Transaction&&) = delete;
+  Transaction(const Transaction&) = delete;
+  Transaction& operator=(const Transaction&) = delete;
+  ~Transaction();
+
+  // Lands every write of the transaction together. Returns false, with an error line, when it could not, or when
+  // any write in it failed: then none of them landed. Calling it twice aborts with a message.
+  bool commit();
+
+ private:
+  friend class PrefsStore;
+  explicit Transaction(PrefsStore* store) : store_(store) {}
+
+  PrefsStore* store_;
+  bool done_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,214 @@
+// Lifecycle order of behaviours: creation, enabling, first frame, the frame loop, deactivation, destruction
+// and scene loads, recorded by probes while frames are stepped by hand.
+#include <gtest/gtest.h>
+
+#include "common/probe.h"
+
+using engine::Ref;
+using engine::SceneObject;
+using engine::World;
+using testing_support::filtered;
+using testing_support::Journal;
+using testing_support::Probe;
+
+namespace {
+
+// A template: root "A" with probe a, child "B" (probe b) and an inactive child "C" (probe c).
+engine::TemplateRef threeProbes(Journal& j) {
+  return engine::makeTemplate("A", [&j](SceneObject& root) {
+    root.addComponent<Probe>(j, "a");
+    root.addChild("B").addComponent<Probe>(j, "b");
+    SceneObject& c = root.addChild("C");
+    c.addComponent<Probe>(j, "c");
+    c.setActive(false);
+  });
+}
+
+TEST(Lifecycle, InstantiateCreatesAllThenEnablesActiveInTreeOrder) {
+  World w;
+  Journal j;
+  w.instantiate(threeProbes(j));
+  EXPECT_EQ(j, (Journal{"a.created", "b.created", "c.created", "a.enabled", "b.enabled"}));
+}
+
+TEST(Lifecycle, FirstFrameRunsOnceAtStartOfNextFrameBeforePhysicsAndFrame) {
+  World w;
+  Journal j;
+  w.instantiate(threeProbes(j));
+  j.clear();
+  w.stepFrame();  // t = 1/60: no physics step due yet
+  EXPECT_EQ(j, (Journal{"a.first", "b.first", "a.frame", "b.frame"}));
+  j.clear();
+  w.stepFrame();  // t = 2/60: the first physics step (0.02) falls due
+  EXPECT_EQ(j, (Journal{"a.physics", "b.physics", "a.frame", "b.frame"}));
+}
+
+TEST(Lifecycle, PhysicsStepsEvery20MillisecondsOfGameTime) {
+  World w;
+  Journal j;
+  w.instantiate(engine::makeTemplate("P", [&j](SceneObject& r) { r.addComponent<Probe>(j, "p"); }));
+  w.stepFrames(60);  // one game second
+  EXPECT_EQ(filtered(j, "p", "physics").size(), 50u);
+  EXPECT_EQ(filtered(j, "p", "frame").size(), 60u);
+  EXPECT_DOUBLE_EQ(w.time(), 1.0);
+}
+
+TEST(Lifecycle, InactiveBehaviourGetsFirstFrameWhenFirstActive) {
+  World w;
+  Journal j;
+  SceneObject& a = w.instantiate(threeProbes(j));
+  w.stepFrames(2);
+  j.clear();
+  a.find("C")->setActive(true);
+  EXPECT_EQ(j, (Journal{"c.enabled"}));
+  w.stepFrame();
+  EXPECT_EQ(filtered(j, "c"), (Journal{"c.enabled", "c.first", "c.physics", "c.frame"}));
+}
+
+TEST(Lifecycle, DeactivatingParentDisablesSubtreeAtOnceAndReactivationDoesNotRepeatFirstFrame) {
+  World w;
+  Journal j;
+  SceneObject& a = w.instantiate(threeProbes(j));
+  w.stepFrame();
+  j.clear();
+  a.setActive(false);
+  EXPECT_EQ(j, (Journal{"a.disabled", "b.disabled"}));  // c was inactive already
+  EXPECT_FALSE(a.find("B")->activeInHierarchy());
+  EXPECT_TRUE(a.find("B")->activeSelf());
+  w.stepFrame();
+  EXPECT_EQ(j.size(), 2u);  // no calls while inactive
+  a.setActive(true);
+  w.stepFrame();
+  EXPECT_EQ(j, (Journal{"a.disabled", "b.disabled", "a.enabled", "b.enabled", "a.physics", "b.physics", "a.frame",
+                        "b.frame"}));
+}
+
+TEST(Lifecycle, BehaviourEnabledDuringFrameStartsNextFrame) {
+  World w;
+  Journal j;
+  engine::TemplateRef spawned = engine::makeTemplate("S", [&j](SceneObject& r) { r.addComponent<Probe>(j, "s"); });
+  SceneObject& host = w.createObject("Host");
+  Probe& p = host.addComponent<Probe>(j, "h");
+  p.onFrameDo = [&w, spawned](Probe& self) {
+    w.instantiate(spawned);
+    self.onFrameDo = nullptr;
+  };
+  w.stepFrame();
+  EXPECT_EQ(j, (Journal{"h.created", "h.enabled", "h.first", "h.frame", "s.created", "s.enabled"}));
+  j.clear();
+  w.stepFrame();
+  EXPECT_EQ(j, (Journal{"s.first", "h.physics", "s.physics", "h.frame", "s.frame"}));
+}
+
+TEST(Lifecycle, DestroyIsDeferredToEndOfFrameThenDisablesAndFrees) {
+  World w;
+  Journal j;
+  SceneObject& a = w.instantiate(threeProbes(j));
+  Ref<SceneObject> ra = a, rb = *a.find("B");
+  Ref<Probe> pb = a.find("B")->getComponent<Probe>();
+  w.stepFrame();
+  j.clear();
+  // Destroyed from inside b's onFrame: a's and b's onFrame of this frame still run, then the tree is freed.
+  pb->onFrameDo = [&a](Probe&) { a.destroy(); };
+  w.stepFrame();
+  EXPECT_EQ(j, (Journal{"a.physics", "b.physics", "a.frame", "b.frame", "a.disabled", "b.disabled"}));
+  EXPECT_FALSE(ra.alive());
+  EXPECT_FALSE(rb.alive());
+  EXPECT_FALSE(pb.alive());
+  EXPECT_TRUE(w.roots().empty());
+  w.stepFrame();  // nothing dangles in the dispatch list
+  EXPECT_EQ(j.size(), 6u);
+}
+
+TEST(Lifecycle, RefsReportDestroyedTargetsAndOutliveTheWorld) {
+  Ref<SceneObject> kept;
+  {
+    World w;
+    SceneObject& o = w.createObject("O");
+    kept = o;
+    EXPECT_TRUE(kept.alive());
+    EXPECT_EQ(kept.get(), &o);
+    o.destroy();
+    EXPECT_TRUE(kept.alive());  // until the end of the frame
+    EXPECT_TRUE(kept->isDestroyed());
+    w.stepFrame();
+    EXPECT_FALSE(kept.alive());
+    EXPECT_EQ(kept.get(), nullptr);
+    kept = w.createObject("P");
+  }
+  EXPECT_FALSE(kept.alive());
+  EXPECT_EQ(kept, Ref<SceneObject>());
+}
+
+TEST(Lifecycle, SceneLoadKeepsSurvivorsAndRebuildsTheRest) {
+  World w;
+  Journal j;
+  w.setSceneList({
+      {"start", [&j](World& world) {
+         SceneObject& keep = world.createObject("Keeper");
+         keep.addComponent<Probe>(j, "keep");
+         keep.keepAcrossSceneLoads();
+         world.createObject("Splash").addComponent<Probe>(j, "splash");
+       }},
+      {"main", [&j](World& world) {
+         world.createObject("Router").addComponent<Probe>(j, "router");
+         world.createObject("Wallet").addComponent<Probe>(j, "wallet");
+       }},
+  });
+  w.loadScene(0);
+  w.stepFrame();
+  j.clear();
+  auto op = w.loadSceneAsync(1);
+  EXPECT_FALSE(op->done);
+  EXPECT_TRUE(j.empty());  // nothing happens until the end of the frame
+  w.stepFrame();
+  EXPECT_TRUE(op->done);
+  EXPECT_EQ(w.activeScene(), 1);
+  // The whole scene exists before any of its hooks run: both created before either is enabled.
+  EXPECT_EQ(j, (Journal{"keep.physics", "splash.physics", "keep.frame", "splash.frame", "splash.disabled",
+                        "router.created", "wallet.created", "router.enabled", "wallet.enabled"}));
+  ASSERT_EQ(w.roots().size(), 3u);
+  EXPECT_EQ(w.roots()[0]->name(), "Keeper");
+}
+
+TEST(Lifecycle, ShutdownCallsQuitOnLiveBehaviours) {
+  World w;
+  Journal j;
+  w.instantiate(threeProbes(j));
+  j.clear();
+  w.shutdown();
+  EXPECT_EQ(j, (Journal{"a.quit", "b.quit"}));
+}
+
+TEST(Lifecycle, DisablingABehaviourStopsItsCallsButNotTheObject) {
+  World w;
+  Journal j;
+  SceneObject& a = w.instantiate(threeProbes(j));
+  w.stepFrame();
+  j.clear();
+  a.getComponent<Probe>()->setEnabled(false);
+  w.stepFrame();
+  EXPECT_EQ(j, (Journal{"a.disabled", "b.physics", "b.frame"}));
+}
+
+TEST(Transforms, WorldPoseComposesThroughParentsAndReparentingKeepsIt) {
+  World w;
+  SceneObject& parent = w.createObject("Parent");
+  parent.setLocalPosition({10, 0, 0});
+  parent.setLocalRotation(engine::Quat::euler(0, 90, 0));  // +z turns to +x
+  parent.setLocalScale({2, 2, 2});
+  SceneObject& child = parent.addChild("Child");
+  child.setLocalPosition({0, 0, 1});
+  const engine::Vec3 p = child.position();
+  EXPECT_NEAR(p.x, 12, 1e-5);
+  EXPECT_NEAR(p.z, 0, 1e-5);
+  child.setParent(nullptr);
+  EXPECT_NEAR(child.position().x, 12, 1e-5);
+  EXPECT_NEAR(child.lossyScale().x, 2, 1e-5);
+  EXPECT_NEAR(child.rotation().yawDegrees(), 90, 1e-3);
+  child.setParent(&parent);
+  EXPECT_NEAR(child.localPosition().z, 1, 1e-5);
+  EXPECT_NEAR(child.localPosition().x, 0, 1e-5);
+}
+
+}  // namespace
