@@ -1,6 +1,7 @@
 #include "engine/core/sequence.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <exception>
 
@@ -10,85 +11,63 @@
 
 namespace engine {
 
-namespace {
-// Guards against a wait that ends a hair early from rounding of game seconds (1/60 is not exact in binary).
-constexpr double kTimeEpsilon = 1e-9;
-}  // namespace
-
 void Sequence::promise_type::unhandled_exception() {
   // The game handles no exceptions; one escaping a sequence is a bug to stop at, not to hide.
   std::fprintf(stderr, "engine: an exception escaped a timed sequence\n");
   std::terminate();
 }
 
-void Sequence::promise_type::beginWait(Wait kind) {
-  ENGINE_ASSERT(scheduler, "a Sequence was resumed without being started: use Behaviour::startSequence");
-  wait = kind;
-  suspendedFrame = scheduler->clock().frame();
-}
-
-void WaitSecondsAwaiter::await_suspend(Sequence::Handle h) const {
-  auto& p = h.promise();
-  ENGINE_ASSERT(p.scheduler, "a Sequence was resumed without being started: use Behaviour::startSequence");
-  p.due = p.scheduler->clock().time() + seconds;
-  p.beginWait(Sequence::promise_type::Wait::Seconds);
-}
-
 Scheduler::~Scheduler() { clear(); }
+
+[[gnu::always_inline]] inline void Scheduler::runStep(size_t index) {
+  Sequence::Handle h = records_[index].handle;
+  records_[index].running = true;
+  h.resume();
+  Record& r = records_[index];  // re-fetched: the step may have started sequences
+  r.running = false;
+  if (h.done() || r.stopRequested) {
+    release(r);
+    return;
+  }
+  const auto& p = h.promise();
+  r.wait = p.wait;
+  r.dueTick = r.wait == Sequence::promise_type::Wait::Until ? p.beganTick : p.dueTick;
+}
 
 SequenceId Scheduler::start(Behaviour& owner, std::string name, Sequence seq) {
   Sequence::Handle h = seq.release();
   ENGINE_ASSERT(h, "startSequence was given an empty Sequence (moved from?)");
   if (!owner.object().activeInHierarchy()) {
-    // As in the mobile engines: an inactive object runs no sequences. Say so instead of dropping it silently.
+    // As in the mobile engines: an inactive object runs no sequences (Behaviour::startSequence says so).
     h.destroy();
     return {};
   }
-  h.promise().scheduler = this;
-  auto rec = std::make_unique<Record>();
-  rec->id = SequenceId(nextId_++);
-  rec->handle = h;
-  rec->owner = &owner;
-  rec->ownerLife = owner.lifeToken();
-  rec->name = std::move(name);
-  Record& r = *rec;
-  records_.push_back(std::move(rec));
-  runStep(r);
-  return r.finished ? SequenceId() : r.id;
-}
-
-bool Scheduler::due(const Record& r) const {
-  const auto& p = r.handle.promise();
-  if (clock_.frame() <= p.suspendedFrame) return false;
-  switch (p.wait) {
-    case Sequence::promise_type::Wait::Seconds: return clock_.time() + kTimeEpsilon >= p.due;
-    case Sequence::promise_type::Wait::Frame: return true;
-    case Sequence::promise_type::Wait::Until: return p.test(p.testContext);
-    case Sequence::promise_type::Wait::None: return false;
-  }
-  return false;
-}
-
-void Scheduler::runStep(Record& r) {
-  r.running = true;
-  r.handle.promise().wait = Sequence::promise_type::Wait::None;
-  r.handle.resume();
-  r.running = false;
-  if (r.handle.done() || r.stopRequested || !r.ownerLife->alive) release(r);
+  h.promise().clock = &clock_;
+  const SequenceId id(nextId_++);
+  records_.push_back(Record{h, Sequence::promise_type::Wait::None, false, false, false, 0, &owner, id, std::move(name)});
+  const size_t index = records_.size() - 1;
+  runStep(index);
+  return records_[index].finished ? SequenceId() : id;
 }
 
 void Scheduler::resumeDue() {
+  using Wait = Sequence::promise_type::Wait;
   ++passDepth_;
-  // Index loop: sequences started during the pass are appended and wait for the next frame.
+  // Sequences started during the pass are appended after `count` and wait for the next frame. An owner that is
+  // deactivated or destroyed has stopped its sequences already, so no owner check is needed here.
+  const int64_t now = clock_.ticks();
   const size_t count = records_.size();
   for (size_t i = 0; i < count; ++i) {
-    Record& r = *records_[i];
+    const Record& r = records_[i];
     if (r.finished) continue;
-    if (!r.ownerLife->alive) {
-      release(r);
-      continue;
+    bool due = false;
+    if (r.wait == Wait::Ticks) {
+      due = now >= r.dueTick;
+    } else if (r.wait == Wait::Until && now > r.dueTick) {
+      const auto& p = r.handle.promise();
+      due = p.test(p.testContext);
     }
-    if (due(r)) runStep(r);
+    if (due) runStep(i);
   }
   --passDepth_;
   if (passDepth_ == 0 && needsCompact_) compact();
@@ -108,25 +87,25 @@ void Scheduler::release(Record& r) {
 }
 
 void Scheduler::compact() {
-  std::erase_if(records_, [](const auto& r) { return r->finished; });
+  std::erase_if(records_, [](const Record& r) { return r.finished; });
   needsCompact_ = false;
 }
 
 void Scheduler::stop(SequenceId id) {
   for (auto& r : records_)
-    if (r->id == id) release(*r);
+    if (r.id == id) release(r);
 }
 
 void Scheduler::stopAll(const Behaviour& owner) {
   for (auto& r : records_)
-    if (r->owner == &owner && !r->finished) release(*r);
+    if (r.owner == &owner && !r.finished) release(r);
 }
 
 void Scheduler::clear() {
   for (auto& r : records_)
-    if (!r->finished) {
-      r->handle.destroy();
-      r->finished = true;
+    if (!r.finished) {
+      r.handle.destroy();
+      r.finished = true;
     }
   records_.clear();
   needsCompact_ = false;
@@ -134,19 +113,19 @@ void Scheduler::clear() {
 
 bool Scheduler::isLive(SequenceId id) const {
   return std::any_of(records_.begin(), records_.end(),
-                     [id](const auto& r) { return r->id == id && !r->finished && !r->stopRequested; });
+                     [id](const Record& r) { return r.id == id && !r.finished && !r.stopRequested; });
 }
 
 size_t Scheduler::liveCount() const {
   return size_t(std::count_if(records_.begin(), records_.end(),
-                              [](const auto& r) { return !r->finished && !r->stopRequested; }));
+                              [](const Record& r) { return !r.finished && !r.stopRequested; }));
 }
 
 std::vector<SequenceInfo> Scheduler::live() const {
   std::vector<SequenceInfo> out;
   for (const auto& r : records_) {
-    if (r->finished || r->stopRequested || !r->ownerLife->alive) continue;
-    out.push_back({r->id, r->name, r->owner->object().name(), r->owner});
+    if (r.finished || r.stopRequested) continue;
+    out.push_back({r.id, r.name, r.owner->object().name(), r.owner});
   }
   return out;
 }

@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "engine/core/assert.h"
+#include "engine/core/clock.h"
 #include "engine/core/handle.h"
 
 namespace engine {
@@ -49,12 +50,12 @@ struct WaitUntilAwaiter;
 class [[nodiscard("start a Sequence with Behaviour::startSequence")]] Sequence {
  public:
   struct promise_type {
-    enum class Wait : uint8_t { None, Seconds, Frame, Until };
+    enum class Wait : uint8_t { None, Ticks, Until };
 
-    Scheduler* scheduler = nullptr;
+    const FrameClock* clock = nullptr;  // set when the sequence is started
     Wait wait = Wait::None;
-    double due = 0;                    // Seconds: game time at which the wait is over
-    uint64_t suspendedFrame = 0;       // the frame in which the current wait began
+    int64_t dueTick = 0;               // Ticks: the first clock tick at which the wait is over
+    int64_t beganTick = 0;             // Until: the tick the wait began (tested from the next frame on)
     bool (*test)(void*) = nullptr;     // Until: the condition, type-erased
     void* testContext = nullptr;
 
@@ -76,7 +77,15 @@ class [[nodiscard("start a Sequence with Behaviour::startSequence")]] Sequence {
                     "to run another sequence, start it with startSequence");
     }
 
-    void beginWait(Wait kind);
+    // Waits until the clock reaches now + ticks (at least one tick, so never within the frame it began).
+    void waitTicks(int64_t ticks) {
+      wait = Wait::Ticks;
+      dueTick = startedClock().ticks() + (ticks > 1 ? ticks : 1);
+    }
+    const FrameClock& startedClock() const {
+      ENGINE_ASSERT(clock, "a Sequence was resumed without being started: use Behaviour::startSequence");
+      return *clock;
+    }
   };
   using Handle = std::coroutine_handle<promise_type>;
 
@@ -104,13 +113,20 @@ class [[nodiscard("start a Sequence with Behaviour::startSequence")]] Sequence {
 struct WaitSecondsAwaiter {
   double seconds;
   bool await_ready() const noexcept { return false; }
-  void await_suspend(Sequence::Handle h) const;
+  void await_suspend(Sequence::Handle h) const {
+    // The first tick at or past the due time (ceiling by hand: this runs on every wait of every sequence); the
+    // epsilon keeps a wait of exactly 1.1 s from rounding up a tick.
+    const double x = seconds * double(FrameClock::kTicksPerSecond) - 1e-6;
+    int64_t ticks = x > 0 ? int64_t(x) : 0;
+    if (double(ticks) < x) ++ticks;
+    h.promise().waitTicks(ticks);
+  }
   void await_resume() const noexcept {}
 };
 
 struct NextFrameAwaiter {
   bool await_ready() const noexcept { return false; }
-  void await_suspend(Sequence::Handle h) const { h.promise().beginWait(Sequence::promise_type::Wait::Frame); }
+  void await_suspend(Sequence::Handle h) const { h.promise().waitTicks(1); }
   void await_resume() const noexcept {}
 };
 
@@ -122,7 +138,8 @@ struct WaitUntilAwaiter {
     auto& p = h.promise();
     p.test = [](void* c) { return static_cast<bool>((*static_cast<F*>(c))()); };
     p.testContext = condition;
-    p.beginWait(Sequence::promise_type::Wait::Until);
+    p.beganTick = p.startedClock().ticks();
+    p.wait = Sequence::promise_type::Wait::Until;
   }
   void await_resume() const noexcept {}
 };
@@ -193,23 +210,26 @@ class Scheduler {
   const FrameClock& clock() const { return clock_; }
 
  private:
+  // Kept contiguous and checked with one comparison per frame: the resume loop is the hot path of every
+  // passenger's per-frame polling. Indices, not references, across a step: a step may start sequences and move
+  // the storage.
   struct Record {
-    SequenceId id;
     Sequence::Handle handle;
-    Behaviour* owner;
-    std::shared_ptr<LifeToken> ownerLife;
-    std::string name;
+    Sequence::promise_type::Wait wait = Sequence::promise_type::Wait::None;
     bool running = false;
     bool stopRequested = false;
     bool finished = false;  // freed; the slot is compacted away after the current pass
+    int64_t dueTick = 0;
+    Behaviour* owner;
+    SequenceId id;
+    std::string name;
   };
-  bool due(const Record& r) const;
-  void runStep(Record& r);
+  inline void runStep(size_t index);
   void release(Record& r);
   void compact();
 
   const FrameClock& clock_;
-  std::vector<std::unique_ptr<Record>> records_;
+  std::vector<Record> records_;
   uint64_t nextId_ = 1;
   int passDepth_ = 0;  // > 0 while resumeDue iterates: removals are deferred to compact()
   bool needsCompact_ = false;

@@ -36,15 +36,9 @@ class Resources {
   TemplateRef load(std::string_view name) const;
   bool contains(std::string_view name) const { return templates_.find(name) != templates_.end(); }
 
-  // Counted by unloadUnused(): the desktop frees GPU data that no live object uses; headless there is nothing
-  // to free, but the request is kept so that tests can see it was made.
-  void unloadUnused() { ++unloadRequests_; }
-  int unloadRequests() const { return unloadRequests_; }
-
  private:
   Log& log_;
   std::map<std::string, TemplateRef, std::less<>> templates_;
-  int unloadRequests_ = 0;
 };
 
 // One entry of the scene list: builds the scene's root objects (world.instantiate / world.createObject).

@@ -74,8 +74,17 @@ void World::goLive(const std::vector<SceneObject*>& subtreeRoots) {
   };
   for (SceneObject* r : subtreeRoots) visit(visit, *r);
 
-  // onCreated for all, in tree order, then onEnabled for the active ones. A hook may change the scene: each
-  // component is re-checked before it is called.
+  // The built-in components (audio sources, widgets, colliders, ...) join their systems and come up first, so
+  // that the game's hooks below find them working: a router that starts music when it is created needs its
+  // audio source running already. Then onCreated for every behaviour in tree order, then onEnabled for the
+  // active ones. A hook may change the scene: each component is re-checked before it is called.
+  auto isBehaviour = [](const Component& c) { return dynamic_cast<const Behaviour*>(&c) != nullptr; };
+  for (auto& c : components)
+    if (c.alive() && !c->attached_ && !isBehaviour(*c)) {
+      c->attached_ = true;
+      c->attached();
+      if (c.alive()) c->refreshActive(false);
+    }
   for (auto& c : components)
     if (c.alive() && !c->attached_) {
       c->attached_ = true;
@@ -237,19 +246,11 @@ void World::stepFrame() {
   const int steps = clock_.advanceFrame();
   input_.sample();
   runFirstFrames();
-  // Index loops with the count taken up front: behaviours enabled during a pass start in the next frame, and a
-  // behaviour disabled during a pass leaves a hole that is skipped.
   for (int s = 0; s < steps; ++s) {
-    const size_t n = dispatch_.size();
-    for (size_t i = 0; i < n; ++i)
-      if (Behaviour* b = dispatch_[i]) b->onPhysicsStep();
+    dispatchPass(&Behaviour::onPhysicsStep);
     for (EngineSystem* sys : snapshotSystems()) sys->physicsStep(FrameClock::kPhysicsStepSeconds);
   }
-  {
-    const size_t n = dispatch_.size();
-    for (size_t i = 0; i < n; ++i)
-      if (Behaviour* b = dispatch_[i]) b->onFrame();
-  }
+  dispatchPass(&Behaviour::onFrame);
   for (EngineSystem* sys : snapshotSystems()) sys->frameUpdate(FrameClock::kFrameSeconds);
   scheduler_.resumeDue();
   processDestroys();

@@ -112,6 +112,9 @@ class World {
 
   // Number of behaviours that receive onFrame (for benchmarks and the debug overlay).
   size_t dispatchCount() const { return dispatch_.size() - dispatchHoles_; }
+  // Step 4 of the frame alone: onFrame on every running behaviour. stepFrame() calls it; it is public so that a
+  // benchmark can hold the dispatch against a plain loop of calls.
+  void runFrameCalls() { dispatchPass(&Behaviour::onFrame); }
 
  private:
   friend class SceneObject;
@@ -131,6 +134,13 @@ class World {
   void enlist(Behaviour& b);
   void delist(Behaviour& b);
   void compactDispatch();
+  // Calls `hook` on every listed behaviour. Index loop with the count taken up front: behaviours enabled during
+  // the pass start in the next frame; one disabled during the pass leaves a hole that is skipped.
+  void dispatchPass(void (Behaviour::*hook)()) {
+    const size_t n = dispatch_.size();
+    for (size_t i = 0; i < n; ++i)
+      if (Behaviour* b = dispatch_[i]) (b->*hook)();
+  }
   const std::vector<EngineSystem*>& snapshotSystems();
 
   FrameClock clock_;

@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include <limits>
 #include <system_error>
 
+#include "engine/core/assert.h"
 #include "engine/core/log.h"
 
 namespace engine {
@@ -24,9 +26,9 @@ namespace {
 
 constexpr int kTypeInt = 1;
 constexpr int kTypeFloat = 2;
-// Another copy of the game (or a tool reading the file) may hold the write lock for a moment; wait for it rather
-// than take a locked store for a damaged one.
-constexpr int kBusyTimeoutMs = 2000;
+// A tool reading the file may hold a lock for a moment; wait that long. A store held for longer is in use by
+// another copy of the game, which holds it for as long as it runs (see locking_mode below).
+constexpr int kBusyTimeoutMs = 500;
 
 // The CHECKs make the file itself refuse anything the game could not read back, so a stray tool or a bug of ours
 // cannot leave a row that reads as garbage. `value` has no declared type on purpose: with none, SQLite keeps
@@ -38,15 +40,17 @@ constexpr const char* kCreateTable =
     " value NOT NULL CHECK ((type = 1 AND typeof(value) = 'integer') OR (type = 2 AND typeof(value) = 'real'))"
     ") WITHOUT ROWID";
 
-[[noreturn]] void misuse(const char* message) {
-  std::fprintf(stderr, "PrefsStore misuse: %s\n", message);
-  std::fflush(stderr);
-  std::abort();
+// Built by appending: g++ 12 warns falsely (-Wrestrict) on "literal" + std::string once this is inlined.
+std::string quoted(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + 2);
+  out += '"';
+  out += text;
+  out += '"';
+  return out;
 }
 
-std::string quoted(const fs::path& path) { return "\"" + path.string() + "\""; }
-
-std::string quoted(std::string_view key) { return "\"" + std::string(key) + "\""; }
+std::string quoted(const fs::path& path) { return quoted(std::string_view(path.native())); }
 
 // SQLite's own words for a failure, with the extended code for whoever reads the log.
 std::string describe(sqlite3* db, int rc) {
@@ -138,7 +142,10 @@ bool moveAside(const fs::path& file, fs::path& aside, std::string& whyNot) {
   std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
 
   for (int n = 1;; ++n) {
-    const fs::path candidate = withSuffix(file, ".damaged-" + std::string(stamp) + (n > 1 ? "-" + std::to_string(n) : ""));
+    std::string suffix = ".damaged-";
+    suffix += stamp;
+    if (n > 1) suffix += '-' + std::to_string(n);
+    const fs::path candidate = withSuffix(file, suffix);
     if (!anyPresent(candidate)) {
       aside = candidate;
       break;
@@ -172,6 +179,38 @@ bool moveAside(const fs::path& file, fs::path& aside, std::string& whyNot) {
   return true;
 }
 
+// Whether SQLite may be let at the file. A non-empty file without SQLite's header is no database, and opening it
+// anyway is not harmless: SQLite would take a -wal beside it for its log, reset the -shm and delete both on close,
+// and those are files we must keep. Anything we cannot read as a file (a directory, no permission) is unusable too.
+bool mayBeDatabase(const fs::path& file, std::string& whyNot) {
+  std::error_code ec;
+  const fs::file_status status = fs::status(file, ec);
+  if (!fs::exists(status)) return true;  // SQLite creates it
+  if (fs::is_directory(status)) {
+    whyNot = "it is a directory";
+    return false;
+  }
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    whyNot = std::string("it cannot be read: ") + std::strerror(errno);
+    return false;
+  }
+  char header[16];
+  const ssize_t n = ::read(fd, header, sizeof header);
+  const int readErrno = errno;
+  ::close(fd);
+  if (n < 0) {
+    whyNot = std::string("it cannot be read: ") + std::strerror(readErrno);
+    return false;
+  }
+  if (n == 0) return true;  // a zero-length file is an empty database
+  if (n < static_cast<ssize_t>(sizeof header) || std::memcmp(header, "SQLite format 3", sizeof header) != 0) {
+    whyNot = "it is not a database";
+    return false;
+  }
+  return true;
+}
+
 bool syncDirectory(const fs::path& directory, std::string& whyNot) {
   const fs::path target = directory.empty() ? fs::path(".") : directory;
   const int fd = ::open(target.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -192,37 +231,51 @@ PrefsStore::PrefsStore(sqlite3* db, fs::path path, Log& log, bool persistent)
     : db_(db), path_(std::move(path)), log_(log), persistent_(persistent) {}
 
 PrefsStore::~PrefsStore() {
-  if (inTransaction_) {
-    misuse("the store was destroyed while one of its transactions is open: commit or destroy the Transaction first");
-  }
+  ENGINE_ASSERT(!inTransaction_,
+                "PrefsStore destroyed while one of its transactions is open: commit or destroy the Transaction first");
   sqlite3_finalize(get_);
   sqlite3_finalize(set_);
   sqlite3_finalize(list_);
   sqlite3_close(db_);
 }
 
-std::unique_ptr<PrefsStore> PrefsStore::tryOpen(const fs::path& file, bool persistent, Log& log,
-                                                std::string& whyNot) {
+std::unique_ptr<PrefsStore> PrefsStore::tryOpen(const fs::path& file, bool persistent, Log& log, std::string& whyNot,
+                                                bool& inUse) {
+  inUse = false;
   const std::string name = persistent ? file.string() : std::string(":memory:");
+  if (persistent && !mayBeDatabase(file, whyNot)) return nullptr;
   sqlite3* db = nullptr;
   const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE;
   const int rc = sqlite3_open_v2(name.c_str(), &db, flags, nullptr);
   // The store owns the handle from here, so every early return below closes it (open may hand one back on
   // failure too).
   std::unique_ptr<PrefsStore> store(new PrefsStore(db, name, log, persistent));
+  // Destroyed before `store` on every return, while the handle is still open: a failure that was a lock held
+  // elsewhere says nothing about the file, which must then not be moved aside.
+  struct NoteLock {
+    sqlite3* db;
+    bool& inUse;
+    ~NoteLock() {
+      const int code = sqlite3_errcode(db) & 0xff;
+      inUse = code == SQLITE_BUSY || code == SQLITE_LOCKED;
+    }
+  } noteLock{db, inUse};
   if (rc != SQLITE_OK) {
     whyNot = describe(db, rc);
     return nullptr;
   }
   sqlite3_busy_timeout(db, kBusyTimeoutMs);
+  // Until the file has proved to be our store, closing it must not checkpoint the -wal into it nor delete the -wal:
+  // a damaged store is kept exactly as it was found.
+  sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
   // SQLite quietly falls back to read-only for a file it may not write; every write would then fail.
   if (sqlite3_db_readonly(db, "main") == 1) {
     whyNot = "the file is read-only";
     return nullptr;
   }
 
-  // Look before touching anything: a file that turns out not to be ours must be moved aside exactly as it was.
-  // The first read is where a file that is not a database, or cannot be read, fails.
+  // Look before changing anything: a file that turns out not to be ours must be moved aside as it was. The first
+  // read is where a damaged header fails.
   sqlite3_int64 applicationId = 0;
   sqlite3_int64 version = 0;
   sqlite3_int64 objects = 0;
@@ -237,7 +290,7 @@ std::unique_ptr<PrefsStore> PrefsStore::tryOpen(const fs::path& file, bool persi
     if (applicationId != kApplicationId) {
       char hex[16];
       std::snprintf(hex, sizeof hex, "0x%08llx", static_cast<unsigned long long>(applicationId & 0xffffffffLL));
-      whyNot = std::string("not a preferences store (application id ") + hex + ")";
+      whyNot = std::string("it is not a preferences store of this game (application id ") + hex + ")";
       return nullptr;
     }
     if (version != kSchemaVersion) {
@@ -248,6 +301,8 @@ std::unique_ptr<PrefsStore> PrefsStore::tryOpen(const fs::path& file, bool persi
     std::string check;
     if (!queryText(db, "PRAGMA quick_check", check, whyNot)) return nullptr;
     if (check != "ok") {
+      // SQLite reports each problem on a line of its own; the log gets one line.
+      std::replace(check.begin(), check.end(), '\n', ' ');
       whyNot = "the integrity check failed: " + check;
       return nullptr;
     }
@@ -260,6 +315,10 @@ std::unique_ptr<PrefsStore> PrefsStore::tryOpen(const fs::path& file, bool persi
     return nullptr;
   }
   if (!execute(db, "PRAGMA synchronous = NORMAL", whyNot)) return nullptr;
+  // Held from the next read until close: every read and write then runs with no file locking at all (a read costs
+  // a quarter of what it does with four fcntl calls around it), and a second copy of the game cannot write the
+  // same store behind this one's back. Tools read the file when the game is closed.
+  if (!execute(db, "PRAGMA locking_mode = EXCLUSIVE", whyNot)) return nullptr;
 
   if (blank) {
     char pragmas[128];
@@ -275,6 +334,8 @@ std::unique_ptr<PrefsStore> PrefsStore::tryOpen(const fs::path& file, bool persi
   }
   // Preparing against the table also checks that it has the columns we read.
   if (!store->prepare(whyNot)) return nullptr;
+  // Ours: an ordinary close may now fold the log into the file and remove it.
+  sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
   return store;
 }
 
@@ -285,15 +346,17 @@ bool PrefsStore::prepare(std::string& whyNot) {
     return rc == SQLITE_OK;
   };
   return prepareOne("SELECT type, value FROM prefs WHERE key = ?1", get_) &&
-         prepareOne("INSERT INTO prefs (key, type, value) VALUES (?1, ?2, ?3) "
-                    "ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value",
-                    set_) &&
+         prepareOne(
+             "INSERT INTO prefs (key, type, value) VALUES (?1, ?2, ?3) "
+             "ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value",
+             set_) &&
          prepareOne("SELECT key, type, value FROM prefs ORDER BY key", list_);
 }
 
 std::unique_ptr<PrefsStore> PrefsStore::openInMemory(Log& log) {
   std::string whyNot;
-  auto store = tryOpen({}, false, log, whyNot);
+  bool inUse;
+  auto store = tryOpen({}, false, log, whyNot, inUse);
   if (!store) {
     // Only running out of memory gets here; there is nothing left to fall back on.
     std::fprintf(stderr, "PrefsStore: could not open even an in-memory store: %s\n", whyNot.c_str());
@@ -306,12 +369,28 @@ std::unique_ptr<PrefsStore> PrefsStore::openInMemory(Log& log) {
 std::unique_ptr<PrefsStore> PrefsStore::open(const fs::path& file, Log& log) {
   std::error_code ec;
   if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
+  const fs::path wal = withSuffix(file, "-wal");
+  const fs::path shm = withSuffix(file, "-shm");
+  const bool hadWal = present(wal);
+  const bool hadShm = present(shm);
   std::string whyNot;
-  if (auto store = tryOpen(file, true, log, whyNot)) return store;
+  bool inUse;
+  if (auto store = tryOpen(file, true, log, whyNot, inUse)) return store;
   if (ec) whyNot += "; creating its directory failed: " + ec.message();
 
   constexpr const char* kNotSaved = "preferences will not be saved this session";
   const std::string name = quoted(file);
+  if (inUse) {
+    // Nothing here is touched, the -wal least of all: the copy that holds the store is writing to it.
+    log.error("Preferences: the store " + name +
+              " is locked by another program, most likely another copy of the game (" + whyNot +
+              "); it is left alone and " + kNotSaved);
+    return openInMemory(log);
+  }
+  // Looking into a file in WAL mode makes SQLite create an empty -wal and a -shm beside it. Nobody else holds the
+  // file (that would have been a lock), so those are ours, hold nothing, and go: what is kept is what was found.
+  if (!hadWal) fs::remove(wal, ec);
+  if (!hadShm) fs::remove(shm, ec);
   if (!anyPresent(file)) {
     log.error("Preferences: could not create the store " + name + " (" + whyNot + "); " + kNotSaved);
     return openInMemory(log);
@@ -324,9 +403,9 @@ std::unique_ptr<PrefsStore> PrefsStore::open(const fs::path& file, Log& log) {
     return openInMemory(log);
   }
   std::string freshWhyNot;
-  if (auto store = tryOpen(file, true, log, freshWhyNot)) {
-    log.error("Preferences: the store " + name + " is not usable (" + whyNot + "); moved it aside to " +
-              quoted(aside) + " and started with default preferences");
+  if (auto store = tryOpen(file, true, log, freshWhyNot, inUse)) {
+    log.error("Preferences: the store " + name + " is not usable (" + whyNot + "); moved it aside to " + quoted(aside) +
+              " and started with default preferences");
     return store;
   }
   log.error("Preferences: the store " + name + " is not usable (" + whyNot + "); moved it aside to " + quoted(aside) +
@@ -336,11 +415,12 @@ std::unique_ptr<PrefsStore> PrefsStore::open(const fs::path& file, Log& log) {
 
 // ---- Reads and writes ----------------------------------------------------------------------------------------------
 
-void PrefsStore::reportFailure(const std::string& what, int rc) const {
-  std::string failure = describe(db_, rc);
-  if (failure == lastFailure_) return;
+void PrefsStore::reportFailure(const char* kind, const std::string& what, int rc) const {
+  const std::string failure = describe(db_, rc);
+  std::string id = std::string(kind) + ": " + failure;
+  if (id == lastFailure_) return;
   log_.error("Preferences: " + what + ": " + failure);
-  lastFailure_ = std::move(failure);
+  lastFailure_ = std::move(id);
 }
 
 bool PrefsStore::lookup(std::string_view key) const {
@@ -349,7 +429,7 @@ bool PrefsStore::lookup(std::string_view key) const {
     rc = sqlite3_step(get_);
     if (rc == SQLITE_ROW) return true;
   }
-  if (rc != SQLITE_DONE) reportFailure("could not read " + quoted(key) + " (reading it as absent)", rc);
+  if (rc != SQLITE_DONE) reportFailure("read", "could not read " + quoted(key) + " (reading it as absent)", rc);
   sqlite3_reset(get_);
   return false;
 }
@@ -409,9 +489,10 @@ void PrefsStore::write(std::string_view key, int type, int32_t intValue, double 
   }
   if (inTransaction_) {
     transactionFailed_ = true;
-    reportFailure("could not save " + quoted(key) + " (the open transaction will save none of its writes)", rc);
+    reportFailure("save in transaction",
+                  "could not save " + quoted(key) + " (the open transaction will save none of its writes)", rc);
   } else {
-    reportFailure("could not save " + quoted(key) + " (the write is lost)", rc);
+    reportFailure("save", "could not save " + quoted(key) + " (the write is lost)", rc);
   }
 }
 
@@ -431,28 +512,31 @@ std::vector<PrefEntry> PrefsStore::entries() const {
       out.push_back({std::move(key), static_cast<float>(sqlite3_column_double(list_, 2))});
     }
   }
-  if (rc != SQLITE_DONE) reportFailure("could not list the stored preferences", rc);
+  if (rc != SQLITE_DONE) reportFailure("list", "could not list the stored preferences", rc);
   return out;
 }
 
 // ---- Durability ----------------------------------------------------------------------------------------------------
 
 // Why this is power-safe. With journal_mode=WAL and synchronous=NORMAL a commit appends to the -wal file without
-// fsync: the kernel holds it, so it survives the process dying but not the machine losing power. A checkpoint,
-// though, syncs at every level but synchronous=OFF: SQLite fsyncs the WAL, copies its pages into the main database
-// file, then fsyncs the main file, before it records anything as checkpointed (its checkpoint sync flags are set
-// apart from the commit ones; FULL would add only the macOS-specific full fsync, which Linux does not have). TRUNCATE
-// is the checkpoint mode that waits for a complete copy and then cuts the WAL to zero bytes, so when it returns OK
-// every committed write is in the fsynced main file and nothing depends on the log any more. A truncation lost to a
-// power cut is harmless: the frames left behind are ones already copied, and the next writer starts the log afresh.
-// SQLite fsyncs the directory for the -wal file it creates but not for the main file, so the first flush also syncs
-// the directory: that makes the file's creation, and any damaged store's rename aside, survive as well.
+// fsync: the kernel holds it, so it survives the process dying but not the machine losing power. A checkpoint syncs
+// at every level but synchronous=OFF: SQLite fsyncs the WAL, copies its pages into the main database file, then
+// fsyncs the main file, before it records anything as checkpointed (on Linux: fdatasync of the -wal, the page
+// writes, fdatasync of the database). Its syncs are the same under synchronous=FULL, which only adds one to every
+// commit; so switching to FULL for the flush would buy nothing. TRUNCATE is the checkpoint mode that insists on a
+// complete copy and then cuts the WAL to zero bytes, so when it returns OK every committed write is in the fsynced
+// main file and nothing depends on the log any more. A truncation lost to a power cut is harmless: the frames left
+// behind are copies of what the database already holds, and the next write starts the log afresh with a new salt
+// (and a synced header, which is why the first write after a flush costs an fsync). SQLite fsyncs the directory for
+// the -wal file it creates but not for the main file, so the first flush also syncs the directory: that makes the
+// file's creation, and any damaged store's rename aside, survive as well.
 bool PrefsStore::flush() {
-  if (inTransaction_) misuse("flush() while a transaction is open: commit it (or let it roll back) first, then flush");
+  ENGINE_ASSERT(!inTransaction_,
+                "PrefsStore::flush() while a transaction is open: commit it (or let it roll back) first, then flush");
   if (!persistent_) return false;
   const int rc = sqlite3_wal_checkpoint_v2(db_, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
   if (rc != SQLITE_OK) {
-    reportFailure("could not flush to disk (what was written is saved, but may not survive a power loss)", rc);
+    reportFailure("flush", "could not flush to disk (what was written is saved, but may not survive a power loss)", rc);
     return false;
   }
   if (!directorySynced_) {
@@ -469,18 +553,17 @@ bool PrefsStore::flush() {
 // ---- Transactions --------------------------------------------------------------------------------------------------
 
 PrefsStore::Transaction PrefsStore::transaction() {
-  if (inTransaction_) {
-    misuse("transaction() while another transaction is open: transactions do not nest; commit or destroy the open one "
-           "first");
-  }
+  ENGINE_ASSERT(!inTransaction_,
+                "PrefsStore::transaction() while another transaction is open: transactions do not nest; commit or "
+                "destroy the open one first");
   inTransaction_ = true;
   transactionFailed_ = false;
-  // IMMEDIATE takes the write lock now, so that the commit cannot be refused for another writer later.
+  // IMMEDIATE takes the write lock now, so that failing to get it shows here rather than at the commit.
   const int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) {
     // The writes of this transaction are then dropped rather than committed one by one (see write()).
     transactionFailed_ = true;
-    reportFailure("could not start a transaction (none of its writes will be saved)", rc);
+    reportFailure("begin", "could not start a transaction (none of its writes will be saved)", rc);
   }
   return Transaction(this);
 }
@@ -493,15 +576,16 @@ bool PrefsStore::finishTransaction(bool commit) {
       lastFailure_.clear();
       return true;
     }
-    reportFailure("could not commit a transaction (none of its writes were saved)", rc);
+    reportFailure("commit", "could not commit a transaction (none of its writes were saved)", rc);
   } else if (commit) {
-    log_.error("Preferences: a transaction was rolled back because one of its writes failed; none of its writes were "
-               "saved");
+    log_.error(
+        "Preferences: a transaction was rolled back because one of its writes failed; none of its writes were "
+        "saved");
   }
   // SQLite has already rolled back by itself after some failures; rolling back twice is an error of its own.
   if (sqlite3_get_autocommit(db_) == 0) {
     const int rc = sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) reportFailure("could not roll back a transaction", rc);
+    if (rc != SQLITE_OK) reportFailure("rollback", "could not roll back a transaction", rc);
   }
   return false;
 }
@@ -515,8 +599,10 @@ PrefsStore::Transaction::~Transaction() {
 }
 
 bool PrefsStore::Transaction::commit() {
-  if (store_ == nullptr) misuse("commit() on a Transaction that was moved from: commit the one it was moved to");
-  if (done_) misuse("commit() called twice on one Transaction: open a new transaction for further writes");
+  ENGINE_ASSERT(store_ != nullptr,
+                "commit() on a PrefsStore::Transaction that was moved from: commit the one it was moved to");
+  ENGINE_ASSERT(!done_,
+                "commit() called twice on one PrefsStore::Transaction: open a new transaction for further writes");
   done_ = true;
   return store_->finishTransaction(true);
 }

@@ -10,7 +10,8 @@
 // Reads go to the database every time (prepared statements, no cache of our own), so that what the game reads is
 // exactly what a restart would find: the wallet reads its balance from here on every query.
 //
-// The store is used from the main thread only.
+// The store is used from the main thread only, and holds its file exclusively while open: a second copy of the game
+// finds it in use, logs that, and runs on an in-memory store.
 #pragma once
 
 #include <cstdint>
@@ -44,10 +45,12 @@ class PrefsStore {
   static constexpr int32_t kApplicationId = 0x436b5066;  // "CkPf"
   static constexpr int32_t kSchemaVersion = 1;
 
-  // Opens (creating it and its directory if need be) the store at `file`. Never fails: a file that is not a
-  // usable store is renamed aside to "<file>.damaged-YYYYMMDD-HHMMSS" (with its -wal/-shm companions) and a fresh
-  // store is made in its place; if no store can be made there, the game runs on an in-memory one
-  // (persistent() == false). Either way exactly one error line is logged.
+  // Opens (creating it and its directory if need be) the store at `file`, and always returns a working store. A
+  // file that is not a usable store (not a database, damaged, another schema, unreadable, a directory) is renamed
+  // aside to "<file>.damaged-YYYYMMDD-HHMMSS[-N]" with its -wal/-shm, never deleted, and a fresh store is made in
+  // its place. When no store can be had there (directory not writable, file locked by another copy of the game),
+  // the game runs on an in-memory one: persistent() == false. Each of these logs exactly one error line naming the
+  // paths. An empty file (zero bytes) is an empty database, and simply becomes the store.
   static std::unique_ptr<PrefsStore> open(const std::filesystem::path& file, Log& log);
   // A store that lives in memory only, for tests and as the last fallback.
   static std::unique_ptr<PrefsStore> openInMemory(Log& log);
@@ -88,14 +91,16 @@ class PrefsStore {
 
  private:
   PrefsStore(sqlite3* db, std::filesystem::path path, Log& log, bool persistent);
+  // Null, with the reason, when `file` is not a usable store; `inUse` then tells a lock held by another process.
   static std::unique_ptr<PrefsStore> tryOpen(const std::filesystem::path& file, bool persistent, Log& log,
-                                             std::string& whyNot);
+                                             std::string& whyNot, bool& inUse);
   bool prepare(std::string& whyNot);
   // Runs the lookup statement; returns true with it on the row (caller resets) when the key is present.
   bool lookup(std::string_view key) const;
   void write(std::string_view key, int type, int32_t intValue, double realValue);
-  // Logs `what` with SQLite's reason, unless it is the same failure as the last one logged.
-  void reportFailure(const std::string& what, int rc) const;
+  // Logs `what` with SQLite's reason, unless the last failure logged was this same one of the same kind (a full
+  // disk fails every write alike; one line says it).
+  void reportFailure(const char* kind, const std::string& what, int rc) const;
   bool finishTransaction(bool commit);
 
   sqlite3* db_ = nullptr;

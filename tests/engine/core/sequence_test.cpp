@@ -76,6 +76,7 @@ struct WaitCase {
   double wait;
   uint64_t expectedFrame;    // frame in which the step after the wait runs
 };
+void PrintTo(const WaitCase& c, std::ostream* os) { *os << "wait " << c.wait << " s from " << c.startAfterSeconds; }
 
 class WaitSecondsTiming : public SequenceTest, public ::testing::WithParamInterface<WaitCase> {};
 

@@ -1,0 +1,51 @@
+// The automation interface: one JSON request per line in, exactly one JSON reply per line out (the contract is
+// docs/automation.md). Tests, tools and the autoplay bot drive the headless game through it. The game does not
+// run between requests: only step, wait and waitfor advance frames, so a session is deterministic.
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+namespace app {
+
+class Session;
+
+class Automation {
+ public:
+  explicit Automation(Session& session);
+
+  // Handles one request line and returns the reply (no newline). Never throws: a bad request gets
+  // {"ok":false,"error":...} and the game goes on.
+  std::string handleLine(const std::string& line);
+  nlohmann::json handle(const nlohmann::json& request);
+
+  // True once a quit request was answered: the runner quits.
+  bool quitRequested() const { return quit_; }
+
+  // Requests that run frames stop after this many, so that one request cannot hang a driver.
+  static constexpr long kMaxFramesPerRequest = 60L * 60 * 60;  // one hour of game time
+
+ private:
+  nlohmann::json step(long frames);
+  nlohmann::json frameReply() const;
+  void runFrame();
+  nlohmann::json opStep(const nlohmann::json& r);
+  nlohmann::json opWait(const nlohmann::json& r);
+  nlohmann::json opWaitFor(const nlohmann::json& r);
+  nlohmann::json opClick(const nlohmann::json& r);
+  nlohmann::json opKey(const nlohmann::json& r);
+  nlohmann::json opState();
+  nlohmann::json opActive(const nlohmann::json& r);
+  nlohmann::json opPrefs();
+  nlohmann::json opSet(const nlohmann::json& r);
+  nlohmann::json opTree();
+  nlohmann::json opNetwork(const nlohmann::json& r);
+  nlohmann::json opDialog(const nlohmann::json& r);
+  nlohmann::json opQuit();
+
+  Session& session_;
+  bool quit_ = false;
+  bool releaseEscapeAfterFrame_ = false;
+};
+
+}  // namespace app

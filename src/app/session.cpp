@@ -1,0 +1,59 @@
+#include "app/session.h"
+
+#include "content/content.h"
+#include "core/GameConstants.h"
+#include "engine/audio/audio.h"
+#include "engine/prefs/prefs_store.h"
+#include "platform/analytics.h"
+#include "platform/headless/headless_application.h"
+#include "platform/headless/headless_dialogs.h"
+
+#ifndef CHECKPOINT_ASSETS_DIR
+#define CHECKPOINT_ASSETS_DIR "assets"
+#endif
+
+namespace app {
+
+std::filesystem::path Session::defaultMoviesDir() { return std::filesystem::path(CHECKPOINT_ASSETS_DIR) / "videos"; }
+
+Session::Session(const SessionConfig& config) : config_(config) {
+  world_ = std::make_unique<engine::World>();
+  engine::World& w = *world_;
+  if (config_.logToStderr) w.log().addSink(engine::stderrSink());
+
+  prefs_ = config_.inMemoryPrefs ? engine::PrefsStore::openInMemory(w.log())
+                                 : engine::PrefsStore::open(config_.dataDir / "preferences.db", w.log());
+  audio_ = std::make_unique<engine::RecordingAudioOutput>(w.clock());
+  analytics_ = std::make_unique<platform::AnalyticsSink>(w, config_.dataDir);
+  dialogs_ = std::make_unique<platform::HeadlessDialogs>(w.log());
+  app_ = std::make_unique<platform::HeadlessApplication>(
+      w, config_.identifier, config_.productName,
+      config_.moviesDir.empty() ? defaultMoviesDir() : config_.moviesDir, config_.networkReachable);
+
+  w.provide<engine::AudioOutput>(audio_.get());
+  w.provide<platform::Application>(app_.get());
+  w.provide<platform::Dialogs>(dialogs_.get());
+  w.provide<platform::AnalyticsSink>(analytics_.get());
+
+  // A new session starts as a fresh launch does.
+  game::GameConstants::ResetGlobals();
+  game::GameConstants::BindStore(prefs_.get());
+  content::install(w);
+}
+
+Session::~Session() {
+  world_.reset();
+  game::GameConstants::BindStore(nullptr);
+}
+
+void Session::start() { world_->loadScene(content::kStartupScene); }
+
+void Session::quit() {
+  if (quit_) return;
+  quit_ = true;
+  world_->shutdown();
+  // Writes the game left unflushed are made power-safe no later than the quit.
+  prefs_->flush();
+}
+
+}  // namespace app

@@ -1,0 +1,71 @@
+// One running game with its headless platform services: the World, the stored preferences, application
+// information, dialogs, analytics and the recording audio output, wired as the game expects. The headless
+// runner, the automation interface, scenario tests and benchmarks all start the game through here, so they run
+// the same code.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/core/world.h"
+
+namespace engine {
+class PrefsStore;
+class RecordingAudioOutput;
+}  // namespace engine
+
+namespace platform {
+class HeadlessApplication;
+class HeadlessDialogs;
+class AnalyticsSink;
+}  // namespace platform
+
+namespace app {
+
+struct SessionConfig {
+  std::filesystem::path dataDir;     // must exist and be writable (see platform/data_dir.h)
+  std::string identifier = "com.tarnwick.checkpoint";
+  std::string productName = "Checkpoint";
+  bool networkReachable = true;
+  std::filesystem::path moviesDir;   // where the brand videos are; empty: the installed assets/videos
+  bool logToStderr = true;
+  bool inMemoryPrefs = false;        // tests that need no file
+};
+
+class Session {
+ public:
+  explicit Session(const SessionConfig& config);
+  ~Session();
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  // Loads the start-up scene. The splash then runs from the first frame on.
+  void start();
+  // Quits as the application does: onQuit on every behaviour, then the store flushed.
+  void quit();
+
+  engine::World& world() { return *world_; }
+  engine::PrefsStore& prefs() { return *prefs_; }
+  platform::HeadlessApplication& application() { return *app_; }
+  platform::HeadlessDialogs& dialogs() { return *dialogs_; }
+  platform::AnalyticsSink& analytics() { return *analytics_; }
+  engine::RecordingAudioOutput& audio() { return *audio_; }
+  const SessionConfig& config() const { return config_; }
+
+  // The folder of the brand videos that ships with the game (next to the binary's source tree or installed).
+  static std::filesystem::path defaultMoviesDir();
+
+ private:
+  SessionConfig config_;
+  // Declaration order is teardown order reversed: the world goes first, then the services it used.
+  std::unique_ptr<engine::PrefsStore> prefs_;
+  std::unique_ptr<engine::RecordingAudioOutput> audio_;
+  std::unique_ptr<platform::AnalyticsSink> analytics_;
+  std::unique_ptr<platform::HeadlessDialogs> dialogs_;
+  std::unique_ptr<platform::HeadlessApplication> app_;
+  std::unique_ptr<engine::World> world_;
+  bool quit_ = false;
+};
+
+}  // namespace app

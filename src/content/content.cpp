@@ -1,0 +1,128 @@
+#include "content/content.h"
+
+#include "ads/AdsManager.h"
+#include "content/ui_kit.h"
+#include "core/GameManager.h"
+#include "core/LoadingHandler.h"
+#include "core/MenuHandler.h"
+#include "core/SoundManager.h"
+#include "core/StoreManager.h"
+#include "core/VideoSplashScreen.h"
+#include "engine/audio/audio.h"
+#include "screens/DialougPopupHandler.h"
+
+namespace content {
+
+namespace {
+
+using engine::SceneObject;
+
+// Synthesised once per process: every world of a test run shares the same immutable clips.
+const engine::GameClips& clips() {
+  static const engine::GameClips kClips = engine::GameClips::synthesise();
+  return kClips;
+}
+
+// Canvas sort orders: screens under the loading cover, popups over everything.
+constexpr int kScreenLayer = 0;
+constexpr int kLoadingLayer = 100;
+constexpr int kPopupLayer = 200;
+
+engine::TemplateRef loadingScreen() {
+  return engine::makeTemplate("Loading-Screen", [](SceneObject& root) {
+    makeCanvas(root, kLoadingLayer);
+    SceneObject& cover = root.addChild("Background");
+    place(cover, 0, 0, 1, 1);
+    cover.addComponent<engine::Image>().raycastTarget = true;  // swallows clicks while the change is covered
+    addLabel(root, "LoadingText", "Loading...", 0.3f, 0.45f, 0.7f, 0.55f, 64);
+    SceneObject& bar = root.addChild("ProgressBar");
+    place(bar, 0.2f, 0.3f, 0.8f, 0.34f);
+    auto& progress = bar.addComponent<engine::ProgressIndicator>();
+    progress.fillSpeed = float(1.0 / game::LoadingHandler::kCoverSeconds);  // full as the cover ends
+    root.addComponent<game::LoadingHandler>().ProgressBar = progress;
+  });
+}
+
+engine::TemplateRef dialogPopup() {
+  return engine::makeTemplate("Dialoug Popup", [](SceneObject& root) {
+    makeCanvas(root, kPopupLayer);
+    SceneObject& shade = root.addChild("Shade");
+    place(shade, 0, 0, 1, 1);
+    shade.addComponent<engine::Image>().raycastTarget = true;
+    SceneObject& panel = root.addChild("DialougRef");
+    place(panel, 0.25f, 0.25f, 0.75f, 0.75f);
+    panel.addComponent<engine::Image>();
+    auto& view = panel.addComponent<engine::AnimatedView>();
+    view.showInstant();
+    auto& popup = root.addComponent<game::DialougPopupHandler>();
+    popup.DialougRef = view;
+    popup.HeadingText = addLabel(panel, "HeadingText", "", 0.05f, 0.75f, 0.95f, 0.95f, 56);
+    popup.MessageText = addLabel(panel, "MessageText", "", 0.05f, 0.3f, 0.95f, 0.7f, 40);
+    popup.OkBtn = addButton(panel, "OkBtn", "OK", 0.35f, 0.05f, 0.65f, 0.22f);
+  });
+}
+
+// The main menu and gameplay screens as they stand before their own screens are built: a canvas with a title.
+engine::TemplateRef mainMenuCanvas() {
+  return engine::makeTemplate("MainMenuCanvas", [](SceneObject& root) {
+    makeCanvas(root, kScreenLayer);
+    addLabel(root, "TitleText", "Checkpoint", 0.2f, 0.7f, 0.8f, 0.9f, 96);
+  });
+}
+
+engine::TemplateRef gameplayCanvas() {
+  return engine::makeTemplate("GameplayCanvas", [](SceneObject& root) { makeCanvas(root, kScreenLayer); });
+}
+
+engine::AudioSource& addSource(SceneObject& parent, const char* name, bool loop) {
+  auto& source = parent.addChild(name).addComponent<engine::AudioSource>();
+  source.setLoop(loop);
+  return source;
+}
+
+void buildStartupScene(engine::World& world) {
+  world.createObject("GameManager").addComponent<game::GameManager>();
+  world.createObject("AdsManager").addComponent<game::AdsManager>();
+  world.createObject("VideoSplash").addComponent<game::VideoSplashScreen>();
+}
+
+void buildMainScene(engine::World& world) {
+  // Order matters: the router builds the main menu when it is created and plays music through the sound
+  // manager, so the sound manager comes first.
+  SceneObject& soundObj = world.createObject("SoundManager");
+  auto& sound = soundObj.addComponent<game::SoundManager>();
+  const engine::GameClips& c = clips();
+  sound.ButtonSoundAudioClip = c.click;
+  sound.LevelCompleteClip = c.levelComplete;
+  sound.LevelFailClip = c.levelFailed;
+  sound.MenuMusicClip = c.menuMusic;
+  sound.GameplayMusicClip = c.gameplayMusic;
+  sound.ButtonAudioSource = addSource(soundObj, "ButtonAudioSource", false);
+  sound.LevelCompleteAudioSource = addSource(soundObj, "LevelCompleteAudioSource", false);
+  sound.LevelFailAudioSource = addSource(soundObj, "LevelFailAudioSource", false);
+  sound.GameMusicAudioSource = addSource(soundObj, "GameMusicAudioSource", true);
+
+  auto& wallet = world.createObject("StoreManager").addComponent<game::StoreManager>();
+  wallet.RewardPerLevel = {100, 120, 140, 160, 180, 200, 230, 260, 300, 350};
+  wallet.CostOfProduct = {0, 300, 600, 900, 1200, 1600};
+  wallet.VideoReward = 50;
+
+  SceneObject& stage = world.createObject("CharacterSelection");
+  stage.setActive(false);
+
+  SceneObject& routerObj = world.createObject("MenuHandler");
+  auto& router = routerObj.addComponent<game::MenuHandler>();
+  router.MainMenuCanvas = mainMenuCanvas();
+  router.GameplayCanvas = gameplayCanvas();
+  router.CharacterSelection = stage;
+}
+
+}  // namespace
+
+void install(engine::World& world) {
+  world.resources().add(loadingScreen());
+  world.resources().add(dialogPopup());
+  world.setSceneList({{"Startup", buildStartupScene}, {"Main", buildMainScene}});
+}
+
+}  // namespace content

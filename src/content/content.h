@@ -1,0 +1,16 @@
+// The game's content: the scene list (start-up scene 0, main scene 1) and the named resources, wired from the
+// game's classes with the values a scene editor would hold.
+#pragma once
+
+#include "engine/core/world.h"
+
+namespace content {
+
+// Scene numbers of the scene list.
+constexpr int kStartupScene = 0;
+constexpr int kMainScene = 1;
+
+// Registers the scene list and the named resources ("Loading-Screen", "Dialoug Popup") on `world`.
+void install(engine::World& world);
+
+}  // namespace content

@@ -1,0 +1,27 @@
+// The loading screen ("Loading-Screen"): covers every change between menu and play for 3 seconds, keeps the
+// loading and in-gameplay flags, builds the main menu itself after a start-up that changed no state, and then
+// removes itself.
+#pragma once
+
+#include "engine/core/world.h"
+
+namespace engine {
+class ProgressIndicator;
+}
+
+namespace game {
+
+class LoadingHandler : public engine::Behaviour {
+ public:
+  engine::Ref<engine::ProgressIndicator> ProgressBar;
+
+  static constexpr double kCoverSeconds = 3.0;
+
+  void onEnabled() override;
+  void onDisabled() override;
+
+ private:
+  engine::Sequence LoadingScreen();
+};
+
+}  // namespace game

@@ -1,0 +1,60 @@
+#include "core/StoreManager.h"
+
+#include "core/GameConstants.h"
+#include "engine/prefs/prefs_store.h"
+
+namespace game {
+
+namespace {
+// Editor tables indexed by level or character number; an index outside them is a fault in the scene data,
+// reported and read as 0 rather than read past the end.
+int entryOf(const std::vector<int>& table, int index, const char* tableName, engine::Log& log) {
+  if (index < 0 || size_t(index) >= table.size()) {
+    log.error(std::string("StoreManager: ") + tableName + " has no entry " + std::to_string(index));
+    return 0;
+  }
+  return table[size_t(index)];
+}
+}  // namespace
+
+void StoreManager::onCreated() {
+  if (!storeManager.alive()) storeManager = this;
+}
+
+int StoreManager::GetRewardOfLevel(int temp) const { return entryOf(RewardPerLevel, temp, "RewardPerLevel", world().log()); }
+
+int StoreManager::GetTotalEarnedCoins() {
+  TotalCoinsEarned = GameConstants::ReturnIntPrefsData(TotalCoinsKey, 0);
+  return TotalCoinsEarned;
+}
+
+void StoreManager::SetTotalEarnedCoins(int temp) {
+  TotalCoinsEarned = temp;
+  GameConstants::Store().setInt(TotalCoinsKey, temp);
+}
+
+bool StoreManager::BuyCurrentProduct(int temp) { return GetTotalEarnedCoins() >= ReturnCostOfProduct(temp); }
+
+int StoreManager::ReturnCostOfProduct(int temp) const {
+  return entryOf(CostOfProduct, temp, "CostOfProduct", world().log());
+}
+
+void StoreManager::onFirstFrame() {
+  if (GameConstants::ReturnIntPrefsData(GameConstants::FirstTimeEntry, 0) != 0) return;
+  // The flag and the granted balance land in one transaction: a crash between them could otherwise lose the
+  // coins (flag written, balance not) or pay them twice (balance written, flag not). The flush then makes both
+  // power-safe together.
+  engine::PrefsStore& store = GameConstants::Store();
+  {
+    auto grant = store.transaction();
+    store.setInt(GameConstants::FirstTimeEntry, 1);
+    SetTotalEarnedCoins(GetTotalEarnedCoins() + GameConstants::FirstTimeEntryCoins);
+    if (!grant.commit()) {
+      GetTotalEarnedCoins();  // nothing landed: the copy follows the store again
+      return;
+    }
+  }
+  store.flush();
+}
+
+}  // namespace game

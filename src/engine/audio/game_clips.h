@@ -1,0 +1,28 @@
+// The game's five clips, synthesised at start-up (the game ships no sound files): the button click, the level
+// complete and level failed stings, and the menu and gameplay music.
+//
+// The music clips are single loopable phrases of a few seconds at a low sample rate, which keeps them well under
+// a megabyte each; the sources that play them loop. Synthesis takes a few tens of milliseconds and gives the same
+// samples on every run.
+#pragma once
+
+#include <array>
+
+#include "engine/audio/audio_clip.h"
+
+namespace engine {
+
+struct GameClips {
+  static constexpr int kSampleRate = 22050;
+
+  AudioClipRef click;          // "click": a short tick, under a tenth of a second
+  AudioClipRef levelComplete;  // "level_complete": a rising major arpeggio
+  AudioClipRef levelFailed;    // "level_failed": a falling figure that sags at the end
+  AudioClipRef menuMusic;      // "menu_music": a calm phrase in A minor over a walking bass, 10 s
+  AudioClipRef gameplayMusic;  // "gameplay_music": a brisk phrase in E minor with bass, kick and hi-hat, 8 s
+
+  static GameClips synthesise();
+  std::array<AudioClipRef, 5> all() const { return {click, levelComplete, levelFailed, menuMusic, gameplayMusic}; }
+};
+
+}  // namespace engine

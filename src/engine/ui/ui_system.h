@@ -1,0 +1,83 @@
+// UiSystem: the interface's part of the frame loop, and the question "what did the player tap?".
+//
+// The widgets that need it join in attached() and leave in detaching(): canvases (for draw order), animated
+// views and progress bars (to move them each frame). Buttons, images and labels need no registration: hit
+// testing walks the canvases' trees, so the answer always reflects the scene as it is now.
+//
+// Hit testing follows the draw order: canvases from the top (highest sort order; later created on top among
+// equals), and inside a canvas later siblings and children over their parents and earlier siblings. The
+// topmost thing under the point that takes taps decides: an Image with raycastTarget, a Label with
+// raycastTarget, or a Selectable widget (which covers its own box even with no image). From that object the tap
+// goes to the nearest enabled Selectable on it or its ancestors, as a caption's tap goes to its button; if there
+// is none, the tap is swallowed and nothing below it is asked. Inactive objects, objects already destroyed this
+// frame and Hidden animated views (with all under them) take no taps.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/core/world.h"
+
+namespace engine {
+
+class AnimatedView;
+class Button;
+class Canvas;
+class ProgressIndicator;
+class Selectable;
+
+class UiSystem : public EngineSystem {
+ public:
+  // One per world, made by World::system<UiSystem>() when the first canvas, view or bar joins.
+  explicit UiSystem(World& /*world*/) {}
+
+  // The topmost Button under a screen point (pixels, origin bottom-left) on a screen of that size, when that
+  // button is interactable; null when nothing, something else, or a non-interactable widget is on top there.
+  Button* hitTest(Vec2 screenPoint, Vec2 screenSize);
+  // The topmost Selectable under the point, interactable or not (a drag on a slider, a tap on a toggle); null
+  // when nothing that takes taps is there or what is there is not a widget.
+  Selectable* hitTestSelectable(Vec2 screenPoint, Vec2 screenSize);
+  // Root canvases that are active and enabled, bottom first: the order they are drawn in.
+  std::vector<Canvas*> drawOrder() const;
+
+  // Moves animated views and progress bars on by one frame of game time.
+  void frameUpdate(double dt) override;
+
+  size_t canvasCount() const { return countLive(canvases_); }
+  size_t viewCount() const { return countLive(views_); }
+  size_t indicatorCount() const { return countLive(indicators_); }
+
+ private:
+  friend class Canvas;
+  friend class AnimatedView;
+  friend class ProgressIndicator;
+
+  uint64_t addCanvas(Canvas& canvas);
+  void removeCanvas(Canvas& canvas);
+  void addView(AnimatedView& view);
+  void removeView(AnimatedView& view);
+  void addIndicator(ProgressIndicator& bar);
+  void removeIndicator(ProgressIndicator& bar);
+
+  // While the frame update runs (its handlers may destroy or create widgets) leaving members become holes,
+  // swept once the pass is over; at any other time they are erased.
+  template <class T>
+  void remove(std::vector<T*>& list, T* member);
+  template <class T>
+  static size_t countLive(const std::vector<T*>& list) {
+    size_t n = 0;
+    for (const T* p : list) n += p != nullptr;
+    return n;
+  }
+  template <class T>
+  static void sweep(std::vector<T*>& list);
+
+  std::vector<Canvas*> canvases_;
+  std::vector<AnimatedView*> views_;
+  std::vector<ProgressIndicator*> indicators_;
+  uint64_t nextCanvasSerial_ = 1;
+  bool updating_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,221 @@
+// The automation protocol, request by request, against a real headless session.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "app/automation.h"
+#include "app/headless_runner.h"
+#include "common/game_fixture.h"
+#include "engine/ui/widgets.h"
+#include "platform/headless/headless_dialogs.h"
+
+using nlohmann::json;
+
+namespace {
+
+class AutomationTest : public testing_support::GameFixture {
+ protected:
+  json ask(const std::string& line) {
+    const std::string reply = automation().handleLine(line);
+    EXPECT_EQ(reply.find('\n'), std::string::npos) << "a reply is one line";
+    return json::parse(reply);
+  }
+  app::Automation& automation() {
+    if (!automation_) automation_ = std::make_unique<app::Automation>(session());
+    return *automation_;
+  }
+  std::unique_ptr<app::Automation> automation_;
+};
+
+TEST_F(AutomationTest, StepAndWaitAdvanceExactGameTime) {
+  json r = ask(R"({"op":"step","frames":30})");
+  EXPECT_EQ(r, (json{{"ok", true}, {"frame", 30}, {"time", 0.5}}));
+  r = ask(R"({"op":"wait","seconds":1.5})");
+  EXPECT_EQ(r["frame"], 120);
+  EXPECT_DOUBLE_EQ(r["time"].get<double>(), 2.0);
+}
+
+TEST_F(AutomationTest, WaitForReturnsWhenActiveOrTimesOut) {
+  json r = ask(R"({"op":"waitfor","active":"MainMenuCanvas","timeout":5})");
+  EXPECT_TRUE(r["ok"]) << r.dump();
+  EXPECT_EQ(r["frame"], 1);  // the main scene loads at the end of frame 1, with its menu
+  r = ask(R"({"op":"waitfor","active":"NoSuchThing","timeout":0.5})");
+  EXPECT_FALSE(r["ok"]);
+  EXPECT_NE(r["error"].get<std::string>().find("timed out"), std::string::npos);
+  EXPECT_EQ(r["frame"], 31);
+}
+
+TEST_F(AutomationTest, StateReportsTheGameAfterStartUp) {
+  ask(R"({"op":"wait","seconds":3.5})");
+  json s = ask(R"({"op":"state"})");
+  EXPECT_TRUE(s["ok"]);
+  EXPECT_EQ(s["state"], "MainMenu");
+  EXPECT_EQ(s["previousState"], "MainMenu");
+  EXPECT_EQ(s["isLoading"], false);
+  EXPECT_EQ(s["isInGameplay"], false);
+  EXPECT_EQ(s["coins"], 100);
+  EXPECT_EQ(s["globals"], (json{{"CurrentLevel", 0}, {"TotalLevelsUnlocked", 1}, {"CurrentSelectedCharacter", 0},
+                                {"PostProcessingStatus", false}}));
+  EXPECT_EQ(s["labels"]["TitleText"], "Checkpoint");
+  EXPECT_EQ(s["sounds"], json::array({"menu_music"}));
+  EXPECT_TRUE(s["dialogs"].is_array());
+  EXPECT_TRUE(s["links"].is_array());
+  // Sounds and log lines are reported once.
+  json again = ask(R"({"op":"state"})");
+  EXPECT_TRUE(again["sounds"].empty());
+  EXPECT_TRUE(again["log"].empty());
+}
+
+TEST_F(AutomationTest, ActivePrefsTreeAndNetwork) {
+  ask(R"({"op":"wait","seconds":3.5})");
+  json a = ask(R"({"op":"active","names":["MainMenuCanvas","Loading-Screen","Nope"]})");
+  EXPECT_EQ(a["active"], (json{{"MainMenuCanvas", true}, {"Loading-Screen", false}, {"Nope", false}}));
+  json p = ask(R"({"op":"prefs"})");
+  EXPECT_EQ(p["prefs"]["TotalCoinsEarned"], (json{{"int", 100}}));
+  EXPECT_EQ(p["prefs"]["FirstTimeEntry"], (json{{"int", 1}}));
+  json t = ask(R"({"op":"tree"})");
+  ASSERT_TRUE(t["tree"].is_array());
+  bool sawMenu = false;
+  for (const auto& node : t["tree"]) {
+    EXPECT_TRUE(node.contains("name") && node.contains("tag") && node.contains("active") &&
+                node.contains("position") && node.contains("children"));
+    if (node["name"] == "MainMenuCanvas") {
+      sawMenu = true;
+      EXPECT_EQ(node["children"][0]["text"], "Checkpoint");
+    }
+  }
+  EXPECT_TRUE(sawMenu);
+  EXPECT_TRUE(ask(R"({"op":"network","reachable":false})")["ok"]);
+}
+
+struct BadCase {
+  const char* line;
+  const char* errorContains;
+};
+void PrintTo(const BadCase& c, std::ostream* os) { *os << c.line; }
+
+class BadRequests : public AutomationTest, public ::testing::WithParamInterface<BadCase> {
+  void SetUp() override {
+    AutomationTest::SetUp();
+    runFrames(2);  // the main menu exists
+  }
+};
+
+TEST_P(BadRequests, GetOkFalseWithTheReasonAndTheGameGoesOn) {
+  json r = ask(GetParam().line);
+  EXPECT_EQ(r["ok"], false);
+  EXPECT_NE(r["error"].get<std::string>().find(GetParam().errorContains), std::string::npos) << r.dump();
+  EXPECT_TRUE(ask(R"({"op":"step","frames":1})")["ok"]);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BadRequests,
+    ::testing::Values(BadCase{"{not json", "malformed JSON"}, BadCase{"[1,2]", "JSON object"},
+                      BadCase{R"({"frames":1})", "'op'"}, BadCase{R"({"op":"fly"})", "unknown op 'fly'"},
+                      BadCase{R"({"op":"step"})", "missing field 'frames'"},
+                      BadCase{R"({"op":"step","frames":-1})", "whole number"},
+                      BadCase{R"({"op":"step","frames":1.5})", "whole number"},
+                      BadCase{R"({"op":"step","frames":"3"})", "must be a number"},
+                      BadCase{R"({"op":"wait","seconds":-2})", ">= 0"},
+                      BadCase{R"({"op":"click","target":"Nope"})", "no object named 'Nope'"},
+                      BadCase{R"({"op":"click","target":"TitleText"})", "no button"},
+                      BadCase{R"({"op":"key","key":"space"})", "unknown key"},
+                      BadCase{R"({"op":"key","key":"escape","action":"tap"})", "unknown action"},
+                      BadCase{R"({"op":"active","names":"A"})", "array"},
+                      BadCase{R"({"op":"set","target":"TitleText","value":1})", "not a slider"},
+                      BadCase{R"({"op":"network","reachable":"no"})", "true or false"},
+                      BadCase{R"({"op":"dialog","button":"Ok"})", "no dialog is open"}));
+
+TEST_F(AutomationTest, ClickNamesWhatIsWrongWithTheTarget) {
+  ask(R"({"op":"wait","seconds":3.5})");
+  auto& canvas = *world().find("MainMenuCanvas");
+  auto addButton = [&](engine::SceneObject& parent, const std::string& name) -> engine::Button& {
+    return parent.addChild(name).addComponent<engine::Button>();
+  };
+  int clicks = 0;
+  engine::SceneObject& a = canvas.addChild("A");
+  engine::SceneObject& b = canvas.addChild("B");
+  addButton(a, "Go").addListener([&] { ++clicks; });
+  addButton(b, "Go").addListener([&] { clicks += 10; });
+  EXPECT_NE(ask(R"({"op":"click","target":"Go"})")["error"].get<std::string>().find("2 active objects"),
+            std::string::npos);
+  EXPECT_TRUE(ask(R"({"op":"click","target":"B/Go"})")["ok"]);
+  EXPECT_EQ(clicks, 10);
+  b.setActive(false);
+  EXPECT_TRUE(ask(R"({"op":"click","target":"Go"})")["ok"]);  // only one active now
+  EXPECT_EQ(clicks, 11);
+  EXPECT_NE(ask(R"({"op":"click","target":"B/Go"})")["error"].get<std::string>().find("not active"),
+            std::string::npos);
+  a.find("Go")->getComponent<engine::Button>()->setInteractable(false);
+  EXPECT_NE(ask(R"({"op":"click","target":"A/Go"})")["error"].get<std::string>().find("not interactable"),
+            std::string::npos);
+  json s = ask(R"({"op":"state"})");
+  for (const auto& name : s["buttons"]) EXPECT_NE(name, "Go");
+}
+
+TEST_F(AutomationTest, SetChangesWidgetsAsAUserWould) {
+  ask(R"({"op":"wait","seconds":3.5})");
+  auto& canvas = *world().find("MainMenuCanvas");
+  auto& slider = canvas.addChild("MusicSlider").addComponent<engine::Slider>();
+  auto& toggle = canvas.addChild("PostToggle").addComponent<engine::Toggle>();
+  auto& drop = canvas.addChild("Quality").addComponent<engine::Dropdown>();
+  drop.options = {"Low", "Medium", "High"};
+  std::vector<std::string> events;
+  slider.addListener([&](float v) { events.push_back("slider " + std::to_string(v)); });
+  toggle.addListener([&](bool v) { events.push_back(std::string("toggle ") + (v ? "on" : "off")); });
+  drop.addListener([&](int v) { events.push_back("drop " + std::to_string(v)); });
+  EXPECT_TRUE(ask(R"({"op":"set","target":"MusicSlider","value":0.5})")["ok"]);
+  EXPECT_TRUE(ask(R"({"op":"set","target":"MusicSlider","value":0.5})")["ok"]);  // same value: no event
+  EXPECT_TRUE(ask(R"({"op":"set","target":"PostToggle","value":true})")["ok"]);
+  EXPECT_TRUE(ask(R"({"op":"set","target":"Quality","value":2})")["ok"]);
+  EXPECT_FALSE(ask(R"({"op":"set","target":"Quality","value":3})")["ok"]);
+  EXPECT_FALSE(ask(R"({"op":"set","target":"PostToggle","value":1})")["ok"]);
+  EXPECT_EQ(events, (std::vector<std::string>{"slider 0.500000", "toggle on", "drop 2"}));
+}
+
+TEST_F(AutomationTest, EscapePressIsDownForOneFrame) {
+  ask(R"({"op":"key","key":"escape","action":"press"})");
+  ask(R"({"op":"step","frames":1})");
+  EXPECT_TRUE(world().input().keyDown(engine::Key::Escape));
+  ask(R"({"op":"step","frames":1})");
+  EXPECT_FALSE(world().input().keyHeld(engine::Key::Escape));
+  EXPECT_TRUE(world().input().keyUp(engine::Key::Escape));
+}
+
+TEST_F(AutomationTest, DialogsAreListedAndAnsweredFromTheTop) {
+  std::vector<std::string> pressed;
+  auto& dialogs = session().dialogs();
+  dialogs.show("First", "bottom", {{"Ok", [&] { pressed.push_back("first ok"); }}});
+  dialogs.show("Second", "top", {{"Yes", [&] { pressed.push_back("second yes"); }}, {"No", [] {}}});
+  json s = ask(R"({"op":"state"})");
+  ASSERT_EQ(s["dialogs"].size(), 2u);
+  EXPECT_EQ(s["dialogs"][1], (json{{"title", "Second"}, {"message", "top"}, {"buttons", {"Yes", "No"}}}));
+  EXPECT_FALSE(ask(R"({"op":"dialog","button":"Ok"})")["ok"]);  // not on the topmost
+  EXPECT_TRUE(ask(R"({"op":"dialog","button":"Yes"})")["ok"]);
+  EXPECT_TRUE(ask(R"({"op":"dialog","dismiss":true})")["ok"]);
+  EXPECT_EQ(pressed, std::vector<std::string>{"second yes"});
+  EXPECT_TRUE(ask(R"({"op":"state"})")["dialogs"].empty());
+}
+
+TEST_F(AutomationTest, ControlLoopAnswersEveryLineAndQuitsAtEndOfInput) {
+  std::istringstream in("{\"op\":\"step\",\"frames\":2}\n\nnonsense\n{\"op\":\"state\"}\n");
+  std::ostringstream out;
+  app::runControlLoop(session(), in, out);
+  std::istringstream lines(out.str());
+  std::string line;
+  std::vector<json> replies;
+  while (std::getline(lines, line)) replies.push_back(json::parse(line));
+  ASSERT_EQ(replies.size(), 3u);  // the blank line is not a request
+  EXPECT_EQ(replies[0]["frame"], 2);
+  EXPECT_FALSE(replies[1]["ok"]);
+  EXPECT_TRUE(replies[2]["ok"]);
+}
+
+TEST_F(AutomationTest, QuitRepliesFirstThenStops) {
+  std::istringstream in("{\"op\":\"quit\"}\n{\"op\":\"step\",\"frames\":2}\n");
+  std::ostringstream out;
+  app::runControlLoop(session(), in, out);
+  EXPECT_EQ(out.str(), "{\"ok\":true}\n");
+}
+
+}  // namespace

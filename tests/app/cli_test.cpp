@@ -1,0 +1,90 @@
+// The checkpoint binary as a user or a driver runs it: flags, exit codes, and a whole headless launch.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "common/temp_dir.h"
+
+using nlohmann::json;
+
+namespace {
+
+struct Outcome {
+  int exitCode;
+  std::string out, err;
+};
+
+std::string slurp(const std::filesystem::path& p) {
+  std::ifstream f(p);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+// Runs the binary with `args`, feeding `input` on stdin; paths here are the test's own, so a shell is fine.
+Outcome runBinary(const testing_support::TempDir& dir, const std::string& args, const std::string& input = "") {
+  const auto in = dir.path() / "stdin.txt", out = dir.path() / "stdout.txt", err = dir.path() / "stderr.txt";
+  std::ofstream(in) << input;
+  const std::string cmd = std::string("'") + CHECKPOINT_BINARY + "' " + args + " < '" + in.string() + "' > '" +
+                          out.string() + "' 2> '" + err.string() + "'";
+  const int status = std::system(cmd.c_str());
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(out), slurp(err)};
+}
+
+std::vector<json> replies(const std::string& out) {
+  std::vector<json> r;
+  std::istringstream lines(out);
+  std::string line;
+  while (std::getline(lines, line)) r.push_back(json::parse(line));  // every stdout line is one JSON reply
+  return r;
+}
+
+TEST(Cli, UnknownFlagPrintsUsageAndExitsTwo) {
+  testing_support::TempDir dir;
+  Outcome r = runBinary(dir, "--headless --fly");
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_NE(r.err.find("--fly"), std::string::npos);
+  EXPECT_NE(r.err.find("--data-dir"), std::string::npos);  // the usage
+  EXPECT_TRUE(r.out.empty());
+}
+
+TEST(Cli, HelpGoesToStdoutAndExitsZero) {
+  testing_support::TempDir dir;
+  Outcome r = runBinary(dir, "--help");
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_NE(r.out.find("--headless"), std::string::npos);
+}
+
+TEST(Cli, UnwritableDataDirectoryIsNamedAndExitsOne) {
+  testing_support::TempDir dir;
+  const auto blocked = dir.path() / "file-not-dir";
+  std::ofstream(blocked) << "x";
+  Outcome r = runBinary(dir, "--headless --control --data-dir '" + (blocked / "data").string() + "'");
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find((blocked / "data").string()), std::string::npos) << r.err;
+  EXPECT_TRUE(r.out.empty());
+}
+
+TEST(Cli, HeadlessLaunchReachesTheMainMenuWithTheFirstRunCoinsAndKeepsThem) {
+  testing_support::TempDir dir;
+  const auto data = dir.path() / "data";
+  const std::string script =
+      "{\"op\":\"waitfor\",\"active\":\"MainMenuCanvas\",\"timeout\":5}\n"
+      "{\"op\":\"wait\",\"seconds\":3.5}\n"
+      "{\"op\":\"state\"}\n";
+  for (int launch = 0; launch < 2; ++launch) {
+    Outcome r = runBinary(dir, "--headless --control --data-dir '" + data.string() + "'", script);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    auto rs = replies(r.out);
+    ASSERT_EQ(rs.size(), 3u) << r.out;
+    EXPECT_EQ(rs[2]["state"], "MainMenu");
+    EXPECT_EQ(rs[2]["isLoading"], false);
+    EXPECT_EQ(rs[2]["coins"], 100) << "launch " << launch;
+  }
+  EXPECT_TRUE(std::filesystem::exists(data / "preferences.db"));
+}
+
+}  // namespace

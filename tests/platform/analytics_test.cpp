@@ -1,0 +1,144 @@
+// The analytics file sink: what the file holds after a session (one valid JSON object per line, in order, time
+// from the game clock), appending across sessions, and a disk that refuses to open or to write (one warning, the
+// game goes on, the events stay in memory).
+#include "platform/analytics.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "engine/core/world.h"
+
+namespace platform {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::HasSubstr;
+
+std::vector<std::string> lines(const fs::path& file) {
+  std::ifstream in(file);
+  std::vector<std::string> out;
+  for (std::string line; std::getline(in, line);) out.push_back(line);
+  return out;
+}
+
+std::vector<std::string> warnings(engine::World& world) {
+  std::vector<std::string> out;
+  for (const engine::LogLine& line : world.log().kept())
+    if (line.level == engine::LogLevel::Warning) out.push_back(line.text);
+  return out;
+}
+
+class AnalyticsSinkTest : public testing::Test {
+ protected:
+  AnalyticsSinkTest() {
+    std::string pattern = (fs::temp_directory_path() / "checkpoint-analytics-XXXXXX").string();
+    const char* made = ::mkdtemp(pattern.data());
+    if (!made) ADD_FAILURE() << "mkdtemp failed for " << pattern;
+    dir_ = made ? made : "";
+  }
+  ~AnalyticsSinkTest() override {
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+
+  fs::path dir_;
+  engine::World world_;
+};
+
+TEST_F(AnalyticsSinkTest, EventsBecomeJsonLinesInOrderWithGameTime) {
+  AnalyticsSink sink(world_, dir_);
+  sink.customEvent("GameStarted");
+  world_.stepFrames(30);  // half a game second
+  sink.customEvent("LevelComplete", 3);
+  world_.stepFrames(1);
+  sink.customEvent("CoinsSpent", -250);
+
+  const std::vector<std::string> got = lines(dir_ / "analytics.jsonl");
+  ASSERT_EQ(got.size(), 3u);
+  std::vector<nlohmann::json> parsed;
+  for (const std::string& line : got) {
+    ASSERT_TRUE(nlohmann::json::accept(line)) << line;
+    parsed.push_back(nlohmann::json::parse(line));
+  }
+  EXPECT_EQ(parsed[0], (nlohmann::json{{"time", 0.0}, {"event", "GameStarted"}}));
+  EXPECT_EQ(parsed[1], (nlohmann::json{{"time", 0.5}, {"event", "LevelComplete"}, {"value", 3}}));
+  EXPECT_EQ(parsed[2], (nlohmann::json{{"time", 0.517}, {"event", "CoinsSpent"}, {"value", -250}}));
+  EXPECT_EQ(got[1], R"({"time":0.5,"event":"LevelComplete","value":3})");
+
+  EXPECT_EQ(sink.recent(),
+            (std::deque<AnalyticsEvent>{
+                {0.0, "GameStarted", std::nullopt}, {0.5, "LevelComplete", 3}, {0.517, "CoinsSpent", -250}}));
+  EXPECT_TRUE(sink.writing());
+  EXPECT_TRUE(warnings(world_).empty());
+}
+
+TEST_F(AnalyticsSinkTest, NextSessionAppends) {
+  { AnalyticsSink(world_, dir_).customEvent("First"); }
+  { AnalyticsSink(world_, dir_).customEvent("Second"); }
+  const std::vector<std::string> got = lines(dir_ / "analytics.jsonl");
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_THAT(got[0], HasSubstr("\"First\""));
+  EXPECT_THAT(got[1], HasSubstr("\"Second\""));
+}
+
+TEST_F(AnalyticsSinkTest, NamesThatNeedEscapingStayOneValidLine) {
+  AnalyticsSink sink(world_, dir_);
+  const std::string name = "quote\" back\\slash\nnewline bad-utf8 \xff";
+  sink.customEvent(name, 1);
+  const std::vector<std::string> got = lines(dir_ / "analytics.jsonl");
+  ASSERT_EQ(got.size(), 1u);
+  ASSERT_TRUE(nlohmann::json::accept(got[0])) << got[0];
+  EXPECT_EQ(nlohmann::json::parse(got[0])["event"], "quote\" back\\slash\nnewline bad-utf8 \xef\xbf\xbd");
+  EXPECT_EQ(sink.recent().back().name, name);
+}
+
+TEST_F(AnalyticsSinkTest, UnopenableFileGivesOneWarningAndTheGameGoesOn) {
+  // The data directory is a regular file, so nothing can be created in it (whoever runs the test).
+  const fs::path notADir = dir_ / "plain-file";
+  std::ofstream(notADir) << "x";
+  AnalyticsSink sink(world_, notADir);
+  sink.customEvent("A");
+  sink.customEvent("B", 2);
+
+  const std::vector<std::string> got = warnings(world_);
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_THAT(got[0], HasSubstr((notADir / "analytics.jsonl").string()));
+  EXPECT_THAT(got[0], HasSubstr("Not a directory"));
+  EXPECT_FALSE(sink.writing());
+  EXPECT_EQ(sink.recent().size(), 2u);
+}
+
+TEST_F(AnalyticsSinkTest, FailedWriteGivesOneWarningAndStopsWriting) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full to make writes fail";
+  fs::create_symlink("/dev/full", dir_ / "analytics.jsonl");
+  AnalyticsSink sink(world_, dir_);
+  ASSERT_TRUE(sink.writing());
+  sink.customEvent("A");
+  sink.customEvent("B");
+  sink.customEvent("C");
+
+  const std::vector<std::string> got = warnings(world_);
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_THAT(got[0], HasSubstr("No space left on device"));
+  EXPECT_FALSE(sink.writing());
+  EXPECT_EQ(sink.recent().size(), 3u);
+}
+
+TEST_F(AnalyticsSinkTest, MemoryKeepsOnlyTheLastEvents) {
+  AnalyticsSink sink(world_, dir_);
+  for (int i = 0; i < int(AnalyticsSink::kKeep) + 10; ++i) sink.customEvent("Tick", i);
+  ASSERT_EQ(sink.recent().size(), AnalyticsSink::kKeep);
+  EXPECT_EQ(sink.recent().front().value, 10);
+  EXPECT_EQ(sink.recent().back().value, int(AnalyticsSink::kKeep) + 9);
+  EXPECT_EQ(lines(sink.file()).size(), AnalyticsSink::kKeep + 10);  // the file keeps them all
+}
+
+}  // namespace
+}  // namespace platform
