@@ -54,10 +54,11 @@ struct NavGeometry {
 };
 
 // Defaults are people in a checkpoint hall. The radius is what the mesh keeps clear of walls; Recast rounds it up
-// to whole cells, and 0.4 m is exactly two 0.2 m cells, so the number says what the mesh does.
+// to whole cells, and 0.4 m is exactly two 0.2 m cells, so the number says what the mesh does. The edge of a floor
+// is a drop, and Recast takes the floor's last cell as a ledge: there the clearance is the radius plus one cell.
 struct NavBuildSettings {
-  float cellSize = 0.2f;           // metres across a cell; build time grows with the square of 1/cellSize
-  float cellHeight = 0.1f;         // metres; climb and height are rounded to it
+  float cellSize = 0.2f;    // metres across a cell; build time grows with the square of 1/cellSize
+  float cellHeight = 0.1f;  // metres; climb and height are rounded to it
   float agentRadius = 0.4f;
   float agentHeight = 2.0f;
   float agentMaxClimb = 0.4f;
