@@ -56,9 +56,9 @@ enum class ShapeKind : std::uint8_t { Box, Sphere };
 // stretched by its scale per axis; a sphere stays round, so its radius grows with the largest scale axis.
 struct ColliderShape {
   ShapeKind kind = ShapeKind::Box;
-  Vec3 center;               // offset from the owner's origin, in local units (scaled and turned with the owner)
-  Vec3 size = Vec3::one();   // box: full edge lengths
-  float radius = 0.5f;       // sphere
+  Vec3 center;              // offset from the owner's origin, in local units (scaled and turned with the owner)
+  Vec3 size = Vec3::one();  // box: full edge lengths
+  float radius = 0.5f;      // sphere
 
   static constexpr ColliderShape box(Vec3 size, Vec3 center = {}) { return {ShapeKind::Box, center, size, 0.5f}; }
   static constexpr ColliderShape sphere(float radius, Vec3 center = {}) {

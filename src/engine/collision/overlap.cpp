@@ -14,7 +14,11 @@ constexpr float kParallelCos = 1.0f - 1e-5f;
 }  // namespace
 
 bool overlaps(const OrientedBox& a, const OrientedBox& b) {
-  // Work in a's frame: R[i][j] is b's axis j seen along a's axis i, t is b's centre seen from a's.
+  // Plain arrays rather than Vec3's operator[]: indexing a Vec3 by a variable is a chain of branches, and this
+  // runs for every candidate pair in every step.
+  const float ea[3] = {a.halfExtents.x, a.halfExtents.y, a.halfExtents.z};
+  const float eb[3] = {b.halfExtents.x, b.halfExtents.y, b.halfExtents.z};
+  // Work in a's frame: r[i][j] is b's axis j seen along a's axis i, t is b's centre seen from a's.
   float r[3][3];
   float absR[3][3];
   for (int i = 0; i < 3; ++i) {
@@ -25,29 +29,29 @@ bool overlaps(const OrientedBox& a, const OrientedBox& b) {
   }
   const Vec3 d = b.center - a.center;
   const float t[3] = {dot(d, a.axes[0]), dot(d, a.axes[1]), dot(d, a.axes[2])};
-  const Vec3& ea = a.halfExtents;
-  const Vec3& eb = b.halfExtents;
 
   // a's face normals.
   for (int i = 0; i < 3; ++i) {
-    const float rb = eb.x * absR[i][0] + eb.y * absR[i][1] + eb.z * absR[i][2];
+    const float rb = eb[0] * absR[i][0] + eb[1] * absR[i][1] + eb[2] * absR[i][2];
     if (std::fabs(t[i]) >= ea[i] + rb) return false;
   }
   // b's face normals.
   for (int j = 0; j < 3; ++j) {
-    const float ra = ea.x * absR[0][j] + ea.y * absR[1][j] + ea.z * absR[2][j];
+    const float ra = ea[0] * absR[0][j] + ea[1] * absR[1][j] + ea[2] * absR[2][j];
     const float dist = t[0] * r[0][j] + t[1] * r[1][j] + t[2] * r[2][j];
     if (std::fabs(dist) >= ra + eb[j]) return false;
   }
   // Cross products of edge i of a with edge j of b. The axis is not normalised; both sides of the comparison
   // carry the same length, so the test is unchanged.
+  constexpr int kNext[3] = {1, 2, 0};
+  constexpr int kPrev[3] = {2, 0, 1};
   for (int i = 0; i < 3; ++i) {
-    const int i1 = (i + 1) % 3;
-    const int i2 = (i + 2) % 3;
+    const int i1 = kNext[i];
+    const int i2 = kPrev[i];
     for (int j = 0; j < 3; ++j) {
       if (absR[i][j] >= kParallelCos) continue;
-      const int j1 = (j + 1) % 3;
-      const int j2 = (j + 2) % 3;
+      const int j1 = kNext[j];
+      const int j2 = kPrev[j];
       const float ra = ea[i1] * absR[i2][j] + ea[i2] * absR[i1][j];
       const float rb = eb[j1] * absR[i][j2] + eb[j2] * absR[i][j1];
       const float dist = t[i2] * r[i1][j] - t[i1] * r[i2][j];

@@ -1,6 +1,7 @@
 // Ray against oriented box (slab test in the box's own frame) and against sphere.
 #include "engine/collision/ray.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -65,15 +66,33 @@ std::optional<ShapeHit> intersect(const Ray& ray, const WorldShape& shape, float
                                       : intersect(ray, shape.sphere, maxDistance);
 }
 
-bool mayReach(const Ray& ray, Vec3 center, float radius, float maxDistance) {
-  const Vec3 m = ray.origin - center;
-  const float c = dot(m, m) - radius * radius;
-  if (c <= 0) return true;  // starts within reach
-  const float b = dot(m, ray.direction);
-  if (b > 0) return false;  // outside and heading away
-  const float disc = b * b - c;
-  if (disc < 0) return false;
-  return -b - std::sqrt(disc) <= maxDistance;
+RayBoundsTest::RayBoundsTest(const Ray& ray) : origin(ray.origin) {
+  const float d[3] = {ray.direction.x, ray.direction.y, ray.direction.z};
+  for (int k = 0; k < 3; ++k) {
+    parallel[k] = std::fabs(d[k]) < kParallel;
+    inverse[k] = parallel[k] ? 0.0f : 1.0f / d[k];
+  }
+}
+
+bool RayBoundsTest::reaches(const Aabb& bounds, float maxDistance) const {
+  const float o[3] = {origin.x, origin.y, origin.z};
+  const float lo[3] = {bounds.min.x, bounds.min.y, bounds.min.z};
+  const float hi[3] = {bounds.max.x, bounds.max.y, bounds.max.z};
+  float tEnter = 0;
+  float tExit = maxDistance;
+  for (int k = 0; k < 3; ++k) {
+    if (parallel[k]) {
+      if (o[k] < lo[k] || o[k] > hi[k]) return false;
+      continue;
+    }
+    float t0 = (lo[k] - o[k]) * inverse[k];
+    float t1 = (hi[k] - o[k]) * inverse[k];
+    if (t0 > t1) std::swap(t0, t1);
+    tEnter = std::max(tEnter, t0);
+    tExit = std::min(tExit, t1);
+    if (tEnter > tExit) return false;
+  }
+  return true;
 }
 
 }  // namespace engine

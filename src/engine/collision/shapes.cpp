@@ -24,13 +24,11 @@ WorldShape placeShape(const ColliderShape& shape, const Pose& pose) {
     out.box.axes[2] = pose.rotation * Vec3{0, 0, 1};
     out.box.halfExtents = absolute(scale(shape.size, pose.scale)) * 0.5f;
     out.bounds = boundsOf(out.box);
-    out.boundingRadius = length(out.box.halfExtents);
   } else {
     const Vec3 s = absolute(pose.scale);
     out.sphere.center = center;
     out.sphere.radius = shape.radius * std::max({s.x, s.y, s.z});
     out.bounds = boundsOf(out.sphere);
-    out.boundingRadius = out.sphere.radius;
   }
   return out;
 }

@@ -34,9 +34,6 @@ struct WorldShape {
   OrientedBox box;
   Sphere sphere;
   Aabb bounds;
-  float boundingRadius = 0;  // of a sphere about the shape's centre that holds it: the ray cast's cheap reject
-
-  Vec3 center() const { return kind == ShapeKind::Box ? box.center : sphere.center; }
 };
 
 // Places `shape` with `pose`. The pose's rotation must be a unit quaternion; negative scale mirrors the centre

@@ -16,6 +16,10 @@ constexpr float kAxisSwitchRatio = 1.25f;
 // Past this many insertions since the last sweep a full sort beats insertion sort (a level loading at once).
 constexpr std::size_t kInsertionsForFullSort = 8;
 
+// How the colliders spread changes slowly (the bodies are few and the props stay put), so the axis is looked at
+// only every so many sweeps, and whenever a batch of colliders has come in.
+constexpr int kAxisCheckInterval = 16;
+
 }  // namespace
 
 void SweepAndPrune::insert(std::uint32_t slot) {
@@ -77,7 +81,10 @@ void SweepAndPrune::sortProxies() {
 void SweepAndPrune::findPairs(std::span<const Aabb> bounds, std::span<const std::uint8_t> flags,
                               std::vector<SlotPair>& pairs) {
   pairs.clear();
-  chooseAxis(bounds, flags);
+  if (--sweepsUntilAxisCheck_ <= 0 || insertedSinceSweep_ > kInsertionsForFullSort) {
+    chooseAxis(bounds, flags);
+    sweepsUntilAxisCheck_ = kAxisCheckInterval;
+  }
   for (Proxy& p : proxies_) {
     p.lo = bounds[p.slot].min[axis_];
     p.hi = bounds[p.slot].max[axis_];

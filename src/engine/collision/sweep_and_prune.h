@@ -2,8 +2,8 @@
 //
 // Sized for a level of a few hundred colliders. The sorted order is kept from step to step, so re-sorting is an
 // insertion sort over a nearly sorted list. The sweep axis is the one along which the colliders spread most
-// (a hall is long in z and narrow in x); it is re-chosen each step and only changes when another axis spreads
-// clearly more, since a change costs a full sort.
+// (a hall is long in z and narrow in x); it is looked at again every few steps and only changes when another
+// axis spreads clearly more, since a change costs a full sort.
 //
 // Only pairs with at least one trigger are wanted, so the sweep keeps two open lists: a plain collider is
 // checked against the open triggers only, a trigger against everything open. With a handful of volumes among
@@ -52,6 +52,7 @@ class SweepAndPrune {
   std::vector<Proxy> openTriggers_;  // sweep scratch, kept for its capacity
   std::vector<Proxy> openAll_;
   std::size_t insertedSinceSweep_ = 0;
+  int sweepsUntilAxisCheck_ = 0;
   int axis_ = 0;
   bool needsFullSort_ = false;
 };
