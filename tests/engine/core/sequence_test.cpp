@@ -1,6 +1,7 @@
 // Timed sequences: when waits end, what stops them, and how they behave when they change their own object.
 #include <gtest/gtest.h>
 
+#include "common/allocation_counter.h"
 #include "common/probe.h"
 
 using engine::SceneObject;
@@ -191,6 +192,42 @@ TEST_F(SequenceTest, SequencesEndWithTheirWorld) {
   o.startSequence("s", o.waitThenNote(5, "s"));
   other.reset();  // frees the suspended frame; AddressSanitizer checks nothing leaks or dangles
   EXPECT_EQ(j, (Journal{"s.start@0"}));
+}
+
+}  // namespace
+
+namespace {
+
+class Waiter : public engine::Behaviour {
+ public:
+  int steps = 0;
+  engine::Sequence poll() {
+    for (;;) {
+      ++steps;
+      co_await engine::waitSeconds(0.0001);
+    }
+  }
+  engine::Sequence timed() {
+    for (;;) {
+      ++steps;
+      co_await engine::waitSeconds(0.5);
+      co_await engine::nextFrame();
+    }
+  }
+};
+
+// The passengers poll once per frame for as long as they walk: neither a wait nor the frame loop around it may
+// allocate once running.
+TEST(SequenceAllocation, WaitingAndResumingAllocateNothing) {
+  World w;
+  auto& b = w.createObject("W").addComponent<Waiter>();
+  b.startSequence("poll", b.poll());
+  b.startSequence("timed", b.timed());
+  w.stepFrames(10);  // any first-use growth happens here
+  testing_support::AllocationCounter counter;
+  w.stepFrames(300);  // the whole frame loop, physics steps and dispatch included
+  EXPECT_EQ(counter.count(), 0u);
+  EXPECT_GT(b.steps, 300);
 }
 
 }  // namespace
