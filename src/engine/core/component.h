@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/component_pool.h"
 #include "engine/core/handle.h"
 #include "engine/core/sequence.h"
 
@@ -25,6 +26,10 @@ class Component {
   virtual ~Component();
   Component(const Component&) = delete;
   Component& operator=(const Component&) = delete;
+
+  // Components are packed by size (see component_pool.h); the sized delete returns each block to its class.
+  static void* operator new(std::size_t size) { return component_pool::allocate(size); }
+  static void operator delete(void* block, std::size_t size) noexcept { component_pool::release(block, size); }
 
   SceneObject& object() const { return *object_; }
   World& world() const;

@@ -247,10 +247,10 @@ void World::stepFrame() {
   input_.sample();
   runFirstFrames();
   for (int s = 0; s < steps; ++s) {
-    dispatchPass(&Behaviour::onPhysicsStep);
+    dispatchPass<&Behaviour::onPhysicsStep>();
     for (EngineSystem* sys : snapshotSystems()) sys->physicsStep(FrameClock::kPhysicsStepSeconds);
   }
-  dispatchPass(&Behaviour::onFrame);
+  dispatchPass<&Behaviour::onFrame>();
   for (EngineSystem* sys : snapshotSystems()) sys->frameUpdate(FrameClock::kFrameSeconds);
   scheduler_.resumeDue();
   processDestroys();

@@ -114,7 +114,7 @@ class World {
   size_t dispatchCount() const { return dispatch_.size() - dispatchHoles_; }
   // Step 4 of the frame alone: onFrame on every running behaviour. stepFrame() calls it; it is public so that a
   // benchmark can hold the dispatch against a plain loop of calls.
-  void runFrameCalls() { dispatchPass(&Behaviour::onFrame); }
+  void runFrameCalls() { dispatchPass<&Behaviour::onFrame>(); }
 
  private:
   friend class SceneObject;
@@ -136,10 +136,17 @@ class World {
   void compactDispatch();
   // Calls `hook` on every listed behaviour. Index loop with the count taken up front: behaviours enabled during
   // the pass start in the next frame; one disabled during the pass leaves a hole that is skipped.
-  void dispatchPass(void (Behaviour::*hook)()) {
+  // The hook is a template argument so that each pass compiles to a plain virtual call.
+  template <void (Behaviour::*Hook)()>
+  void dispatchPass() {
+    // Behaviours live wherever their objects were allocated; fetching a few ahead hides most of the cache misses
+    // that walking thousands of them would otherwise cost (the loop is otherwise as cheap as a vector of calls).
+    constexpr size_t kAhead = 8;
     const size_t n = dispatch_.size();
-    for (size_t i = 0; i < n; ++i)
-      if (Behaviour* b = dispatch_[i]) (b->*hook)();
+    for (size_t i = 0; i < n; ++i) {
+      if (i + kAhead < dispatch_.size()) __builtin_prefetch(dispatch_[i + kAhead]);
+      if (Behaviour* b = dispatch_[i]) (b->*Hook)();
+    }
   }
   const std::vector<EngineSystem*>& snapshotSystems();
 
