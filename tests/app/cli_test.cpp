@@ -1,12 +1,17 @@
 // The checkpoint binary as a user or a driver runs it: flags, exit codes, and a whole headless launch.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "common/temp_dir.h"
+
+#include <fcntl.h>
 
 using nlohmann::json;
 
@@ -86,5 +91,46 @@ TEST(Cli, HeadlessLaunchReachesTheMainMenuWithTheFirstRunCoinsAndKeepsThem) {
   }
   EXPECT_TRUE(std::filesystem::exists(data / "preferences.db"));
 }
+
+struct SignalCase {
+  int signal;
+  const char* name;
+};
+void PrintTo(const SignalCase& c, std::ostream* os) { *os << c.name; }
+
+class CliSignals : public ::testing::TestWithParam<SignalCase> {};
+
+// Without --control the game runs paced to real time until interrupted; the signal quits it as the game's own
+// quit does, so the first-run grant (paid in the first frames) is in the store afterwards.
+TEST_P(CliSignals, QuitCleanlyAndKeepWhatWasWritten) {
+  testing_support::TempDir dir;
+  const std::string data = (dir.path() / "data").string();
+  const std::string binary = CHECKPOINT_BINARY;
+  std::vector<std::string> args{binary, "--headless", "--data-dir", data};
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 2, (dir.path() / "stderr.txt").c_str(), O_WRONLY | O_CREAT, 0644);
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), environ), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  // Wait (in real time: this mode is paced) until the store exists, then a little for the first frames.
+  for (int i = 0; i < 200 && !std::filesystem::exists(dir.path() / "data" / "preferences.db"); ++i) usleep(10000);
+  usleep(300000);
+  ASSERT_EQ(kill(pid, GetParam().signal), 0);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status)) << "killed by the signal instead of quitting";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  Outcome r = runBinary(dir, "--headless --control --data-dir '" + data + "'", "{\"op\":\"prefs\"}\n");
+  auto rs = replies(r.out);
+  ASSERT_EQ(rs.size(), 1u) << r.err;
+  EXPECT_EQ(rs[0]["prefs"]["TotalCoinsEarned"], (json{{"int", 100}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CliSignals,
+                         ::testing::Values(SignalCase{SIGINT, "SIGINT"}, SignalCase{SIGTERM, "SIGTERM"}));
 
 }  // namespace
