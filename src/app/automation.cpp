@@ -134,6 +134,7 @@ json Automation::handle(const json& r) {
     if (op == "tree") return opTree();
     if (op == "network") return opNetwork(r);
     if (op == "dialog") return opDialog(r);
+    if (op == "sequences") return opSequences();
     if (op == "quit") return opQuit();
     return fail("unknown op '" + op + "'");
   } catch (const BadRequest& e) {
@@ -352,6 +353,13 @@ json Automation::opDialog(const json& r) {
   const std::string button = text(r, "button");
   if (!dialogs.pressTopmost(button)) throw BadRequest{"the topmost dialog has no button '" + button + "'"};
   return {{"ok", true}};
+}
+
+json Automation::opSequences() {
+  json list = json::array();
+  for (const auto& info : session_.world().scheduler().live())
+    list.push_back({{"object", info.objectName}, {"behaviour", info.owner->kindName()}, {"name", info.name}});
+  return {{"ok", true}, {"sequences", std::move(list)}};
 }
 
 json Automation::opQuit() {

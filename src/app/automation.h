@@ -41,6 +41,7 @@ class Automation {
   nlohmann::json opTree();
   nlohmann::json opNetwork(const nlohmann::json& r);
   nlohmann::json opDialog(const nlohmann::json& r);
+  nlohmann::json opSequences();
   nlohmann::json opQuit();
 
   Session& session_;

@@ -173,6 +173,15 @@ TEST_F(AutomationTest, SetChangesWidgetsAsAUserWould) {
   EXPECT_EQ(events, (std::vector<std::string>{"slider 0.500000", "toggle on", "drop 2"}));
 }
 
+TEST_F(AutomationTest, SequencesListsTheLiveOnesByObjectAndName) {
+  ask(R"({"op":"step","frames":2})");
+  json r = ask(R"({"op":"sequences"})");
+  EXPECT_EQ(r["sequences"], json::array({{{"object", "Loading-Screen"}, {"behaviour", "LoadingHandler"},
+                                          {"name", "LoadingScreen"}}}));
+  ask(R"({"op":"wait","seconds":3.5})");
+  EXPECT_TRUE(ask(R"({"op":"sequences"})")["sequences"].empty());
+}
+
 TEST_F(AutomationTest, EscapePressIsDownForOneFrame) {
   ask(R"({"op":"key","key":"escape","action":"press"})");
   ask(R"({"op":"step","frames":1})");
