@@ -59,6 +59,14 @@ TEST_F(GameManagerTest, PausingTwiceRequestsTheInterstitialTwiceAndKeepsBothFiel
   EXPECT_EQ(requests(), (std::vector<std::string>{"ShowLevelPauseAd", "ShowLevelPauseAd"}));
 }
 
+TEST_F(GameManagerTest, CompletingTheNextLevelInTheCompleteStateAsksForTheGameOverAdAgain) {
+  gm().ChangeGameState(State::LevelComplete);  // Next starts the following level without a state change
+  gm().ChangeGameState(State::LevelComplete);
+  EXPECT_EQ(gm().CurrentState, State::LevelComplete);
+  EXPECT_EQ(gm().PreviousState, State::LevelComplete);
+  EXPECT_EQ(requests(), (std::vector<std::string>{"ShowGameOverAd", "ShowGameOverAd"}));
+}
+
 TEST_F(GameManagerTest, NoAdsStillChangesStateButRequestsNothing) {
   gm().ShowNoAds = true;
   for (State s : {State::LevelPaused, State::LevelComplete, State::LevelFailed}) gm().ChangeGameState(s);

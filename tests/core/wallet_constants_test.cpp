@@ -1,0 +1,90 @@
+// The coin wallet and the stored-preference helpers of the game constants.
+#include <gtest/gtest.h>
+
+#include "common/game_fixture.h"
+#include "core/GameConstants.h"
+#include "core/StoreManager.h"
+#include "engine/prefs/prefs_store.h"
+
+using game::GameConstants;
+using game::StoreManager;
+
+namespace {
+
+class WalletTest : public testing_support::GameFixture {
+ protected:
+  void SetUp() override {
+    GameFixture::SetUp();
+    runToMainMenu();
+  }
+  StoreManager& wallet() { return *StoreManager::storeManager; }
+};
+
+struct BuyCase {
+  int balance;
+  int price;
+  bool affordable;
+};
+void PrintTo(const BuyCase& c, std::ostream* os) { *os << c.balance << " for " << c.price; }
+
+class WalletBuy : public WalletTest, public ::testing::WithParamInterface<BuyCase> {};
+
+TEST_P(WalletBuy, BuyCurrentProductComparesTheStoredBalanceAndDeductsNothing) {
+  wallet().CostOfProduct = {0, GetParam().price};
+  session().prefs().setInt("TotalCoinsEarned", GetParam().balance);  // written behind the wallet's back
+  EXPECT_EQ(wallet().BuyCurrentProduct(1), GetParam().affordable);
+  EXPECT_EQ(wallet().TotalCoinsEarned, GetParam().balance);  // the copy was refreshed from the store
+  EXPECT_EQ(session().prefs().getInt("TotalCoinsEarned"), GetParam().balance);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, WalletBuy,
+                         ::testing::Values(BuyCase{300, 300, true}, BuyCase{299, 300, false}, BuyCase{301, 300, true},
+                                           BuyCase{0, 0, true}));
+
+TEST_F(WalletTest, EveryReadGoesToTheStoreSoOneWriterIsSeenByTheNext) {
+  wallet().SetTotalEarnedCoins(wallet().GetTotalEarnedCoins() + wallet().GetRewardOfLevel(0) / 4);
+  EXPECT_EQ(session().prefs().getInt("TotalCoinsEarned"), 125);
+  session().prefs().setInt("TotalCoinsEarned", 40);
+  EXPECT_EQ(wallet().GetTotalEarnedCoins(), 40);
+}
+
+TEST_F(WalletTest, ATableIndexOutsideTheSceneDataIsReportedAndReadsZero) {
+  EXPECT_EQ(wallet().GetRewardOfLevel(10), 0);
+  EXPECT_EQ(wallet().ReturnCostOfProduct(-1), 0);
+  int errors = 0;
+  for (const auto& line : world().log().kept())
+    if (line.level == engine::LogLevel::Error && line.text.find("StoreManager") != std::string::npos) ++errors;
+  EXPECT_EQ(errors, 2);
+}
+
+class ConstantsTest : public testing_support::GameFixture {};
+
+TEST_F(ConstantsTest, SavesFlushAndReadsGiveTheCallersDefault) {
+  EXPECT_EQ(GameConstants::ReturnIntPrefsData(GameConstants::LevelsUnlockedPrefs, GameConstants::TotalLevelsUnlocked), 1);
+  EXPECT_FLOAT_EQ(GameConstants::ReturnFloatPrefsData(GameConstants::MusicPrefs, 1.0f), 1.0f);
+  GameConstants::SavePrefsData(GameConstants::LevelsUnlockedPrefs, 11);
+  GameConstants::SavePrefsData(GameConstants::SoundPrefs, 0.25f);
+  // Flushed: a copy of the database file alone, without its write-ahead log, holds both.
+  const auto copy = dir_.path() / "copy" / "preferences.db";
+  std::filesystem::create_directories(copy.parent_path());
+  std::filesystem::copy_file(dir_.path() / "preferences.db", copy);
+  engine::Log log;
+  auto reopened = engine::PrefsStore::open(copy, log);
+  EXPECT_EQ(reopened->getInt("UnlockedLevel"), 11);
+  EXPECT_FLOAT_EQ(reopened->getFloat("SoundLevel"), 0.25f);
+  EXPECT_EQ(GameConstants::ReturnIntPrefsData("UnlockedLevel", 1), 11);
+  EXPECT_EQ(GameConstants::ReturnIntPrefsData("unlockedlevel", 7), 7);  // keys are case-sensitive
+}
+
+TEST_F(ConstantsTest, GlobalsStartAsAFreshLaunchInEverySession) {
+  GameConstants::CurrentLevel = 4;
+  GameConstants::isInGameplay = true;
+  restart();
+  EXPECT_EQ(GameConstants::CurrentLevel, 0);
+  EXPECT_EQ(GameConstants::TotalLevelsUnlocked, 1);
+  EXPECT_EQ(GameConstants::TotalLevelsInGame, 10);
+  EXPECT_EQ(GameConstants::FirstTimeEntryCoins, 100);
+  EXPECT_FALSE(GameConstants::isInGameplay);
+}
+
+}  // namespace
