@@ -2,6 +2,8 @@
 // read as tunes; every note ends inside its phrase, so the phrases loop seamlessly.
 #include "engine/audio/game_clips.h"
 
+#include <future>
+
 #include <initializer_list>
 
 #include "engine/audio/clip_synth.h"
@@ -158,7 +160,13 @@ AudioClipRef makeGameplayMusic() {
 }  // namespace
 
 GameClips GameClips::synthesise() {
-  return {makeClick(), makeLevelComplete(), makeLevelFailed(), makeMenuMusic(), makeGameplayMusic()};
+  // The two music phrases are most of the work and each is independent of everything else: they are made on
+  // worker threads while this thread makes the effects, which takes most of the synthesis off the launch. Each
+  // clip is still computed alone, so the samples are the same on every run.
+  auto menu = std::async(std::launch::async, makeMenuMusic);
+  auto gameplay = std::async(std::launch::async, makeGameplayMusic);
+  AudioClipRef click = makeClick(), complete = makeLevelComplete(), failed = makeLevelFailed();
+  return {std::move(click), std::move(complete), std::move(failed), menu.get(), gameplay.get()};
 }
 
 }  // namespace engine
