@@ -3,7 +3,6 @@
 #include "engine/audio/game_clips.h"
 
 #include <future>
-
 #include <initializer_list>
 
 #include "engine/audio/clip_synth.h"
