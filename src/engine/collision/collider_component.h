@@ -81,6 +81,14 @@ class Collider : public Component {
   std::string syncedTag_;   // the object tag last given to the collision world
   UserHandle syncedBody_;   // the body last given to the collision world
   bool poseUsable_ = true;  // false while the object's pose is not finite (the collider then sits out)
+  // The pose last pushed (as read from the object) and the hierarchy version the body was last looked up at:
+  // most colliders do not move and are never re-parented, and a step should cost them next to nothing.
+  Vec3 pushedPosition_{kUnset, kUnset, kUnset};
+  Quat pushedRotation_;
+  Vec3 pushedScale_;
+  uint64_t bodyLookedUpAt_ = UINT64_MAX;
+  Ref<Rigidbody> body_;
+  static constexpr float kUnset = 3.0e38f;
 };
 
 class BoxCollider final : public Collider {

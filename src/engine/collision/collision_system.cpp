@@ -78,13 +78,18 @@ void CollisionSystem::join(Collider& c) {
     world_.log().error("Collider on '" + obj.name() + "': the object's pose is not finite (position " +
                        describe(pose.position) + "); it takes no part until it has a finite pose");
   }
+  // The world now holds this pose (or none, when unusable) and this body: the caches start from here.
+  c.pushedPosition_ = pose.position;
+  c.pushedRotation_ = pose.rotation;
+  c.pushedScale_ = pose.scale;
   d.enabled = c.poseUsable_;
   d.isTrigger = c.isTrigger_;
   d.layer = c.layer_;
   c.syncedTag_ = obj.tag();
   d.tag = c.syncedTag_.empty() ? TagId{} : collisionWorld_.internTag(c.syncedTag_);
   d.user = handleOf(&obj);
-  const Rigidbody* body = c.attachedRigidbody();
+  c.bodyLookedUpAt_ = UINT64_MAX;  // a collider that left may have been re-parented since
+  const Rigidbody* body = bodyOf(c);
   c.syncedBody_ = body ? handleOf(&body->object()) : UserHandle{};
   d.body = c.syncedBody_;
   // Cannot throw: the component checked its shape and layer, and the pose was checked above.
@@ -123,17 +128,28 @@ Collider* CollisionSystem::find(ColliderId id) const {
 // --- Pose sync ---------------------------------------------------------------------------------------------------
 
 void CollisionSystem::syncAll() {
+  // Nothing moved, re-tagged or re-parented since the last pass (a ray cast right after a step, a step in a
+  // frame where nothing walked): the collision world is up to date already.
+  if (syncedAt_ == world_.sceneVersion()) return;
   // No hook runs in here, so the entries cannot change under the loop.
   for (const Entry& e : entries_)
     if (e.collider) sync(*e.collider);
+  syncedAt_ = world_.sceneVersion();
 }
 
 void CollisionSystem::sync(Collider& c) {
   const ColliderId id = c.id_;
   const SceneObject& obj = c.object();
   const Pose pose = poseOf(obj);
-  if (usable(pose)) {
+  const bool moved = !(pose.position == c.pushedPosition_ && pose.rotation == c.pushedRotation_ &&
+                       pose.scale == c.pushedScale_);
+  if (!moved && c.poseUsable_) {
+    // Unchanged since the last push: nothing to check or send.
+  } else if (usable(pose)) {
     collisionWorld_.setPose(id, pose);  // an unmoved collider costs the world nothing
+    c.pushedPosition_ = pose.position;
+    c.pushedRotation_ = pose.rotation;
+    c.pushedScale_ = pose.scale;
     if (!c.poseUsable_) {
       c.poseUsable_ = true;
       collisionWorld_.setEnabled(id, true);
@@ -149,13 +165,24 @@ void CollisionSystem::sync(Collider& c) {
     c.syncedTag_ = obj.tag();
     collisionWorld_.setTag(id, c.syncedTag_.empty() ? TagId{} : collisionWorld_.internTag(c.syncedTag_));
   }
-  // Looked up again every step: nothing tells a collider that its object was re-parented under another body.
-  const Rigidbody* body = c.attachedRigidbody();
+  // Looked up again whenever the tree has changed (re-parenting, a component added, an object freed): nothing
+  // else tells a collider that its object now sits under another body.
+  const Rigidbody* body = bodyOf(c);
   const UserHandle bodyHandle = body ? handleOf(&body->object()) : UserHandle{};
   if (bodyHandle != c.syncedBody_) {
     c.syncedBody_ = bodyHandle;
     collisionWorld_.setBody(id, bodyHandle);
   }
+}
+
+Rigidbody* CollisionSystem::bodyOf(Collider& c) {
+  // Looked up again whenever the tree has changed (re-parenting, a component added, an object freed): nothing
+  // else tells a collider that its object now sits under another body.
+  if (c.bodyLookedUpAt_ != world_.hierarchyVersion()) {
+    c.bodyLookedUpAt_ = world_.hierarchyVersion();
+    c.body_ = c.attachedRigidbody();
+  }
+  return c.body_.get();
 }
 
 // --- The physics step and delivery -------------------------------------------------------------------------------
@@ -222,7 +249,7 @@ void CollisionSystem::deliver(const Ref<Collider>& receiver, const Ref<Collider>
                               void (Behaviour::*hook)(Collider&), const PairKey* pair) {
   if (!receiver.alive()) return;
   const Ref<SceneObject> own(&receiver->object());
-  const Rigidbody* body = receiver->attachedRigidbody();
+  const Rigidbody* body = bodyOf(*receiver);
   const Ref<SceneObject> bodyObject(body && &body->object() != own.get() ? &body->object() : nullptr);
   callBehaviours(own, receiver, argument, hook, pair);
   if (bodyObject.alive()) callBehaviours(bodyObject, receiver, argument, hook, pair);
@@ -240,7 +267,7 @@ void CollisionSystem::callBehaviours(const Ref<SceneObject>& target, const Ref<C
     // this delivery.
     if (!target.alive() || !receiver.alive() || !argument.alive()) return;
     if (pair && !current(*pair)) return;
-    auto* b = dynamic_cast<Behaviour*>(target->components()[i].get());
+    Behaviour* b = target->components()[i]->asBehaviour();
     if (!b || !listens(*b)) continue;
     (b->*hook)(*argument);
   }
@@ -268,7 +295,7 @@ std::optional<RaycastHit> CollisionSystem::raycast(Vec3 origin, Vec3 direction, 
   ENGINE_ASSERT(c,
                 "CollisionSystem::raycast: the hit collider has no component; colliders are added only by "
                 "their components");
-  return RaycastHit{hit->point, hit->distance, hit->normal, c, c->attachedRigidbody()};
+  return RaycastHit{hit->point, hit->distance, hit->normal, c, bodyOf(*c)};
 }
 
 void CollisionSystem::frameUpdate(double dt) {

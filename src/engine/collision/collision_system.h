@@ -148,7 +148,11 @@ class CollisionSystem final : public EngineSystem {
   bool current(const PairKey& key) const;
   std::vector<Pair>::iterator findPair(const PairKey& key);
 
+  // The collider's rigid body, looked up again only when the scene tree has changed.
+  Rigidbody* bodyOf(Collider& c);
+
   World& world_;
+  uint64_t syncedAt_ = UINT64_MAX;  // the scene version of the last pass over the colliders
   CollisionWorld collisionWorld_;
   DebugDraw debugDraw_;
   // By slot index of the collision world: the collider there and its full id. Entries of colliders that left

@@ -19,6 +19,7 @@ namespace engine {
 class SceneObject;
 class World;
 class Collider;
+class Behaviour;
 
 class Component {
  public:
@@ -43,6 +44,11 @@ class Component {
   // A readable kind name for debug views ("Button", "GameManager"); defaults to the demangled type name.
   virtual std::string kindName() const;
 
+  // This component as a behaviour, or null: the engine asks on hot paths (volume calls, activation), where a
+  // dynamic_cast would compare type names.
+  virtual Behaviour* asBehaviour() { return nullptr; }
+  const Behaviour* asBehaviour() const { return const_cast<Component*>(this)->asBehaviour(); }
+
  protected:
   // Engine-internal notifications, in the order the World calls them.
   virtual void attached() {}                     // after construction (for a template: once the tree is built)
@@ -65,6 +71,8 @@ class Component {
 // moment docs/architecture.md gives.
 class Behaviour : public Component {
  public:
+  Behaviour* asBehaviour() final { return this; }
+
   virtual void onCreated() {}
   virtual void onEnabled() {}
   virtual void onDisabled() {}

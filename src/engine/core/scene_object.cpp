@@ -47,7 +47,7 @@ void SceneObject::markDestroyPending() {
   destroyPending_ = true;
   // A destroyed object's sequences stop now, not at the end of the frame: none of them may resume in between.
   for (const auto& c : components_)
-    if (auto* b = dynamic_cast<Behaviour*>(c.get())) world_->scheduler().stopAll(*b);
+    if (Behaviour* b = c->asBehaviour()) world_->scheduler().stopAll(*b);
   for (const auto& ch : children_) ch->markDestroyPending();
 }
 
@@ -79,6 +79,7 @@ void SceneObject::setParent(SceneObject* newParent, bool keepWorldPose) {
   from.erase(it);
   parent_ = newParent;
   (newParent ? newParent->children_ : world_->roots_).push_back(std::move(self));
+  ++world_->hierarchyVersion_;
 
   if (keepWorldPose) {
     setPosition(worldPos);
@@ -122,7 +123,10 @@ Vec3 SceneObject::position() const {
   return parent_ ? parent_->transformPoint(localPosition_) : localPosition_;
 }
 
+void SceneObject::touched() { ++world_->sceneVersion_; }
+
 void SceneObject::setPosition(Vec3 world) {
+  touched();
   if (!parent_) {
     localPosition_ = world;
     return;
@@ -136,6 +140,7 @@ Quat SceneObject::rotation() const { return parent_ ? parent_->rotation() * loca
 
 void SceneObject::setRotation(Quat world) {
   localRotation_ = parent_ ? parent_->rotation().inverse() * world : world;
+  touched();
 }
 
 Vec3 SceneObject::lossyScale() const { return parent_ ? engine::scale(parent_->lossyScale(), localScale_) : localScale_; }
@@ -146,6 +151,7 @@ Component& SceneObject::attach(std::unique_ptr<Component> c) {
   c->object_ = this;
   Component& ref = *c;
   components_.push_back(std::move(c));
+  ++world_->hierarchyVersion_;
   if (live_) {
     // Added to a live object: created and enabled at once, as a template's components are when it goes live.
     ref.attached_ = true;

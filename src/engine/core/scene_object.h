@@ -34,7 +34,10 @@ class SceneObject {
   const std::string& name() const { return name_; }
   void setName(std::string name) { name_ = std::move(name); }
   const std::string& tag() const { return tag_; }
-  void setTag(std::string tag) { tag_ = std::move(tag); }
+  void setTag(std::string tag) {
+    tag_ = std::move(tag);
+    touched();
+  }
   bool compareTag(std::string_view tag) const { return tag_ == tag; }
 
   // --- activity
@@ -66,12 +69,21 @@ class SceneObject {
 
   // --- transform (local values are relative to the parent)
   Vec3 localPosition() const { return localPosition_; }
-  void setLocalPosition(Vec3 p) { localPosition_ = p; }
+  void setLocalPosition(Vec3 p) {
+    localPosition_ = p;
+    touched();
+  }
   Quat localRotation() const { return localRotation_; }
-  void setLocalRotation(Quat q) { localRotation_ = q; }
-  void setLocalEulerAngles(Vec3 degrees) { localRotation_ = Quat::euler(degrees); }
+  void setLocalRotation(Quat q) {
+    localRotation_ = q;
+    touched();
+  }
+  void setLocalEulerAngles(Vec3 degrees) { setLocalRotation(Quat::euler(degrees)); }
   Vec3 localScale() const { return localScale_; }
-  void setLocalScale(Vec3 s) { localScale_ = s; }
+  void setLocalScale(Vec3 s) {
+    localScale_ = s;
+    touched();
+  }
   Vec3 position() const;
   void setPosition(Vec3 world);
   Quat rotation() const;
@@ -96,6 +108,8 @@ class SceneObject {
   friend class World;
   friend class Component;
   Component& attach(std::unique_ptr<Component> c);
+  // Counts a change of a transform or a tag in the World's scene version.
+  void touched();
   void propagateActive(bool parentActive, std::vector<SceneObject*>& changed);
   void markDestroyPending();
 

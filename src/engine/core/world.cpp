@@ -78,7 +78,7 @@ void World::goLive(const std::vector<SceneObject*>& subtreeRoots) {
   // that the game's hooks below find them working: a router that starts music when it is created needs its
   // audio source running already. Then onCreated for every behaviour in tree order, then onEnabled for the
   // active ones. A hook may change the scene: each component is re-checked before it is called.
-  auto isBehaviour = [](const Component& c) { return dynamic_cast<const Behaviour*>(&c) != nullptr; };
+  auto isBehaviour = [](const Component& c) { return c.asBehaviour() != nullptr; };
   for (auto& c : components)
     if (c.alive() && !c->attached_ && !isBehaviour(*c)) {
       c->attached_ = true;
@@ -154,6 +154,7 @@ void World::freeObject(SceneObject& obj) {
   std::unique_ptr<SceneObject> doomed = std::move(*it);
   siblings.erase(it);
   doomed.reset();
+  ++hierarchyVersion_;
 }
 
 std::shared_ptr<SceneLoad> World::loadSceneAsync(int index) {

@@ -110,6 +110,13 @@ class World {
   template <class T>
   T* findService() const;
 
+  // Changes whenever an object is re-parented, gains a component or is freed: systems that cache what they found
+  // by walking the tree (a collider's rigid body) look again only when it has moved on.
+  uint64_t hierarchyVersion() const { return hierarchyVersion_; }
+  // Changes whenever any transform or tag is set, or the tree changes: a system that mirrors poses (collision)
+  // can skip a pass over its objects when nothing has moved since the last one.
+  uint64_t sceneVersion() const { return sceneVersion_ + hierarchyVersion_; }
+
   // Number of behaviours that receive onFrame (for benchmarks and the debug overlay).
   size_t dispatchCount() const { return dispatch_.size() - dispatchHoles_; }
   // Step 4 of the frame alone: onFrame on every running behaviour. stepFrame() calls it; it is public so that a
@@ -165,6 +172,8 @@ class World {
   std::vector<SceneDef> scenes_;
   int activeScene_ = -1;
   std::shared_ptr<SceneLoad> pendingLoad_;
+  uint64_t hierarchyVersion_ = 0;
+  uint64_t sceneVersion_ = 0;
   bool quitRequested_ = false;
   bool shutDown_ = false;
   bool tearingDown_ = false;
