@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "common/game_fixture.h"
+#include "common/log_lines.h"
 #include "core/GameConstants.h"
 #include "core/GameManager.h"
 #include "core/MenuHandler.h"
@@ -114,10 +115,9 @@ TEST_F(SplashWithoutVideos, UnplayableVideoIsLoggedOnceAndSkipped) {
   runFrames(10);
   EXPECT_EQ(GameManager::gameManager->CurrentState, State::MainMenu);
   EXPECT_EQ(world().activeScene(), 1);
-  int errors = 0;
-  for (const auto& l : world().log().kept())
-    if (l.level == engine::LogLevel::Error && l.text.find("tarnwick.mp4") != std::string::npos) ++errors;
-  EXPECT_EQ(errors, 1);  // (the platform adds a warning with its reason)
+  const auto errors = testing_support::errorLines(world().log());
+  ASSERT_EQ(errors.size(), 1u);  // (the platform adds a warning with its reason)
+  EXPECT_NE(errors[0].find("tarnwick.mp4"), std::string::npos);
   EXPECT_EQ(session().application().movies().size(), 1u);  // tried once, not every frame
 }
 

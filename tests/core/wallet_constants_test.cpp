@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "common/game_fixture.h"
+#include "common/log_lines.h"
 #include "core/GameConstants.h"
 #include "core/StoreManager.h"
 #include "engine/prefs/prefs_store.h"
@@ -51,10 +52,9 @@ TEST_F(WalletTest, EveryReadGoesToTheStoreSoOneWriterIsSeenByTheNext) {
 TEST_F(WalletTest, ATableIndexOutsideTheSceneDataIsReportedAndReadsZero) {
   EXPECT_EQ(wallet().GetRewardOfLevel(10), 0);
   EXPECT_EQ(wallet().ReturnCostOfProduct(-1), 0);
-  int errors = 0;
-  for (const auto& line : world().log().kept())
-    if (line.level == engine::LogLevel::Error && line.text.find("StoreManager") != std::string::npos) ++errors;
-  EXPECT_EQ(errors, 2);
+  const auto errors = testing_support::errorLines(world().log());
+  ASSERT_EQ(errors.size(), 2u);
+  for (const auto& e : errors) EXPECT_NE(e.find("StoreManager"), std::string::npos) << e;
 }
 
 class ConstantsTest : public testing_support::GameFixture {};

@@ -5,7 +5,6 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -13,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "common/log_lines.h"
+#include "common/temp_dir.h"
 #include "engine/core/world.h"
 
 namespace platform {
@@ -28,39 +29,23 @@ std::vector<std::string> lines(const fs::path& file) {
   return out;
 }
 
-std::vector<std::string> warnings(engine::World& world) {
-  std::vector<std::string> out;
-  for (const engine::LogLine& line : world.log().kept())
-    if (line.level == engine::LogLevel::Warning) out.push_back(line.text);
-  return out;
-}
+using testing_support::warningLines;
 
 class AnalyticsSinkTest : public testing::Test {
  protected:
-  AnalyticsSinkTest() {
-    std::string pattern = (fs::temp_directory_path() / "checkpoint-analytics-XXXXXX").string();
-    const char* made = ::mkdtemp(pattern.data());
-    if (!made) ADD_FAILURE() << "mkdtemp failed for " << pattern;
-    dir_ = made ? made : "";
-  }
-  ~AnalyticsSinkTest() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-
-  fs::path dir_;
+  testing_support::TempDir dir_;
   engine::World world_;
 };
 
 TEST_F(AnalyticsSinkTest, EventsBecomeJsonLinesInOrderWithGameTime) {
-  AnalyticsSink sink(world_, dir_);
+  AnalyticsSink sink(world_, dir_.path());
   sink.customEvent("GameStarted");
   world_.stepFrames(30);  // half a game second
   sink.customEvent("LevelComplete", 3);
   world_.stepFrames(1);
   sink.customEvent("CoinsSpent", -250);
 
-  const std::vector<std::string> got = lines(dir_ / "analytics.jsonl");
+  const std::vector<std::string> got = lines(dir_.path() / "analytics.jsonl");
   ASSERT_EQ(got.size(), 3u);
   std::vector<nlohmann::json> parsed;
   for (const std::string& line : got) {
@@ -76,23 +61,23 @@ TEST_F(AnalyticsSinkTest, EventsBecomeJsonLinesInOrderWithGameTime) {
             (std::deque<AnalyticsEvent>{
                 {0.0, "GameStarted", std::nullopt}, {0.5, "LevelComplete", 3}, {0.517, "CoinsSpent", -250}}));
   EXPECT_TRUE(sink.writing());
-  EXPECT_TRUE(warnings(world_).empty());
+  EXPECT_TRUE(warningLines(world_.log()).empty());
 }
 
 TEST_F(AnalyticsSinkTest, NextSessionAppends) {
-  { AnalyticsSink(world_, dir_).customEvent("First"); }
-  { AnalyticsSink(world_, dir_).customEvent("Second"); }
-  const std::vector<std::string> got = lines(dir_ / "analytics.jsonl");
+  { AnalyticsSink(world_, dir_.path()).customEvent("First"); }
+  { AnalyticsSink(world_, dir_.path()).customEvent("Second"); }
+  const std::vector<std::string> got = lines(dir_.path() / "analytics.jsonl");
   ASSERT_EQ(got.size(), 2u);
   EXPECT_THAT(got[0], HasSubstr("\"First\""));
   EXPECT_THAT(got[1], HasSubstr("\"Second\""));
 }
 
 TEST_F(AnalyticsSinkTest, NamesThatNeedEscapingStayOneValidLine) {
-  AnalyticsSink sink(world_, dir_);
+  AnalyticsSink sink(world_, dir_.path());
   const std::string name = "quote\" back\\slash\nnewline bad-utf8 \xff";
   sink.customEvent(name, 1);
-  const std::vector<std::string> got = lines(dir_ / "analytics.jsonl");
+  const std::vector<std::string> got = lines(dir_.path() / "analytics.jsonl");
   ASSERT_EQ(got.size(), 1u);
   ASSERT_TRUE(nlohmann::json::accept(got[0])) << got[0];
   EXPECT_EQ(nlohmann::json::parse(got[0])["event"], "quote\" back\\slash\nnewline bad-utf8 \xef\xbf\xbd");
@@ -101,13 +86,13 @@ TEST_F(AnalyticsSinkTest, NamesThatNeedEscapingStayOneValidLine) {
 
 TEST_F(AnalyticsSinkTest, UnopenableFileGivesOneWarningAndTheGameGoesOn) {
   // The data directory is a regular file, so nothing can be created in it (whoever runs the test).
-  const fs::path notADir = dir_ / "plain-file";
+  const fs::path notADir = dir_.path() / "plain-file";
   std::ofstream(notADir) << "x";
   AnalyticsSink sink(world_, notADir);
   sink.customEvent("A");
   sink.customEvent("B", 2);
 
-  const std::vector<std::string> got = warnings(world_);
+  const std::vector<std::string> got = warningLines(world_.log());
   ASSERT_EQ(got.size(), 1u);
   EXPECT_THAT(got[0], HasSubstr((notADir / "analytics.jsonl").string()));
   EXPECT_THAT(got[0], HasSubstr("Not a directory"));
@@ -117,14 +102,14 @@ TEST_F(AnalyticsSinkTest, UnopenableFileGivesOneWarningAndTheGameGoesOn) {
 
 TEST_F(AnalyticsSinkTest, FailedWriteGivesOneWarningAndStopsWriting) {
   if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full to make writes fail";
-  fs::create_symlink("/dev/full", dir_ / "analytics.jsonl");
-  AnalyticsSink sink(world_, dir_);
+  fs::create_symlink("/dev/full", dir_.path() / "analytics.jsonl");
+  AnalyticsSink sink(world_, dir_.path());
   ASSERT_TRUE(sink.writing());
   sink.customEvent("A");
   sink.customEvent("B");
   sink.customEvent("C");
 
-  const std::vector<std::string> got = warnings(world_);
+  const std::vector<std::string> got = warningLines(world_.log());
   ASSERT_EQ(got.size(), 1u);
   EXPECT_THAT(got[0], HasSubstr("No space left on device"));
   EXPECT_FALSE(sink.writing());
@@ -132,7 +117,7 @@ TEST_F(AnalyticsSinkTest, FailedWriteGivesOneWarningAndStopsWriting) {
 }
 
 TEST_F(AnalyticsSinkTest, MemoryKeepsOnlyTheLastEvents) {
-  AnalyticsSink sink(world_, dir_);
+  AnalyticsSink sink(world_, dir_.path());
   for (int i = 0; i < int(AnalyticsSink::kKeep) + 10; ++i) sink.customEvent("Tick", i);
   ASSERT_EQ(sink.recent().size(), AnalyticsSink::kKeep);
   EXPECT_EQ(sink.recent().front().value, 10);

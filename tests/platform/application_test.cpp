@@ -2,7 +2,6 @@
 // the settings it clamps or refuses, with the warnings the game's developers would look for.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <climits>
 #include <filesystem>
@@ -10,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "common/log_lines.h"
+#include "common/temp_dir.h"
 #include "engine/core/world.h"
 #include "platform/headless/headless_application.h"
 
@@ -20,37 +21,21 @@ namespace fs = std::filesystem;
 using testing::HasSubstr;
 using Movie = HeadlessApplication::MovieRecord;
 
-std::vector<std::string> warnings(engine::World& world) {
-  std::vector<std::string> out;
-  for (const engine::LogLine& line : world.log().kept())
-    if (line.level == engine::LogLevel::Warning) out.push_back(line.text);
-  return out;
-}
+using testing_support::warningLines;
 
 // A world and an application whose movies folder holds "tarnwick.mp4", a folder "folder.mp4", and a movie
 // just outside it ("outside.mp4").
 class HeadlessApplicationTest : public testing::Test {
  protected:
   HeadlessApplicationTest() {
-    fs::create_directories(root_ / "videos" / "folder.mp4");
-    std::ofstream(root_ / "videos" / "tarnwick.mp4") << "movie";
-    std::ofstream(root_ / "outside.mp4") << "movie";
-  }
-  ~HeadlessApplicationTest() override {
-    std::error_code ec;
-    fs::remove_all(root_, ec);
+    fs::create_directories(root_.path() / "videos" / "folder.mp4");
+    std::ofstream(root_.path() / "videos" / "tarnwick.mp4") << "movie";
+    std::ofstream(root_.path() / "outside.mp4") << "movie";
   }
 
-  static fs::path makeScratchDir() {
-    std::string pattern = (fs::temp_directory_path() / "checkpoint-app-XXXXXX").string();
-    const char* made = ::mkdtemp(pattern.data());
-    if (!made) ADD_FAILURE() << "mkdtemp failed for " << pattern;
-    return made ? fs::path(made) : fs::path();
-  }
-
-  fs::path root_ = makeScratchDir();  // before app_, which is given a folder inside it
+  testing_support::TempDir root_;  // before app_, which is given a folder inside it
   engine::World world_;
-  HeadlessApplication app_{world_, "com.tarnwick.checkpoint", "Checkpoint", root_ / "videos", true};
+  HeadlessApplication app_{world_, "com.tarnwick.checkpoint", "Checkpoint", root_.path() / "videos", true};
 };
 
 TEST_F(HeadlessApplicationTest, IdentityAndReachabilityAreWhatTheRunnerSet) {
@@ -59,14 +44,14 @@ TEST_F(HeadlessApplicationTest, IdentityAndReachabilityAreWhatTheRunnerSet) {
   EXPECT_TRUE(app_.networkReachable());
   app_.setNetworkReachable(false);
   EXPECT_FALSE(app_.networkReachable());
-  HeadlessApplication offline(world_, "com.quorvel.checkpoint", "Checkpoint", root_, false);
+  HeadlessApplication offline(world_, "com.quorvel.checkpoint", "Checkpoint", root_.path(), false);
   EXPECT_FALSE(offline.networkReachable());
 }
 
 TEST_F(HeadlessApplicationTest, PresentMoviePlaysAtOnceAndIsRecorded) {
   EXPECT_TRUE(app_.playFullScreenMovie("tarnwick.mp4"));
   EXPECT_EQ(app_.movies(), (std::vector<Movie>{{"tarnwick.mp4", true}}));
-  EXPECT_TRUE(warnings(world_).empty());
+  EXPECT_TRUE(warningLines(world_.log()).empty());
 }
 
 TEST_F(HeadlessApplicationTest, MovieThatCannotBePlayedReturnsFalseWithTheReason) {
@@ -80,14 +65,14 @@ TEST_F(HeadlessApplicationTest, MovieThatCannotBePlayedReturnsFalseWithTheReason
       {"", "not a file name inside the movies folder"},
       // Exists, but outside the folder: refused rather than resolved.
       {"../outside.mp4", "not a file name inside the movies folder"},
-      {(root_ / "outside.mp4").string(), "not a file name inside the movies folder"},
+      {(root_.path() / "outside.mp4").string(), "not a file name inside the movies folder"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     world_.log().drain();
     EXPECT_FALSE(app_.playFullScreenMovie(c.file));
     EXPECT_EQ(app_.movies().back(), (Movie{c.file, false}));
-    const std::vector<std::string> lines = warnings(world_);
+    const std::vector<std::string> lines = warningLines(world_.log());
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_THAT(lines[0], HasSubstr("\"" + c.file + "\""));
     EXPECT_THAT(lines[0], HasSubstr(c.reason));
@@ -111,7 +96,7 @@ TEST_F(HeadlessApplicationTest, RefusedLinksAreLoggedAtWarningAndNotRecorded) {
     SCOPED_TRACE(url);
     world_.log().drain();
     EXPECT_FALSE(app_.openLink(url));
-    const std::vector<std::string> lines = warnings(world_);
+    const std::vector<std::string> lines = warningLines(world_.log());
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_THAT(lines[0], HasSubstr("Refused to open link \"" + url + "\""));
   }
@@ -140,7 +125,7 @@ TEST_F(HeadlessApplicationTest, QualityLevelIsClampedWithAWarningWhenOutOfRange)
     world_.log().drain();
     app_.setQualityLevel(c.asked);
     EXPECT_EQ(app_.qualityLevel(), c.got);
-    EXPECT_EQ(warnings(world_).size(), c.asked == c.got ? 0u : 1u);
+    EXPECT_EQ(warningLines(world_.log()).size(), c.asked == c.got ? 0u : 1u);
   }
 }
 
@@ -150,11 +135,11 @@ TEST_F(HeadlessApplicationTest, ScreenSleepTimeoutTakesSecondsOrTheTwoSpecialVal
     app_.setScreenSleepTimeout(seconds);
     EXPECT_EQ(app_.screenSleepTimeout(), seconds);
   }
-  EXPECT_TRUE(warnings(world_).empty());
+  EXPECT_TRUE(warningLines(world_.log()).empty());
   app_.setScreenSleepTimeout(Application::kNeverSleep);
   app_.setScreenSleepTimeout(-3);
   EXPECT_EQ(app_.screenSleepTimeout(), Application::kNeverSleep);
-  EXPECT_EQ(warnings(world_).size(), 1u);
+  EXPECT_EQ(warningLines(world_.log()).size(), 1u);
 }
 
 }  // namespace

@@ -16,6 +16,8 @@
 #include <optional>
 #include <string>
 
+#include "common/temp_dir.h"
+
 namespace platform {
 namespace {
 
@@ -37,23 +39,15 @@ void setEnv(const char* name, const std::optional<std::string>& value) {
 
 class DataDirTest : public testing::Test {
  protected:
-  DataDirTest() {
-    std::string pattern = (fs::temp_directory_path() / "checkpoint-datadir-XXXXXX").string();
-    const char* made = ::mkdtemp(pattern.data());
-    if (!made) ADD_FAILURE() << "mkdtemp failed for " << pattern;
-    scratch_ = made ? made : "";
-  }
   ~DataDirTest() override {
     setEnv("XDG_DATA_HOME", savedXdg_);
     setEnv("HOME", savedHome_);
-    std::error_code ec;
-    fs::permissions(scratch_, fs::perms::owner_all, ec);
-    fs::remove_all(scratch_, ec);
   }
 
   const std::optional<std::string> savedXdg_ = envValue("XDG_DATA_HOME");
   const std::optional<std::string> savedHome_ = envValue("HOME");
-  fs::path scratch_;
+  // Given back its owner's permissions before removal: the read-only case takes write access away.
+  testing_support::TempDir scratch_;
 };
 
 TEST_F(DataDirTest, ResolvesExplicitThenXdgThenHome) {
@@ -94,7 +88,7 @@ TEST_F(DataDirTest, NothingToResolveFromSaysWhatToPass) {
 }
 
 TEST_F(DataDirTest, EnsureWritableCreatesParentsAndLeavesNoProbeBehind) {
-  const fs::path dir = scratch_ / "a" / "b" / "Checkpoint";
+  const fs::path dir = scratch_.path() / "a" / "b" / "Checkpoint";
   std::string error;
   ASSERT_TRUE(ensureWritable(dir, &error)) << error;
   EXPECT_TRUE(fs::is_directory(dir));
@@ -106,13 +100,13 @@ TEST_F(DataDirTest, EnsureWritableCreatesParentsAndLeavesNoProbeBehind) {
 }
 
 TEST_F(DataDirTest, PathThroughAFileCannotBeCreatedAndTheErrorNamesIt) {
-  std::ofstream(scratch_ / "file") << "x";
+  std::ofstream(scratch_.path() / "file") << "x";
   struct Case {
     fs::path dir;
     std::string reason;
   };
-  for (const Case& c : {Case{scratch_ / "file" / "Checkpoint", "cannot create"},
-                        Case{scratch_ / "file", "is a file, not a directory"}, Case{"", "no data directory"}}) {
+  for (const Case& c : {Case{scratch_.path() / "file" / "Checkpoint", "cannot create"},
+                        Case{scratch_.path() / "file", "is a file, not a directory"}, Case{"", "no data directory"}}) {
     SCOPED_TRACE(c.dir.string());
     std::string error;
     EXPECT_FALSE(ensureWritable(c.dir, &error));
@@ -121,7 +115,7 @@ TEST_F(DataDirTest, PathThroughAFileCannotBeCreatedAndTheErrorNamesIt) {
       EXPECT_THAT(error, HasSubstr("\"" + c.dir.string() + "\""));
     }
   }
-  EXPECT_FALSE(ensureWritable(scratch_ / "file", nullptr));  // the error text is optional
+  EXPECT_FALSE(ensureWritable(scratch_.path() / "file", nullptr));  // the error text is optional
 }
 
 // ensureWritable's verdict on `dir`, run in a child that is not root (root may write into any directory).
@@ -153,10 +147,10 @@ std::string verdictWithoutRoot(const fs::path& dir) {
 }
 
 TEST_F(DataDirTest, ReadOnlyDirectoryIsReportedWithItsNameAndReason) {
-  const fs::path dir = scratch_ / "Checkpoint";
+  const fs::path dir = scratch_.path() / "Checkpoint";
   fs::create_directory(dir);
   // Others may reach the directory but not write into it.
-  fs::permissions(scratch_, fs::perms::owner_all | fs::perms::others_exec | fs::perms::group_exec);
+  fs::permissions(scratch_.path(), fs::perms::owner_all | fs::perms::others_exec | fs::perms::group_exec);
   fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read | fs::perms::others_exec |
                            fs::perms::group_read | fs::perms::group_exec);
   const std::string verdict = verdictWithoutRoot(dir);

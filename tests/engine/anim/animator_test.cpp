@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/log_lines.h"
 #include "engine/anim/animator_system.h"
 #include "engine/core/world.h"
 
@@ -22,6 +23,7 @@ using engine::SceneObject;
 using engine::Track;
 using engine::Vec3;
 using engine::World;
+using testing_support::warningLines;
 
 namespace {
 
@@ -73,12 +75,6 @@ class AnimatorTest : public ::testing::Test {
   SceneObject& part = root.addChild("Part");
 
   engine::Animator& animator(AnimatorController c = abc()) { return root.addComponent<engine::Animator>(std::move(c)); }
-  std::vector<std::string> warnings() {
-    std::vector<std::string> out;
-    for (const auto& line : world.log().kept())
-      if (line.level == engine::LogLevel::Warning) out.push_back(line.text);
-    return out;
-  }
 };
 
 TEST_F(AnimatorTest, EntersTheDefaultStateOnTheFirstUpdateAndPlaysStatesByNameFromTheirStart) {
@@ -112,7 +108,7 @@ TEST_F(AnimatorTest, AnUnknownStateOrParameterWarnsNamingTheObjectAndChangesNoth
   EXPECT_FALSE(a.getBool("isOpen"));
   EXPECT_EQ(a.currentState(), "A");
   EXPECT_EQ(a.stateTime(), before);
-  const auto w = warnings();
+  const auto w = warningLines(world.log());
   ASSERT_EQ(w.size(), 3u);
   for (const auto& line : w) EXPECT_NE(line.find("'Rig'"), std::string::npos) << line;
   EXPECT_NE(w[0].find("'Jump'"), std::string::npos) << w[0];
@@ -225,7 +221,7 @@ TEST_F(AnimatorTest, AMissingChildWarnsOnceAndTheOtherTracksStillPlay) {
   c.states[0].clip.tracks.push_back(Track{"Nowhere/Arm", Channel::Rotation, false, {{0, {0, 90, 0}}}});
   animator(std::move(c));
   world.stepFrames(60);
-  const auto w = warnings();
+  const auto w = warningLines(world.log());
   ASSERT_EQ(w.size(), 1u);
   EXPECT_NE(w[0].find("'Nowhere/Arm'"), std::string::npos) << w[0];
   EXPECT_NE(w[0].find("'Rig'"), std::string::npos) << w[0];

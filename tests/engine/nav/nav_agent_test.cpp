@@ -13,23 +13,15 @@
 #include <vector>
 
 #include "engine/nav/nav_world.h"
+#include "nav_test_support.h"
 
 namespace engine {
 namespace {
 
 constexpr float kDt = 1.0f / 60.0f;
 
-std::unique_ptr<NavMesh> buildMesh(const NavGeometry& geometry, const NavBuildSettings& settings = {}) {
-  std::string error;
-  std::unique_ptr<NavMesh> mesh = NavMesh::build(geometry, settings, &error);
-  EXPECT_TRUE(mesh) << error;
-  return mesh;
-}
-
-bool overMesh(const NavMesh& mesh, Vec3 p) {
-  const std::optional<NavPoint> hit = mesh.nearestPoint(p, {0.05f, 0.6f, 0.05f});
-  return hit && std::hypot(hit->position.x - p.x, hit->position.z - p.z) < 1e-3f;
-}
+using testing_support::buildMesh;
+using testing_support::overMesh;
 
 bool arrived(const NavAgent& a) {
   return a.hasPath() && a.remainingDistance() <= a.stoppingDistance() + 1e-3f && a.velocity() == Vec3{};

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "common/log_lines.h"
 #include "engine/core/world.h"
 #include "engine/nav/nav_agent_component.h"
 #include "engine/nav/nav_surface.h"
@@ -18,6 +19,8 @@
 
 namespace engine {
 namespace {
+
+using testing_support::errorLines;
 
 constexpr float kInf = NavAgent::kInfinity;
 
@@ -76,11 +79,6 @@ class NavComponentTest : public testing::Test {
       ++frames;
     }
     return frames;
-  }
-  int errorCount() {
-    int n = 0;
-    for (const LogLine& line : world.log().kept()) n += line.level == LogLevel::Error;
-    return n;
   }
 };
 
@@ -288,7 +286,7 @@ TEST_F(NavComponentTest, NextLevelInstantiatedBeforeTheOldOneIsFreedKeepsItsMesh
   const int frames = 1 + stepUntil([&] { return arrived(*walker); });
   EXPECT_NEAR(frames, (12 / 3.5f + 3.5f / 8) * 60, 1.5);
   EXPECT_LT(distance(walkerObject->position(), kGoal), 2e-3f);
-  EXPECT_EQ(errorCount(), 0);
+  EXPECT_EQ(errorLines(world.log()).size(), 0u);
 
   next.destroy();
   world.stepFrame();
@@ -426,12 +424,10 @@ TEST(NavComponentBuild, AFailedBuildLogsOneErrorAndAgentsHaveNoPath) {
       root.addComponent<NavSurface>();
       c.build(root);
     }));
-    std::vector<LogLine> errors;
-    for (const LogLine& line : world.log().kept())
-      if (line.level == LogLevel::Error) errors.push_back(line);
+    const std::vector<std::string> errors = errorLines(world.log());
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_NE(errors[0].text.find("'Broken-Level'"), std::string::npos) << errors[0].text;
-    EXPECT_NE(errors[0].text.find(c.reason), std::string::npos) << errors[0].text;
+    EXPECT_NE(errors[0].find("'Broken-Level'"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find(c.reason), std::string::npos) << errors[0];
     EXPECT_FALSE(world.system<NavigationSystem>().hasMesh());
     EXPECT_EQ(world.system<NavigationSystem>().surface(), broken.getComponent<NavSurface>());
 
@@ -444,9 +440,7 @@ TEST(NavComponentBuild, AFailedBuildLogsOneErrorAndAgentsHaveNoPath) {
       ASSERT_EQ(walker.remainingDistance(), kInf);
       ASSERT_EQ(walkerObject.position(), (Vec3{1, 0, 1}));
     }
-    int errorsAfter = 0;
-    for (const LogLine& line : world.log().kept()) errorsAfter += line.level == LogLevel::Error;
-    EXPECT_EQ(errorsAfter, 1);  // said once, not every frame
+    EXPECT_EQ(errorLines(world.log()).size(), 1u);  // said once, not every frame
   }
 }
 

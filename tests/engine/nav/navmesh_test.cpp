@@ -9,21 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "nav_test_support.h"
+
 namespace engine {
 namespace {
 
-std::unique_ptr<NavMesh> buildMesh(const NavGeometry& geometry, const NavBuildSettings& settings = {}) {
-  std::string error;
-  std::unique_ptr<NavMesh> mesh = NavMesh::build(geometry, settings, &error);
-  EXPECT_TRUE(mesh) << error;
-  return mesh;
-}
-
-// True when (x, z) of `p` lies over the walkable surface (not merely near it).
-bool overMesh(const NavMesh& mesh, Vec3 p) {
-  const std::optional<NavPoint> hit = mesh.nearestPoint(p, {0.05f, 0.6f, 0.05f});
-  return hit && std::hypot(hit->position.x - p.x, hit->position.z - p.z) < 1e-3f;
-}
+using testing_support::buildMesh;
+using testing_support::overMesh;
 
 // Does segment a-b cross the footprint of `box` (seen from above)? Clips the segment in the box's own frame.
 bool crossesFootprint(Vec3 a, Vec3 b, const NavBox& box) {

@@ -6,7 +6,6 @@
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
-#include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -26,6 +25,8 @@
 #include <string>
 #include <vector>
 
+#include "common/log_lines.h"
+#include "common/temp_dir.h"
 #include "engine/core/log.h"
 #include "engine/prefs/prefs_store.h"
 
@@ -35,13 +36,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::HasSubstr;
 
-std::vector<std::string> errorLines(const Log& log) {
-  std::vector<std::string> out;
-  for (const LogLine& line : log.kept()) {
-    if (line.level == LogLevel::Error) out.push_back(line.text);
-  }
-  return out;
-}
+using testing_support::errorLines;
 
 fs::path withSuffix(const fs::path& path, const char* suffix) {
   fs::path out = path;
@@ -181,21 +176,9 @@ ChildEnd inUnprivilegedChild(const std::function<void(int)>& body) {
 class PrefsFileTest : public testing::Test {
  protected:
   PrefsFileTest() {
-    std::string pattern = (fs::temp_directory_path() / "prefs-file-test-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed for " << pattern;
-    dir_ = pattern;
     // Reachable by the unprivileged children; the directories they must not write are made read-only below it.
-    fs::permissions(dir_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                              fs::perms::others_read | fs::perms::others_exec);
-    file_ = dir_ / "preferences.db";
-  }
-  ~PrefsFileTest() override {
-    std::error_code ec;
-    for (auto it = fs::recursive_directory_iterator(dir_, ec); !ec && it != fs::recursive_directory_iterator();
-         it.increment(ec)) {
-      fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
-    }
-    fs::remove_all(dir_, ec);
+    fs::permissions(dir_.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                     fs::perms::others_read | fs::perms::others_exec);
   }
 
   // The files the store moved aside from `file`: "<name>.damaged-..." without the -wal/-shm companions.
@@ -213,15 +196,15 @@ class PrefsFileTest : public testing::Test {
 
   // The value under `key` as the main database file alone holds it, without its write-ahead log.
   std::optional<std::string> valueInMainFileAlone(const std::string& key) {
-    const fs::path copy = dir_ / "main-file-only.db";
+    const fs::path copy = dir_.path() / "main-file-only.db";
     fs::copy_file(file_, copy, fs::copy_options::overwrite_existing);
     auto out = rawValue(copy, key);
     for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(withSuffix(copy, suffix));
     return out;
   }
 
-  fs::path dir_;
-  fs::path file_;
+  testing_support::TempDir dir_;
+  const fs::path file_ = dir_.path() / "preferences.db";
   Log log_;
 };
 
@@ -445,7 +428,7 @@ TEST_F(PrefsFileTest, DamageAgainKeepsEveryEarlierCopy) {
 TEST_F(PrefsFileTest, UnreadableStoreIsMovedAside) {
   makeStore(file_, 3);
   const std::string before = readFile(file_);
-  fs::permissions(dir_, fs::perms::all);  // the unprivileged child may rename and create here
+  fs::permissions(dir_.path(), fs::perms::all);  // the unprivileged child may rename and create here
   fs::permissions(file_, fs::perms::none);
 
   const ChildEnd end = inUnprivilegedChild([&](int fd) {
@@ -465,7 +448,7 @@ TEST_F(PrefsFileTest, UnreadableStoreIsMovedAside) {
 }
 
 TEST_F(PrefsFileTest, UnwritableDirectoryRunsInMemory) {
-  const fs::path locked = dir_ / "locked";
+  const fs::path locked = dir_.path() / "locked";
   fs::create_directory(locked);
   fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                               fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
@@ -487,7 +470,7 @@ TEST_F(PrefsFileTest, UnwritableDirectoryRunsInMemory) {
 }
 
 TEST_F(PrefsFileTest, DamagedStoreThatCannotBeMovedIsLeftAloneAndTheGameRunsInMemory) {
-  const fs::path locked = dir_ / "locked";
+  const fs::path locked = dir_.path() / "locked";
   fs::create_directory(locked);
   const fs::path file = locked / "preferences.db";
   writeFile(file, garbage("main"));
@@ -530,7 +513,7 @@ TEST_F(PrefsFileTest, StoreInUseByAnotherCopyIsLeftAloneAndThatCopyRunsInMemory)
 
 // Root may write anywhere, but not below a regular file: the same fallback without dropping privileges.
 TEST_F(PrefsFileTest, StoreUnderARegularFileRunsInMemory) {
-  const fs::path notADirectory = dir_ / "data";
+  const fs::path notADirectory = dir_.path() / "data";
   writeFile(notADirectory, "a file, not the data directory");
   const fs::path file = notADirectory / "preferences.db";
 

@@ -4,7 +4,6 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <bit>
 #include <cmath>
@@ -14,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "common/log_lines.h"
+#include "common/temp_dir.h"
 #include "engine/core/log.h"
 
 namespace engine {
@@ -22,39 +23,21 @@ namespace {
 namespace fs = std::filesystem;
 using testing::HasSubstr;
 
-std::vector<std::string> errorLines(const Log& log) {
-  std::vector<std::string> out;
-  for (const LogLine& line : log.kept()) {
-    if (line.level == LogLevel::Error) out.push_back(line.text);
-  }
-  return out;
-}
+using testing_support::errorLines;
 
-// A fresh directory per test under the system temp directory, removed with everything in it afterwards.
+// A store on a file in a fresh directory per test; reopen() closes it and opens the same file again.
 class PrefsStoreTest : public testing::Test {
  protected:
-  PrefsStoreTest() {
-    std::string pattern = (fs::temp_directory_path() / "prefs-store-test-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed for " << pattern;
-    dir_ = pattern;
-    file_ = dir_ / "preferences.db";
-    store_ = PrefsStore::open(file_, log_);
-  }
-  ~PrefsStoreTest() override {
-    store_.reset();
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-
   void reopen() {
     store_.reset();
     store_ = PrefsStore::open(file_, log_);
   }
 
-  fs::path dir_;
-  fs::path file_;
+  // In this order: the store closes its files, and stops writing to the log, before either goes.
+  testing_support::TempDir dir_;
+  const fs::path file_ = dir_.path() / "preferences.db";
   Log log_;
-  std::unique_ptr<PrefsStore> store_;
+  std::unique_ptr<PrefsStore> store_ = PrefsStore::open(file_, log_);
 };
 
 struct IntCase {
