@@ -85,8 +85,9 @@ std::string_view linkRefusalReason(std::string_view url) {
   std::string_view rest = url.substr(colon + 1);
   if (rest.substr(0, 2) != "//") return "it has no host";
   rest.remove_prefix(2);
-  const std::string_view authority = rest.substr(0, rest.find_first_of("/?#"));
-  if (authority.find('@') != std::string_view::npos) return "it carries a user name before its host";
+  std::string_view authority = rest.substr(0, rest.find_first_of("/?#"));
+  // A user name before the host is part of a valid link; the host is what follows it.
+  if (const std::size_t at = authority.rfind('@'); at != std::string_view::npos) authority.remove_prefix(at + 1);
 
   // A bracketed IPv6 host holds colons of its own: the port separator is the first colon after the bracket.
   std::size_t portColon = std::string_view::npos;

@@ -18,10 +18,10 @@ inline constexpr std::size_t kMaxLinkLength = 2048;
 
 // Why `url` may not be opened, or "" when it may. A link is openable when it is, byte for byte (no trimming:
 // what was checked is what the browser receives), "http://" or "https://" in any letter case, then a host of
-// letters, digits, '-', '.', '_' or '~' (or a bracketed IPv6 address), an optional port 1..65535, and a path,
-// query and fragment made only of the characters links may carry unescaped, with well-formed %XX escapes.
-// Refused on purpose although a browser would take them: user names before the host ("http://shop@evil.example"
-// reads like the shop's page), raw spaces, control characters and non-ASCII bytes.
+// (after an optional user name and '@') of letters, digits, '-', '.', '_' or '~' (or a bracketed IPv6 address), an
+// optional port 1..65535, and a path, query and fragment made only of the characters links may carry unescaped,
+// with well-formed %XX escapes. Malformed links are refused although a browser might guess at them: raw spaces,
+// control characters and non-ASCII bytes.
 std::string_view linkRefusalReason(std::string_view url);
 
 inline bool isOpenableLink(std::string_view url) { return linkRefusalReason(url).empty(); }

@@ -47,7 +47,8 @@ INSTANTIATE_TEST_SUITE_P(Accepted, LinkValidation,
                                          LinkCase{"HtTp://x", ""}, LinkCase{"https://shop.example:8443/a%20b%2F", ""},
                                          LinkCase{"http://[::1]:8080/path", ""},
                                          LinkCase{"https://x.example/p;q=(1)*!$'", ""},
-                                         LinkCase{"http://192.168.0.1/", ""}));
+                                         LinkCase{"http://192.168.0.1/", ""},
+                                         LinkCase{"http://store.example@other.example/", ""}));
 
 INSTANTIATE_TEST_SUITE_P(
     Refused, LinkValidation,
@@ -65,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
         LinkCase{"http://example.com/<script>", "unescaped"},
         LinkCase{"http://example.com\\@evil.example", "unescaped"},
         LinkCase{"http://example.com/\"quoted\"", "unescaped"}, LinkCase{"http://example.com/%zz", "%-escape"},
-        LinkCase{"http://example.com/%4", "%-escape"}, LinkCase{"http://store.example@evil.example/", "user name"},
+        LinkCase{"http://example.com/%4", "%-escape"}, LinkCase{"http://user@/", kNoHost},
         LinkCase{"http://ex!ample.com/", "host"}, LinkCase{"http://[::1/", "IPv6"}, LinkCase{"http://[::1]x/", "IPv6"},
         LinkCase{"http://[zz::1]/", "IPv6"}, LinkCase{"http://example.com:0/", "port"},
         LinkCase{"http://example.com:65536/", "port"}, LinkCase{"http://example.com:/", "port"},
