@@ -28,8 +28,14 @@ cp_install_packages() {
   "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
+# cp_build PRESET [TARGET...]: configures and builds the preset (only the given targets, when any).
 cp_build() {
   local preset="$1"
-  cmake --preset "$preset" -S "$cp_root" >/dev/null
-  cmake --build --preset "$preset"
+  shift
+  (cd "$cp_root" && cmake --preset "$preset" >/dev/null)
+  if [ $# -gt 0 ]; then
+    (cd "$cp_root" && cmake --build --preset "$preset" --target "$@")
+  else
+    (cd "$cp_root" && cmake --build --preset "$preset")
+  fi
 }

@@ -77,7 +77,9 @@ TEST(CheckpointWalk, AnAgentWalksAroundTheWallIntoTheScannerVolumeAndTheScanStar
     ++frames;
     // Around the wall, never through it (the wall spans z 0..4 at x 7.75..8.25).
     const Vec3 p = passenger.position();
-    if (p.x > 7.7f && p.x < 8.3f) EXPECT_GT(p.z, 4.0f) << "inside the wall at frame " << frames;
+    if (p.x > 7.7f && p.x < 8.3f) {
+      EXPECT_GT(p.z, 4.0f) << "inside the wall at frame " << frames;
+    }
   }
   ASSERT_EQ(walker.journal.size(), 2u);
   EXPECT_EQ(walker.journal[0].rfind("enter Human Scan @", 0), 0u) << walker.journal[0];
