@@ -1,9 +1,9 @@
 // Collider components: checked setters that keep the collision world in step, and joining and leaving the
 // CollisionSystem as the collider's activity changes. The bookkeeping itself lives in the system.
+#include "engine/core/describe.h"
 #include "engine/collision/collider_component.h"
 
 #include <cmath>
-#include <cstdio>
 #include <stdexcept>
 #include <string>
 
@@ -14,22 +14,16 @@ namespace engine {
 
 namespace {
 
-bool finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
-std::string describe(Vec3 v) {
-  char buf[96];
-  std::snprintf(buf, sizeof buf, "(%g, %g, %g)", double(v.x), double(v.y), double(v.z));
-  return buf;
-}
 
 // The same rules as CollisionWorld::add, checked here too so that a collider that is not taking part (inactive,
 // or not yet live) refuses bad values just as loudly.
 void checkShape(const ColliderShape& s, const char* caller) {
-  if (!finite(s.center)) {
+  if (!isFinite(s.center)) {
     throw std::invalid_argument(std::string(caller) + ": the centre must be finite, got " + describe(s.center));
   }
   if (s.kind == ShapeKind::Box) {
-    if (!finite(s.size) || s.size.x < 0 || s.size.y < 0 || s.size.z < 0) {
+    if (!isFinite(s.size) || s.size.x < 0 || s.size.y < 0 || s.size.z < 0) {
       throw std::invalid_argument(std::string(caller) + ": the box size must be finite and not negative, got " +
                                   describe(s.size));
     }

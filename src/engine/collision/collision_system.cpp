@@ -4,11 +4,11 @@
 // step's events are a copy that names colliders by id, never by pointer; the pairs that are current (enter
 // delivered, exit not yet) are the system's own list, which decides whether a call still makes sense; and every
 // call re-checks its behaviour, its object and its argument through their life tokens just before it is made.
+#include "engine/core/describe.h"
 #include "engine/collision/collision_system.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <string>
 #include <utility>
 
@@ -25,7 +25,6 @@ std::uint64_t keyOf(ColliderId id) { return std::uint64_t{id.index} << 32 | id.g
 // pointers, so a handle that outlives its object is harmless.
 UserHandle handleOf(const SceneObject* o) { return UserHandle{reinterpret_cast<std::uintptr_t>(o)}; }
 
-bool finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 Pose poseOf(const SceneObject& o) { return {o.position(), o.rotation(), o.lossyScale()}; }
 
@@ -34,14 +33,9 @@ Pose poseOf(const SceneObject& o) { return {o.position(), o.rotation(), o.lossyS
 bool usable(const Pose& p) {
   const Quat q = p.rotation;
   const float sq = q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w;
-  return finite(p.position) && finite(p.scale) && std::isfinite(sq) && sq >= 1e-12f;
+  return isFinite(p.position) && isFinite(p.scale) && std::isfinite(sq) && sq >= 1e-12f;
 }
 
-std::string describe(Vec3 v) {
-  char buf[96];
-  std::snprintf(buf, sizeof buf, "(%g, %g, %g)", double(v.x), double(v.y), double(v.z));
-  return buf;
-}
 
 // A behaviour hears volume calls while it runs. The object test matters during a deactivation or a
 // destruction: the whole subtree is inactive before its components are told one by one, and a behaviour not yet

@@ -2,6 +2,7 @@
 //
 // A step allocates nothing once its vectors have grown to the level's high-water mark: every list below is
 // cleared and refilled, never rebuilt.
+#include "engine/core/describe.h"
 #include "engine/collision/collision_world.h"
 
 #include <algorithm>
@@ -19,13 +20,7 @@ namespace engine {
 
 namespace {
 
-bool isFinite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
-std::string describe(Vec3 v) {
-  char buf[96];
-  std::snprintf(buf, sizeof buf, "(%g, %g, %g)", double(v.x), double(v.y), double(v.z));
-  return buf;
-}
 
 [[noreturn]] void refuse(const char* caller, const std::string& what) {
   throw std::invalid_argument(std::string("CollisionWorld::") + caller + ": " + what);

@@ -33,7 +33,6 @@ constexpr int kMaxVisited = 16;
 float* ptr(Vec3& v) { return &v.x; }
 const float* ptr(const Vec3& v) { return &v.x; }
 
-bool finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 void require(bool ok, const char* what, float value) {
   ENGINE_ASSERT(ok, (std::string("NavAgent: ") + what + " (got " + std::to_string(value) + ")").c_str());
@@ -92,7 +91,7 @@ void NavAgent::setYawDegrees(float yaw) {
 // --- Where to ----------------------------------------------------------------------------------------------------
 
 void NavAgent::setDestination(Vec3 destination) {
-  ENGINE_ASSERT(finite(destination), "NavAgent::setDestination: the destination must be finite");
+  ENGINE_ASSERT(isFinite(destination), "NavAgent::setDestination: the destination must be finite");
   destination_ = destination;
   hasDestination_ = true;
   pending_ = true;
@@ -130,7 +129,7 @@ void NavAgent::setStopped(bool stopped) {
 }
 
 bool NavAgent::warp(Vec3 position) {
-  ENGINE_ASSERT(finite(position), "NavAgent::warp: the position must be finite");
+  ENGINE_ASSERT(isFinite(position), "NavAgent::warp: the position must be finite");
   if (!snap(position)) return false;
   dropPath();
   if (hasDestination_) {

@@ -1,9 +1,9 @@
 // NavAgentComponent: settings kept while there is no agent, pushed when there is one, and the object/agent sync
 // the NavigationSystem runs around each update.
+#include "engine/core/describe.h"
 #include "engine/nav/nav_agent_component.h"
 
 #include <cmath>
-#include <cstdio>
 #include <string>
 
 #include "engine/core/assert.h"
@@ -21,14 +21,6 @@ namespace {
 constexpr float kMovedSlack = 1e-4f;
 // Degrees; likewise for a yaw the game gave the object.
 constexpr float kTurnedSlack = 1e-3f;
-
-bool finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
-std::string describe(Vec3 v) {
-  char text[96];
-  std::snprintf(text, sizeof text, "(%.2f, %.2f, %.2f)", double(v.x), double(v.y), double(v.z));
-  return text;
-}
 
 // The same rules as NavAgent's setters, checked here so that a bad value stops the program where it is set, even
 // while there is no agent to refuse it.
@@ -63,7 +55,7 @@ NavAgentComponent::NavAgentComponent(const NavAgentParams& params) : params_(par
 // --- Where to ----------------------------------------------------------------------------------------------------
 
 void NavAgentComponent::setDestination(Vec3 destination) {
-  ENGINE_ASSERT(finite(destination), "NavAgentComponent::setDestination: the destination must be finite");
+  ENGINE_ASSERT(isFinite(destination), "NavAgentComponent::setDestination: the destination must be finite");
   destination_ = destination;
   hasDestination_ = true;
   if (agent_) agent_->setDestination(destination);
@@ -100,7 +92,7 @@ Vec3 NavAgentComponent::velocity() const { return agent_ ? agent_->velocity() : 
 bool NavAgentComponent::isOnNavMesh() const { return agent_ && agent_->isOnMesh(); }
 
 bool NavAgentComponent::warp(Vec3 position) {
-  ENGINE_ASSERT(finite(position), "NavAgentComponent::warp: the position must be finite");
+  ENGINE_ASSERT(isFinite(position), "NavAgentComponent::warp: the position must be finite");
   if (!agent_) {
     object().setPosition(position);
     return false;

@@ -63,7 +63,6 @@ struct DetailDeleter {
   void operator()(rcPolyMeshDetail* p) const { rcFreePolyMeshDetail(p); }
 };
 
-bool finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 std::string format(const char* fmt, auto... args) {
   char buf[512];
@@ -107,7 +106,7 @@ bool checkGeometry(const NavGeometry& g, std::string* error) {
   if (g.indices.size() % 3 != 0)
     return fail(error, format("%zu indices is not a whole number of triangles (three indices each)", g.indices.size()));
   for (size_t i = 0; i < g.vertices.size(); ++i)
-    if (!finite(g.vertices[i])) return fail(error, format("vertex %zu is not a finite point", i));
+    if (!isFinite(g.vertices[i])) return fail(error, format("vertex %zu is not a finite point", i));
   for (size_t i = 0; i < g.indices.size(); ++i) {
     const int index = g.indices[i];
     if (index < 0 || static_cast<size_t>(index) >= g.vertices.size())
@@ -116,7 +115,7 @@ bool checkGeometry(const NavGeometry& g, std::string* error) {
   }
   for (size_t i = 0; i < g.boxes.size(); ++i) {
     const NavBox& b = g.boxes[i];
-    if (!finite(b.center) || !finite(b.size) || !std::isfinite(b.yawDegrees))
+    if (!isFinite(b.center) || !isFinite(b.size) || !std::isfinite(b.yawDegrees))
       return fail(error, format("box %zu has a non-finite centre, size or yaw", i));
     if (b.size.x <= 0 || b.size.y <= 0 || b.size.z <= 0)
       return fail(error,
@@ -371,7 +370,7 @@ int NavMesh::polygonCount() const {
 // --- Queries -----------------------------------------------------------------------------------------------------
 
 std::optional<NavPoint> NavMesh::nearestPoint(Vec3 point, Vec3 halfExtents) const {
-  ENGINE_ASSERT(finite(point) && finite(halfExtents), "NavMesh::nearestPoint: point and halfExtents must be finite");
+  ENGINE_ASSERT(isFinite(point) && isFinite(halfExtents), "NavMesh::nearestPoint: point and halfExtents must be finite");
   NavPoint out;
   dtPolyRef ref = 0;
   if (dtStatusFailed(query_->findNearestPoly(ptr(point), ptr(halfExtents), filter_, &ref, ptr(out.position))) ||
@@ -424,7 +423,7 @@ NavPath NavMesh::findPath(Vec3 start, Vec3 end, Vec3 halfExtents) const {
 NavPoint NavMesh::moveAlongSurface(NavPoint from, Vec3 target) const {
   ENGINE_ASSERT(mesh_->isValidPolyRef(from.poly),
                 "NavMesh::moveAlongSurface: `from` is not on this mesh; take it from nearestPoint");
-  ENGINE_ASSERT(finite(target), "NavMesh::moveAlongSurface: target must be finite");
+  ENGINE_ASSERT(isFinite(target), "NavMesh::moveAlongSurface: target must be finite");
   constexpr int kMaxVisited = 16;
   dtPolyRef visited[kMaxVisited];
   int visitedCount = 0;
@@ -443,7 +442,7 @@ NavPoint NavMesh::moveAlongSurface(NavPoint from, Vec3 target) const {
 NavRaycastHit NavMesh::raycast(NavPoint from, Vec3 to) const {
   ENGINE_ASSERT(mesh_->isValidPolyRef(from.poly),
                 "NavMesh::raycast: `from` is not on this mesh; take it from nearestPoint");
-  ENGINE_ASSERT(finite(to), "NavMesh::raycast: `to` must be finite");
+  ENGINE_ASSERT(isFinite(to), "NavMesh::raycast: `to` must be finite");
   constexpr int kMaxVisited = kMaxQueryPolys;
   dtPolyRef visited[kMaxVisited];
   int visitedCount = 0;
