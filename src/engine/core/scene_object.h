@@ -5,6 +5,7 @@
 // the object and all its ancestors are active, and is what decides whether its components run.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -133,6 +134,9 @@ class SceneObject {
 template <class T, class... Args>
 T& SceneObject::addComponent(Args&&... args) {
   static_assert(std::is_base_of_v<Component, T>, "addComponent<T>: T must derive from engine::Component");
+  static_assert(alignof(T) <= alignof(std::max_align_t),
+                "addComponent<T>: component storage gives ordinary alignment; keep over-aligned data in a member "
+                "allocated on its own");
   return static_cast<T&>(attach(std::make_unique<T>(std::forward<Args>(args)...)));
 }
 
