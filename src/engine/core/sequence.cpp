@@ -19,19 +19,17 @@ void Sequence::promise_type::unhandled_exception() {
 
 Scheduler::~Scheduler() { clear(); }
 
-[[gnu::always_inline]] inline void Scheduler::runStep(size_t index) {
-  Sequence::Handle h = records_[index].handle;
-  records_[index].running = true;
+[[gnu::always_inline]] inline void Scheduler::step(size_t index) {
+  const Sequence::Handle h = handles_[index];
+  auto& p = h.promise();
+  p.running = true;
   h.resume();
-  Record& r = records_[index];  // re-fetched: the step may have started sequences
-  r.running = false;
-  if (h.done() || r.stopRequested) {
-    release(r);
-    return;
+  p.running = false;
+  if (h.done() || p.stopRequested) {
+    h.destroy();
+    handles_[index] = nullptr;  // re-indexed: the step may have started sequences and moved the storage
+    needsCompact_ = true;
   }
-  const auto& p = h.promise();
-  r.wait = p.wait;
-  r.dueTick = r.wait == Sequence::promise_type::Wait::Until ? p.beganTick : p.dueTick;
 }
 
 SequenceId Scheduler::start(Behaviour& owner, std::string name, Sequence seq) {
@@ -44,88 +42,92 @@ SequenceId Scheduler::start(Behaviour& owner, std::string name, Sequence seq) {
   }
   h.promise().clock = &clock_;
   const SequenceId id(nextId_++);
-  records_.push_back(Record{h, Sequence::promise_type::Wait::None, false, false, false, 0, &owner, id, std::move(name)});
-  const size_t index = records_.size() - 1;
-  runStep(index);
-  return records_[index].finished ? SequenceId() : id;
+  handles_.push_back(h);
+  info_.push_back(Info{&owner, id, std::move(name)});
+  const size_t index = handles_.size() - 1;
+  step(index);
+  return handles_[index] ? id : SequenceId();
 }
 
 void Scheduler::resumeDue() {
-  using Wait = Sequence::promise_type::Wait;
   ++passDepth_;
-  // Sequences started during the pass are appended after `count` and wait for the next frame. An owner that is
-  // deactivated or destroyed has stopped its sequences already, so no owner check is needed here.
+  // Sequences started during the pass are appended after `count` and wait for the next frame (their due tick is
+  // past this one anyway). An owner that is deactivated or destroyed has stopped its sequences already, so no
+  // owner check is needed here.
   const int64_t now = clock_.ticks();
-  const size_t count = records_.size();
+  const size_t count = handles_.size();
   for (size_t i = 0; i < count; ++i) {
-    const Record& r = records_[i];
-    if (r.finished) continue;
-    bool due = false;
-    if (r.wait == Wait::Ticks) {
-      due = now >= r.dueTick;
-    } else if (r.wait == Wait::Until && now > r.dueTick) {
-      const auto& p = r.handle.promise();
-      due = p.test(p.testContext);
-    }
-    if (due) runStep(i);
+    const Sequence::Handle h = handles_[i];
+    if (!h) continue;
+    const auto& p = h.promise();
+    if (now < p.dueTick || (p.test && !p.test(p.testContext))) continue;
+    step(i);
   }
   --passDepth_;
   if (passDepth_ == 0 && needsCompact_) compact();
 }
 
-void Scheduler::release(Record& r) {
-  if (r.finished) return;
-  if (r.running) {
+void Scheduler::release(size_t index) {
+  const Sequence::Handle h = handles_[index];
+  if (!h) return;
+  if (h.promise().running) {
     // The sequence is on the stack (it stopped itself, e.g. by deactivating its own object): it runs on to its
-    // next wait, and runStep frees it there.
-    r.stopRequested = true;
+    // next wait, and step() frees it there.
+    h.promise().stopRequested = true;
     return;
   }
-  r.handle.destroy();
-  r.finished = true;
+  h.destroy();
+  handles_[index] = nullptr;
   needsCompact_ = true;
 }
 
 void Scheduler::compact() {
-  std::erase_if(records_, [](const Record& r) { return r.finished; });
+  size_t out = 0;
+  for (size_t i = 0; i < handles_.size(); ++i) {
+    if (!handles_[i]) continue;
+    handles_[out] = handles_[i];
+    if (out != i) info_[out] = std::move(info_[i]);
+    ++out;
+  }
+  handles_.resize(out);
+  info_.resize(out, Info{nullptr, {}, {}});
   needsCompact_ = false;
 }
 
 void Scheduler::stop(SequenceId id) {
-  for (auto& r : records_)
-    if (r.id == id) release(r);
+  for (size_t i = 0; i < info_.size(); ++i)
+    if (info_[i].id == id) release(i);
 }
 
 void Scheduler::stopAll(const Behaviour& owner) {
-  for (auto& r : records_)
-    if (r.owner == &owner && !r.finished) release(r);
+  for (size_t i = 0; i < info_.size(); ++i)
+    if (info_[i].owner == &owner) release(i);
 }
 
 void Scheduler::clear() {
-  for (auto& r : records_)
-    if (!r.finished) {
-      r.handle.destroy();
-      r.finished = true;
-    }
-  records_.clear();
+  for (Sequence::Handle& h : handles_)
+    if (h) h.destroy();
+  handles_.clear();
+  info_.clear();
   needsCompact_ = false;
 }
 
 bool Scheduler::isLive(SequenceId id) const {
-  return std::any_of(records_.begin(), records_.end(),
-                     [id](const Record& r) { return r.id == id && !r.finished && !r.stopRequested; });
+  for (size_t i = 0; i < info_.size(); ++i)
+    if (info_[i].id == id) return handles_[i] && !handles_[i].promise().stopRequested;
+  return false;
 }
 
 size_t Scheduler::liveCount() const {
-  return size_t(std::count_if(records_.begin(), records_.end(),
-                              [](const Record& r) { return !r.finished && !r.stopRequested; }));
+  return size_t(std::count_if(handles_.begin(), handles_.end(),
+                              [](const Sequence::Handle& h) { return h && !h.promise().stopRequested; }));
 }
 
 std::vector<SequenceInfo> Scheduler::live() const {
   std::vector<SequenceInfo> out;
-  for (const auto& r : records_) {
-    if (r.finished || r.stopRequested) continue;
-    out.push_back({r.id, r.name, r.owner->object().name(), r.owner});
+  for (size_t i = 0; i < handles_.size(); ++i) {
+    if (!handles_[i] || handles_[i].promise().stopRequested) continue;
+    out.push_back({info_[i].id, info_[i].name, info_[i].owner->object().name(), info_[i].owner});
   }
   return out;
 }

@@ -50,14 +50,15 @@ struct WaitUntilAwaiter;
 class [[nodiscard("start a Sequence with Behaviour::startSequence")]] Sequence {
  public:
   struct promise_type {
-    enum class Wait : uint8_t { None, Ticks, Until };
-
-    const FrameClock* clock = nullptr;  // set when the sequence is started
-    Wait wait = Wait::None;
-    int64_t dueTick = 0;               // Ticks: the first clock tick at which the wait is over
-    int64_t beganTick = 0;             // Until: the tick the wait began (tested from the next frame on)
-    bool (*test)(void*) = nullptr;     // Until: the condition, type-erased
+    // The wait is over from this clock tick on; a new sequence is due at once (its first step runs at start).
+    // Kept in the coroutine frame, which the scheduler touches anyway to resume it, so that its own array holds
+    // nothing but handles.
+    int64_t dueTick = 0;
+    bool (*test)(void*) = nullptr;      // waitUntil: the condition, type-erased; tested once the tick is reached
     void* testContext = nullptr;
+    const FrameClock* clock = nullptr;  // set when the sequence is started
+    bool running = false;               // on the stack right now
+    bool stopRequested = false;         // stopped while running: freed at its next wait
 
     Sequence get_return_object() { return Sequence(std::coroutine_handle<promise_type>::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }
@@ -79,7 +80,7 @@ class [[nodiscard("start a Sequence with Behaviour::startSequence")]] Sequence {
 
     // Waits until the clock reaches now + ticks (at least one tick, so never within the frame it began).
     void waitTicks(int64_t ticks) {
-      wait = Wait::Ticks;
+      test = nullptr;
       dueTick = startedClock().ticks() + (ticks > 1 ? ticks : 1);
     }
     const FrameClock& startedClock() const {
@@ -136,10 +137,9 @@ struct WaitUntilAwaiter {
   bool await_ready() const { return static_cast<bool>((*condition)()); }
   void await_suspend(Sequence::Handle h) const {
     auto& p = h.promise();
+    p.dueTick = p.startedClock().ticks() + 1;  // tested from the next frame on
     p.test = [](void* c) { return static_cast<bool>((*static_cast<F*>(c))()); };
     p.testContext = condition;
-    p.beganTick = p.startedClock().ticks();
-    p.wait = Sequence::promise_type::Wait::Until;
   }
   void await_resume() const noexcept {}
 };
@@ -210,26 +210,22 @@ class Scheduler {
   const FrameClock& clock() const { return clock_; }
 
  private:
-  // Kept contiguous and checked with one comparison per frame: the resume loop is the hot path of every
-  // passenger's per-frame polling. Indices, not references, across a step: a step may start sequences and move
-  // the storage.
-  struct Record {
-    Sequence::Handle handle;
-    Sequence::promise_type::Wait wait = Sequence::promise_type::Wait::None;
-    bool running = false;
-    bool stopRequested = false;
-    bool finished = false;  // freed; the slot is compacted away after the current pass
-    int64_t dueTick = 0;
+  // The resume loop is the hot path of every passenger's per-frame polling, so it walks an array of bare handles
+  // (null: freed, compacted away after the pass) and finds the wait in each coroutine's own frame; what only the
+  // debug views and stopping need sits in a parallel array. Indices, not references, across a step: a step may
+  // start sequences and move the storage.
+  struct Info {
     Behaviour* owner;
     SequenceId id;
     std::string name;
   };
-  inline void runStep(size_t index);
-  void release(Record& r);
+  void step(size_t index);
+  void release(size_t index);
   void compact();
 
   const FrameClock& clock_;
-  std::vector<Record> records_;
+  std::vector<Sequence::Handle> handles_;
+  std::vector<Info> info_;
   uint64_t nextId_ = 1;
   int passDepth_ = 0;  // > 0 while resumeDue iterates: removals are deferred to compact()
   bool needsCompact_ = false;
