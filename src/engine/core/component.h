@@ -101,6 +101,10 @@ class Behaviour : public Component {
   bool firstFrameDone_ = false;
   bool firstFramePending_ = false;
   size_t dispatchIndex_ = SIZE_MAX;  // slot in the World's dispatch list, SIZE_MAX when not listed
+  // Sequences of this behaviour the scheduler holds: deactivating or freeing a level stops every behaviour's
+  // sequences, and most behaviours have none, so stopping them costs no search.
+  uint32_t liveSequences_ = 0;
+  friend class Scheduler;
 };
 
 }  // namespace engine

@@ -126,22 +126,18 @@ Vec3 SceneObject::position() const {
 void SceneObject::touched() { ++world_->sceneVersion_; }
 
 void SceneObject::setPosition(Vec3 world) {
-  touched();
   if (!parent_) {
-    localPosition_ = world;
+    setLocalPosition(world);
     return;
   }
   const Vec3 rel = parent_->rotation().inverse() * (world - parent_->position());
   const Vec3 s = parent_->lossyScale();
-  localPosition_ = {s.x != 0 ? rel.x / s.x : 0, s.y != 0 ? rel.y / s.y : 0, s.z != 0 ? rel.z / s.z : 0};
+  setLocalPosition({s.x != 0 ? rel.x / s.x : 0, s.y != 0 ? rel.y / s.y : 0, s.z != 0 ? rel.z / s.z : 0});
 }
 
 Quat SceneObject::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
 
-void SceneObject::setRotation(Quat world) {
-  localRotation_ = parent_ ? parent_->rotation().inverse() * world : world;
-  touched();
-}
+void SceneObject::setRotation(Quat world) { setLocalRotation(parent_ ? parent_->rotation().inverse() * world : world); }
 
 Vec3 SceneObject::lossyScale() const { return parent_ ? engine::scale(parent_->lossyScale(), localScale_) : localScale_; }
 

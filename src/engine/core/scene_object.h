@@ -36,6 +36,7 @@ class SceneObject {
   void setName(std::string name) { name_ = std::move(name); }
   const std::string& tag() const { return tag_; }
   void setTag(std::string tag) {
+    if (tag == tag_) return;
     tag_ = std::move(tag);
     touched();
   }
@@ -71,17 +72,20 @@ class SceneObject {
   // --- transform (local values are relative to the parent)
   Vec3 localPosition() const { return localPosition_; }
   void setLocalPosition(Vec3 p) {
+    if (p == localPosition_) return;
     localPosition_ = p;
     touched();
   }
   Quat localRotation() const { return localRotation_; }
   void setLocalRotation(Quat q) {
+    if (q == localRotation_) return;
     localRotation_ = q;
     touched();
   }
   void setLocalEulerAngles(Vec3 degrees) { setLocalRotation(Quat::euler(degrees)); }
   Vec3 localScale() const { return localScale_; }
   void setLocalScale(Vec3 s) {
+    if (s == localScale_) return;
     localScale_ = s;
     touched();
   }
@@ -109,7 +113,8 @@ class SceneObject {
   friend class World;
   friend class Component;
   Component& attach(std::unique_ptr<Component> c);
-  // Counts a change of a transform or a tag in the World's scene version.
+  // Counts a change of a transform or a tag in the World's scene version. Setters that write the value already
+  // held count nothing, so agents standing still and clips that have ended leave the version alone.
   void touched();
   void propagateActive(bool parentActive, std::vector<SceneObject*>& changed);
   void markDestroyPending();

@@ -25,11 +25,14 @@ Scheduler::~Scheduler() { clear(); }
   p.running = true;
   h.resume();
   p.running = false;
-  if (h.done() || p.stopRequested) {
-    h.destroy();
-    handles_[index] = nullptr;  // re-indexed: the step may have started sequences and moved the storage
-    needsCompact_ = true;
-  }
+  if (h.done() || p.stopRequested) free(index);  // re-indexed: the step may have started sequences
+}
+
+void Scheduler::free(size_t index) {
+  handles_[index].destroy();
+  handles_[index] = nullptr;
+  --info_[index].owner->liveSequences_;
+  needsCompact_ = true;
 }
 
 SequenceId Scheduler::start(Behaviour& owner, std::string name, Sequence seq) {
@@ -44,6 +47,7 @@ SequenceId Scheduler::start(Behaviour& owner, std::string name, Sequence seq) {
   const SequenceId id(nextId_++);
   handles_.push_back(h);
   info_.push_back(Info{&owner, id, std::move(name)});
+  ++owner.liveSequences_;
   const size_t index = handles_.size() - 1;
   step(index);
   return handles_[index] ? id : SequenceId();
@@ -76,9 +80,7 @@ void Scheduler::release(size_t index) {
     h.promise().stopRequested = true;
     return;
   }
-  h.destroy();
-  handles_[index] = nullptr;
-  needsCompact_ = true;
+  free(index);
 }
 
 void Scheduler::compact() {
@@ -100,13 +102,14 @@ void Scheduler::stop(SequenceId id) {
 }
 
 void Scheduler::stopAll(const Behaviour& owner) {
+  if (owner.liveSequences_ == 0) return;
   for (size_t i = 0; i < info_.size(); ++i)
     if (info_[i].owner == &owner) release(i);
 }
 
 void Scheduler::clear() {
-  for (Sequence::Handle& h : handles_)
-    if (h) h.destroy();
+  for (size_t i = 0; i < handles_.size(); ++i)
+    if (handles_[i]) free(i);
   handles_.clear();
   info_.clear();
   needsCompact_ = false;

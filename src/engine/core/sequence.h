@@ -24,6 +24,7 @@
 // as lambda captures (a capturing lambda's closure is not part of the coroutine frame).
 #pragma once
 
+#include <algorithm>
 #include <coroutine>
 #include <cstdint>
 #include <memory>
@@ -117,7 +118,10 @@ struct WaitSecondsAwaiter {
   void await_suspend(Sequence::Handle h) const {
     // The first tick at or past the due time (ceiling by hand: this runs on every wait of every sequence); the
     // epsilon keeps a wait of exactly 1.1 s from rounding up a tick.
-    const double x = seconds * double(FrameClock::kTicksPerSecond) - 1e-6;
+    ENGINE_ASSERT(seconds == seconds && seconds >= 0, "waitSeconds: the wait must be a number of seconds >= 0");
+    // Waits longer than a century of game time are capped there, so that the tick arithmetic cannot overflow.
+    constexpr double kLongest = 100.0 * 365 * 24 * 3600 * double(FrameClock::kTicksPerSecond);
+    const double x = std::min(seconds * double(FrameClock::kTicksPerSecond), kLongest) - 1e-6;
     int64_t ticks = x > 0 ? int64_t(x) : 0;
     if (double(ticks) < x) ++ticks;
     h.promise().waitTicks(ticks);
@@ -221,6 +225,7 @@ class Scheduler {
   };
   void step(size_t index);
   void release(size_t index);
+  void free(size_t index);  // destroys the frame now (it must not be running)
   void compact();
 
   const FrameClock& clock_;

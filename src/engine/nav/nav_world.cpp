@@ -34,7 +34,7 @@ void NavWorld::replaceMesh(std::unique_ptr<NavMesh> mesh) {
 }
 
 NavAgentId NavWorld::addAgent(Vec3 position, const NavAgentParams& params) {
-  ENGINE_ASSERT(std::isfinite(position.x) && std::isfinite(position.y) && std::isfinite(position.z),
+  ENGINE_ASSERT(isFinite(position),
                 "NavWorld::addAgent: the position must be finite");
   std::uint32_t index;
   if (!freeSlots_.empty()) {

@@ -1,6 +1,8 @@
 // Timed sequences: when waits end, what stops them, and how they behave when they change their own object.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "common/allocation_counter.h"
 #include "common/probe.h"
 
@@ -178,6 +180,15 @@ TEST_F(SequenceTest, StopOneOrAllAndListLiveWithNames) {
   t.startSequence("C", t.waitThenNote(1, "c"));
   t.stopAllSequences();
   EXPECT_EQ(w.scheduler().liveCount(), 0u);
+}
+
+TEST_F(SequenceTest, AnEndlessWaitNeverResumesAndANegativeOneIsRefused) {
+  t.startSequence("forever", t.waitThenNote(std::numeric_limits<double>::infinity(), "forever"));
+  t.startSequence("huge", t.waitThenNote(1e300, "huge"));
+  w.stepFrames(600);
+  EXPECT_EQ(j, (Journal{"forever.start@0", "huge.start@0"}));
+  EXPECT_EQ(w.scheduler().liveCount(), 2u);
+  EXPECT_DEATH(t.startSequence("back", t.waitThenNote(-1, "back")), "waitSeconds");
 }
 
 TEST_F(SequenceTest, ChainsOfShortWaitsStepOncePerFrame) {
