@@ -14,10 +14,10 @@ class AdsManager : public engine::Behaviour {
  public:
   static inline engine::Ref<AdsManager> Instance;
 
-  void ShowGameOverAd();     // a level has been completed or failed
-  void ShowLevelPauseAd();   // play has been paused
-  void ShowBackToMenuAd();   // the player returns from gameplay to the menus
-  void ShowOtherAreasAd();   // any other place (the exit dialog)
+  void ShowGameOverAd();    // a level has been completed or failed
+  void ShowLevelPauseAd();  // play has been paused
+  void ShowBackToMenuAd();  // the player returns from gameplay to the menus
+  void ShowOtherAreasAd();  // any other place (the exit dialog)
 
   // Entry points called so far, in order ("ShowGameOverAd", ...): what the game asked of the manager.
   std::vector<std::string> requested;

@@ -90,7 +90,8 @@ T& uniqueActive(engine::World& w, const std::string& target, const char* kind) {
 json vec(engine::Vec3 v) { return json::array({v.x, v.y, v.z}); }
 
 json describe(const engine::SceneObject& o) {
-  json node = {{"name", o.name()}, {"tag", o.tag()}, {"active", o.activeInHierarchy()}, {"position", vec(o.position())}};
+  json node = {
+      {"name", o.name()}, {"tag", o.tag()}, {"active", o.activeInHierarchy()}, {"position", vec(o.position())}};
   if (auto* l = o.getComponent<engine::Label>()) node["text"] = l->text();
   if (auto* s = o.getComponent<engine::Slider>()) node["value"] = s->value();
   if (auto* t = o.getComponent<engine::Toggle>()) node["value"] = t->isOn();
@@ -263,7 +264,8 @@ json Automation::opState() {
     log.push_back({{"level", std::string(engine::logLevelName(line.level))}, {"text", line.text}});
   s["log"] = std::move(log);
   json dialogs = json::array();
-  for (const auto& d : session_.dialogs().open()) dialogs.push_back({{"title", d.title}, {"message", d.message}, {"buttons", d.buttons}});
+  for (const auto& d : session_.dialogs().open())
+    dialogs.push_back({{"title", d.title}, {"message", d.message}, {"buttons", d.buttons}});
   s["dialogs"] = std::move(dialogs);
   s["links"] = session_.application().drainLinks();
   return s;

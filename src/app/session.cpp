@@ -27,8 +27,8 @@ Session::Session(const SessionConfig& config) : config_(config) {
   analytics_ = std::make_unique<platform::AnalyticsSink>(w, config_.dataDir);
   dialogs_ = std::make_unique<platform::HeadlessDialogs>(w.log());
   app_ = std::make_unique<platform::HeadlessApplication>(
-      w, config_.identifier, config_.productName,
-      config_.moviesDir.empty() ? defaultMoviesDir() : config_.moviesDir, config_.networkReachable);
+      w, config_.identifier, config_.productName, config_.moviesDir.empty() ? defaultMoviesDir() : config_.moviesDir,
+      config_.networkReachable);
 
   w.provide<engine::AudioOutput>(audio_.get());
   w.provide<platform::Application>(app_.get());

@@ -24,13 +24,13 @@ class AnalyticsSink;
 namespace app {
 
 struct SessionConfig {
-  std::filesystem::path dataDir;     // must exist and be writable (see platform/data_dir.h)
+  std::filesystem::path dataDir;  // must exist and be writable (see platform/data_dir.h)
   std::string identifier = "com.tarnwick.checkpoint";
   std::string productName = "Checkpoint";
   bool networkReachable = true;
-  std::filesystem::path moviesDir;   // where the brand videos are; empty: the installed assets/videos
+  std::filesystem::path moviesDir;  // where the brand videos are; empty: the installed assets/videos
   bool logToStderr = true;
-  bool inMemoryPrefs = false;        // tests that need no file
+  bool inMemoryPrefs = false;  // tests that need no file
 };
 
 class Session {

@@ -7,17 +7,28 @@ namespace game {
 
 const char* GameManager::StateName(GameState state) {
   switch (state) {
-    case GameState::Initialization_VideoSplash: return "Initialization_VideoSplash";
-    case GameState::Loading: return "Loading";
-    case GameState::MainMenu: return "MainMenu";
-    case GameState::GameSettings: return "GameSettings";
-    case GameState::LevelSelection: return "LevelSelection";
-    case GameState::CharacterSelection: return "CharacterSelection";
-    case GameState::Shop: return "Shop";
-    case GameState::Gameplay: return "Gameplay";
-    case GameState::LevelPaused: return "LevelPaused";
-    case GameState::LevelComplete: return "LevelComplete";
-    case GameState::LevelFailed: return "LevelFailed";
+    case GameState::Initialization_VideoSplash:
+      return "Initialization_VideoSplash";
+    case GameState::Loading:
+      return "Loading";
+    case GameState::MainMenu:
+      return "MainMenu";
+    case GameState::GameSettings:
+      return "GameSettings";
+    case GameState::LevelSelection:
+      return "LevelSelection";
+    case GameState::CharacterSelection:
+      return "CharacterSelection";
+    case GameState::Shop:
+      return "Shop";
+    case GameState::Gameplay:
+      return "Gameplay";
+    case GameState::LevelPaused:
+      return "LevelPaused";
+    case GameState::LevelComplete:
+      return "LevelComplete";
+    case GameState::LevelFailed:
+      return "LevelFailed";
   }
   return "Unknown";
 }
@@ -39,9 +50,14 @@ void GameManager::ChangeGameState(GameState state) {
   if (ShowNoAds || !AdsManager::Instance) return;
   switch (state) {
     case GameState::LevelComplete:
-    case GameState::LevelFailed: AdsManager::Instance->ShowGameOverAd(); break;
-    case GameState::LevelPaused: AdsManager::Instance->ShowLevelPauseAd(); break;
-    default: break;
+    case GameState::LevelFailed:
+      AdsManager::Instance->ShowGameOverAd();
+      break;
+    case GameState::LevelPaused:
+      AdsManager::Instance->ShowLevelPauseAd();
+      break;
+    default:
+      break;
   }
 }
 

@@ -21,19 +21,19 @@ class LevelSelectionUIHandler;
 
 class MenuHandler : public engine::Behaviour {
  public:
-  engine::TemplateRef MainMenuCanvas;                    // scene: template of the main menu screen
+  engine::TemplateRef MainMenuCanvas;  // scene: template of the main menu screen
   engine::Ref<engine::SceneObject> SpawnedMainMenu;
-  engine::Ref<engine::SceneObject> CharacterSelection;   // scene: the character stage (inactive until used)
-  engine::TemplateRef GameplayCanvas;                    // scene: template of the gameplay screen
+  engine::Ref<engine::SceneObject> CharacterSelection;  // scene: the character stage (inactive until used)
+  engine::TemplateRef GameplayCanvas;                   // scene: template of the gameplay screen
   engine::Ref<engine::SceneObject> SpawnedGameplay;
   engine::Ref<GameplayHandler> gameplayHandler;
   engine::Ref<LevelSelectionUIHandler> LevelSelectionUI;
-  std::vector<engine::Ref<engine::Button>> Levels;       // level buttons, index = zero-based level
-  engine::Ref<engine::SceneObject> AI;                   // the passenger in the body scanner
+  std::vector<engine::Ref<engine::Button>> Levels;  // level buttons, index = zero-based level
+  engine::Ref<engine::SceneObject> AI;              // the passenger in the body scanner
   engine::Ref<engine::SceneObject> TableBtn;
   engine::Ref<engine::SceneObject> ClearBtn;
-  engine::Ref<engine::Animator> CarAnim;                 // the vehicle door the view ray hits
-  std::string PlayerWatching;                            // tag of what the view ray last hit
+  engine::Ref<engine::Animator> CarAnim;  // the vehicle door the view ray hits
+  std::string PlayerWatching;             // tag of what the view ray last hit
 
   static inline engine::Ref<MenuHandler> menuHandler;
 

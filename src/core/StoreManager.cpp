@@ -21,7 +21,9 @@ void StoreManager::onCreated() {
   if (!storeManager.alive()) storeManager = this;
 }
 
-int StoreManager::GetRewardOfLevel(int temp) const { return entryOf(RewardPerLevel, temp, "RewardPerLevel", world().log()); }
+int StoreManager::GetRewardOfLevel(int temp) const {
+  return entryOf(RewardPerLevel, temp, "RewardPerLevel", world().log());
+}
 
 int StoreManager::GetTotalEarnedCoins() {
   TotalCoinsEarned = GameConstants::ReturnIntPrefsData(TotalCoinsKey, 0);

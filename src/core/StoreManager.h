@@ -12,9 +12,9 @@ namespace game {
 class StoreManager : public engine::Behaviour {
  public:
   int TotalCoinsEarned = 0;
-  std::vector<int> RewardPerLevel;   // scene: coins for winning each level, index = zero-based level
-  std::vector<int> CostOfProduct;    // scene: price of each playable character
-  int VideoReward = 0;               // scene: coins for a watched rewarded video
+  std::vector<int> RewardPerLevel;  // scene: coins for winning each level, index = zero-based level
+  std::vector<int> CostOfProduct;   // scene: price of each playable character
+  int VideoReward = 0;              // scene: coins for a watched rewarded video
 
   static inline engine::Ref<StoreManager> storeManager;
   static inline const std::string TotalCoinsKey = "TotalCoinsEarned";

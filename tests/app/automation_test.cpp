@@ -1,9 +1,10 @@
 // The automation protocol, request by request, against a real headless session.
+#include "app/automation.h"
+
 #include <gtest/gtest.h>
 
 #include <sstream>
 
-#include "app/automation.h"
 #include "app/headless_runner.h"
 #include "common/game_fixture.h"
 #include "engine/ui/widgets.h"
@@ -54,7 +55,9 @@ TEST_F(AutomationTest, StateReportsTheGameAfterStartUp) {
   EXPECT_EQ(s["isLoading"], false);
   EXPECT_EQ(s["isInGameplay"], false);
   EXPECT_EQ(s["coins"], 100);
-  EXPECT_EQ(s["globals"], (json{{"CurrentLevel", 0}, {"TotalLevelsUnlocked", 1}, {"CurrentSelectedCharacter", 0},
+  EXPECT_EQ(s["globals"], (json{{"CurrentLevel", 0},
+                                {"TotalLevelsUnlocked", 1},
+                                {"CurrentSelectedCharacter", 0},
                                 {"PostProcessingStatus", false}}));
   EXPECT_EQ(s["labels"]["TitleText"], "Checkpoint");
   EXPECT_EQ(s["sounds"], json::array({"menu_music"}));
@@ -77,8 +80,8 @@ TEST_F(AutomationTest, ActivePrefsTreeAndNetwork) {
   ASSERT_TRUE(t["tree"].is_array());
   bool sawMenu = false;
   for (const auto& node : t["tree"]) {
-    EXPECT_TRUE(node.contains("name") && node.contains("tag") && node.contains("active") &&
-                node.contains("position") && node.contains("children"));
+    EXPECT_TRUE(node.contains("name") && node.contains("tag") && node.contains("active") && node.contains("position") &&
+                node.contains("children"));
     if (node["name"] == "MainMenuCanvas") {
       sawMenu = true;
       EXPECT_EQ(node["children"][0]["text"], "Checkpoint");
@@ -108,23 +111,23 @@ TEST_P(BadRequests, GetOkFalseWithTheReasonAndTheGameGoesOn) {
   EXPECT_TRUE(ask(R"({"op":"step","frames":1})")["ok"]);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, BadRequests,
-    ::testing::Values(BadCase{"{not json", "malformed JSON"}, BadCase{"[1,2]", "JSON object"},
-                      BadCase{R"({"frames":1})", "'op'"}, BadCase{R"({"op":"fly"})", "unknown op 'fly'"},
-                      BadCase{R"({"op":"step"})", "missing field 'frames'"},
-                      BadCase{R"({"op":"step","frames":-1})", "whole number"},
-                      BadCase{R"({"op":"step","frames":1.5})", "whole number"},
-                      BadCase{R"({"op":"step","frames":"3"})", "must be a number"},
-                      BadCase{R"({"op":"wait","seconds":-2})", ">= 0"},
-                      BadCase{R"({"op":"click","target":"Nope"})", "no object named 'Nope'"},
-                      BadCase{R"({"op":"click","target":"TitleText"})", "no button"},
-                      BadCase{R"({"op":"key","key":"space"})", "unknown key"},
-                      BadCase{R"({"op":"key","key":"escape","action":"tap"})", "unknown action"},
-                      BadCase{R"({"op":"active","names":"A"})", "array"},
-                      BadCase{R"({"op":"set","target":"TitleText","value":1})", "not a slider"},
-                      BadCase{R"({"op":"network","reachable":"no"})", "true or false"},
-                      BadCase{R"({"op":"dialog","button":"Ok"})", "no dialog is open"}));
+INSTANTIATE_TEST_SUITE_P(Table, BadRequests,
+                         ::testing::Values(BadCase{"{not json", "malformed JSON"}, BadCase{"[1,2]", "JSON object"},
+                                           BadCase{R"({"frames":1})", "'op'"},
+                                           BadCase{R"({"op":"fly"})", "unknown op 'fly'"},
+                                           BadCase{R"({"op":"step"})", "missing field 'frames'"},
+                                           BadCase{R"({"op":"step","frames":-1})", "whole number"},
+                                           BadCase{R"({"op":"step","frames":1.5})", "whole number"},
+                                           BadCase{R"({"op":"step","frames":"3"})", "must be a number"},
+                                           BadCase{R"({"op":"wait","seconds":-2})", ">= 0"},
+                                           BadCase{R"({"op":"click","target":"Nope"})", "no object named 'Nope'"},
+                                           BadCase{R"({"op":"click","target":"TitleText"})", "no button"},
+                                           BadCase{R"({"op":"key","key":"space"})", "unknown key"},
+                                           BadCase{R"({"op":"key","key":"escape","action":"tap"})", "unknown action"},
+                                           BadCase{R"({"op":"active","names":"A"})", "array"},
+                                           BadCase{R"({"op":"set","target":"TitleText","value":1})", "not a slider"},
+                                           BadCase{R"({"op":"network","reachable":"no"})", "true or false"},
+                                           BadCase{R"({"op":"dialog","button":"Ok"})", "no dialog is open"}));
 
 TEST_F(AutomationTest, ClickNamesWhatIsWrongWithTheTarget) {
   ask(R"({"op":"wait","seconds":3.5})");
@@ -144,8 +147,7 @@ TEST_F(AutomationTest, ClickNamesWhatIsWrongWithTheTarget) {
   b.setActive(false);
   EXPECT_TRUE(ask(R"({"op":"click","target":"Go"})")["ok"]);  // only one active now
   EXPECT_EQ(clicks, 11);
-  EXPECT_NE(ask(R"({"op":"click","target":"B/Go"})")["error"].get<std::string>().find("not active"),
-            std::string::npos);
+  EXPECT_NE(ask(R"({"op":"click","target":"B/Go"})")["error"].get<std::string>().find("not active"), std::string::npos);
   a.find("Go")->getComponent<engine::Button>()->setInteractable(false);
   EXPECT_NE(ask(R"({"op":"click","target":"A/Go"})")["error"].get<std::string>().find("not interactable"),
             std::string::npos);
@@ -176,8 +178,8 @@ TEST_F(AutomationTest, SetChangesWidgetsAsAUserWould) {
 TEST_F(AutomationTest, SequencesListsTheLiveOnesByObjectAndName) {
   ask(R"({"op":"step","frames":2})");
   json r = ask(R"({"op":"sequences"})");
-  EXPECT_EQ(r["sequences"], json::array({{{"object", "Loading-Screen"}, {"behaviour", "LoadingHandler"},
-                                          {"name", "LoadingScreen"}}}));
+  EXPECT_EQ(r["sequences"],
+            json::array({{{"object", "Loading-Screen"}, {"behaviour", "LoadingHandler"}, {"name", "LoadingScreen"}}}));
   ask(R"({"op":"wait","seconds":3.5})");
   EXPECT_TRUE(ask(R"({"op":"sequences"})")["sequences"].empty());
 }

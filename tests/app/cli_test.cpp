@@ -1,4 +1,5 @@
 // The checkpoint binary as a user or a driver runs it: flags, exit codes, and a whole headless launch.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -10,8 +11,6 @@
 #include <sstream>
 
 #include "common/temp_dir.h"
-
-#include <fcntl.h>
 
 using nlohmann::json;
 

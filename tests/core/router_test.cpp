@@ -63,8 +63,8 @@ TEST_P(UnlockLevels, InitLevelSelectionUnlocksTheStoredCountCappedAtTheLevels) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, UnlockLevels,
-                         ::testing::Values(UnlockCase{-1, 1}, UnlockCase{1, 1}, UnlockCase{4, 4},
-                                           UnlockCase{10, 10}, UnlockCase{11, 10}));
+                         ::testing::Values(UnlockCase{-1, 1}, UnlockCase{1, 1}, UnlockCase{4, 4}, UnlockCase{10, 10},
+                                           UnlockCase{11, 10}));
 
 TEST_F(RouterTest, DisplayMainMenuTwiceBuildsTwoMenusAndKeepsTheNewer) {
   router().DisplayMainMenu();

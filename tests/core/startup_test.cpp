@@ -104,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(Table, SplashBrands,
                                            BrandCase{"com.quorvel.games", "quorvel.mp4"},
                                            BrandCase{"org.fennic.app", "fennic.mp4"},
                                            BrandCase{"com.quorvel.tarnwick", "tarnwick.mp4"},  // table order wins
-                                           BrandCase{"com.Tarnwick.game", ""},  // case-sensitive
+                                           BrandCase{"com.Tarnwick.game", ""},                 // case-sensitive
                                            BrandCase{"com.example.game", ""}));
 
 class SplashWithoutVideos : public GameFixture {

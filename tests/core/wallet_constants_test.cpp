@@ -60,7 +60,8 @@ TEST_F(WalletTest, ATableIndexOutsideTheSceneDataIsReportedAndReadsZero) {
 class ConstantsTest : public testing_support::GameFixture {};
 
 TEST_F(ConstantsTest, SavesFlushAndReadsGiveTheCallersDefault) {
-  EXPECT_EQ(GameConstants::ReturnIntPrefsData(GameConstants::LevelsUnlockedPrefs, GameConstants::TotalLevelsUnlocked), 1);
+  EXPECT_EQ(GameConstants::ReturnIntPrefsData(GameConstants::LevelsUnlockedPrefs, GameConstants::TotalLevelsUnlocked),
+            1);
   EXPECT_FLOAT_EQ(GameConstants::ReturnFloatPrefsData(GameConstants::MusicPrefs, 1.0f), 1.0f);
   GameConstants::SavePrefsData(GameConstants::LevelsUnlockedPrefs, 11);
   GameConstants::SavePrefsData(GameConstants::SoundPrefs, 0.25f);

@@ -1,6 +1,5 @@
 // Collider components: checked setters that keep the collision world in step, and joining and leaving the
 // CollisionSystem as the collider's activity changes. The bookkeeping itself lives in the system.
-#include "engine/core/describe.h"
 #include "engine/collision/collider_component.h"
 
 #include <cmath>
@@ -8,13 +7,12 @@
 #include <string>
 
 #include "engine/collision/collision_system.h"
+#include "engine/core/describe.h"
 #include "engine/core/world.h"
 
 namespace engine {
 
 namespace {
-
-
 
 // The same rules as CollisionWorld::add, checked here too so that a collider that is not taking part (inactive,
 // or not yet live) refuses bad values just as loudly.

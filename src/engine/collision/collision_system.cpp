@@ -4,7 +4,6 @@
 // step's events are a copy that names colliders by id, never by pointer; the pairs that are current (enter
 // delivered, exit not yet) are the system's own list, which decides whether a call still makes sense; and every
 // call re-checks its behaviour, its object and its argument through their life tokens just before it is made.
-#include "engine/core/describe.h"
 #include "engine/collision/collision_system.h"
 
 #include <algorithm>
@@ -13,6 +12,7 @@
 #include <utility>
 
 #include "engine/core/assert.h"
+#include "engine/core/describe.h"
 #include "engine/core/scene_object.h"
 
 namespace engine {
@@ -25,7 +25,6 @@ std::uint64_t keyOf(ColliderId id) { return std::uint64_t{id.index} << 32 | id.g
 // pointers, so a handle that outlives its object is harmless.
 UserHandle handleOf(const SceneObject* o) { return UserHandle{reinterpret_cast<std::uintptr_t>(o)}; }
 
-
 Pose poseOf(const SceneObject& o) { return {o.position(), o.rotation(), o.lossyScale()}; }
 
 // What CollisionWorld::setPose would refuse: code that sets a NaN position must not stop the game from inside
@@ -35,7 +34,6 @@ bool usable(const Pose& p) {
   const float sq = q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w;
   return isFinite(p.position) && isFinite(p.scale) && std::isfinite(sq) && sq >= 1e-12f;
 }
-
 
 // A behaviour hears volume calls while it runs. The object test matters during a deactivation or a
 // destruction: the whole subtree is inactive before its components are told one by one, and a behaviour not yet
@@ -135,8 +133,8 @@ void CollisionSystem::sync(Collider& c) {
   const ColliderId id = c.id_;
   const SceneObject& obj = c.object();
   const Pose pose = poseOf(obj);
-  const bool moved = !(pose.position == c.pushedPosition_ && pose.rotation == c.pushedRotation_ &&
-                       pose.scale == c.pushedScale_);
+  const bool moved =
+      !(pose.position == c.pushedPosition_ && pose.rotation == c.pushedRotation_ && pose.scale == c.pushedScale_);
   if (!moved && c.poseUsable_) {
     // Unchanged since the last push: nothing to check or send.
   } else if (usable(pose)) {
@@ -293,19 +291,9 @@ std::optional<RaycastHit> CollisionSystem::raycast(Vec3 origin, Vec3 direction, 
 }
 
 void CollisionSystem::frameUpdate(double dt) {
-  const std::vector<DebugLine>& lines = debugDraw_.lines();
-  const std::size_t seen = std::min(linesSeen_, lines.size());  // fewer when someone cleared the list meanwhile
-  if (seen == lines.size()) {
-    debugDraw_.age(float(dt));
-  } else if (seen > 0) {
-    // DebugDraw ages all its lines at once, so the new ones are held aside while the old ones are aged.
-    keptLines_.assign(lines.begin(), lines.begin() + std::ptrdiff_t(seen));
-    freshLines_.assign(lines.begin() + std::ptrdiff_t(seen), lines.end());
-    debugDraw_.clear();
-    for (const DebugLine& l : keptLines_) debugDraw_.line(l.from, l.to, l.color, l.remaining);
-    debugDraw_.age(float(dt));
-    for (const DebugLine& l : freshLines_) debugDraw_.line(l.from, l.to, l.color, l.remaining);
-  }
+  // Only lines that were there at the last frame update are aged: a ray cast in this frame's onFrame has not been
+  // drawn yet.
+  debugDraw_.age(float(dt), std::min(linesSeen_, debugDraw_.lines().size()));
   linesSeen_ = debugDraw_.lines().size();
 }
 

@@ -166,8 +166,6 @@ class CollisionSystem final : public EngineSystem {
   std::vector<TriggerEvent> delivering_;  // this step's events, copied: handlers may add and remove colliders
   bool inStep_ = false;
   std::size_t linesSeen_ = 0;  // debug lines present at the last frame update
-  std::vector<DebugLine> keptLines_;
-  std::vector<DebugLine> freshLines_;
 };
 
 }  // namespace engine

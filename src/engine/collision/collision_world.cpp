@@ -2,7 +2,6 @@
 //
 // A step allocates nothing once its vectors have grown to the level's high-water mark: every list below is
 // cleared and refilled, never rebuilt.
-#include "engine/core/describe.h"
 #include "engine/collision/collision_world.h"
 
 #include <algorithm>
@@ -15,12 +14,11 @@
 #include "engine/collision/overlap.h"
 #include "engine/collision/ray.h"
 #include "engine/core/assert.h"
+#include "engine/core/describe.h"
 
 namespace engine {
 
 namespace {
-
-
 
 [[noreturn]] void refuse(const char* caller, const std::string& what) {
   throw std::invalid_argument(std::string("CollisionWorld::") + caller + ": " + what);

@@ -1,6 +1,7 @@
 // Debug line list (see debug_draw.h).
 #include "engine/collision/debug_draw.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace engine {
@@ -26,10 +27,15 @@ void DebugDraw::ray(Vec3 origin, Vec3 direction, float length, DebugColor color,
   line(origin, origin + normalized(direction) * length, color, durationSeconds);
 }
 
-void DebugDraw::age(float dt) {
+void DebugDraw::age(float dt, std::size_t count) {
   if (!(dt >= 0)) throw std::invalid_argument("DebugDraw::age: dt must be zero or more seconds (one frame's time)");
-  for (DebugLine& l : lines_) l.remaining -= dt;
-  std::erase_if(lines_, [](const DebugLine& l) { return l.remaining <= kLifetimeSlack; });
+  count = std::min(count, lines_.size());
+  for (std::size_t i = 0; i < count; ++i) lines_[i].remaining -= dt;
+  // Only aged lines can expire; the order of the rest is kept (the newest stay last).
+  const auto agedEnd = lines_.begin() + std::ptrdiff_t(count);
+  const auto kept =
+      std::remove_if(lines_.begin(), agedEnd, [](const DebugLine& l) { return l.remaining <= kLifetimeSlack; });
+  lines_.erase(kept, agedEnd);
 }
 
 }  // namespace engine

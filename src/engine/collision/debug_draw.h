@@ -39,7 +39,9 @@ class DebugDraw {
   void ray(Vec3 origin, Vec3 direction, float length, DebugColor color, float durationSeconds = 0);
 
   // Ends a frame: counts `dt` off every line and removes those that have run out. A negative dt is refused.
-  void age(float dt);
+  void age(float dt) { age(dt, lines_.size()); }
+  // Ages only the first `count` lines (those drawn already); lines added after them keep their full life.
+  void age(float dt, std::size_t count);
   void clear() { lines_.clear(); }
 
   const std::vector<DebugLine>& lines() const { return lines_; }

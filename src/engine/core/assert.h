@@ -5,11 +5,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-#define ENGINE_ASSERT(cond, msg)                                                                   \
-  do {                                                                                             \
-    if (!(cond)) [[unlikely]] {                                                                    \
-      std::fprintf(stderr, "%s:%d: engine assertion failed: %s\n  %s\n", __FILE__, __LINE__, #cond, \
-                   msg);                                                                           \
-      std::abort();                                                                                \
-    }                                                                                              \
+#define ENGINE_ASSERT(cond, msg)                                                                          \
+  do {                                                                                                    \
+    if (!(cond)) [[unlikely]] {                                                                           \
+      std::fprintf(stderr, "%s:%d: engine assertion failed: %s\n  %s\n", __FILE__, __LINE__, #cond, msg); \
+      std::abort();                                                                                       \
+    }                                                                                                     \
   } while (false)

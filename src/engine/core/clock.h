@@ -12,8 +12,8 @@ namespace engine {
 class FrameClock {
  public:
   static constexpr int64_t kTicksPerSecond = 300;
-  static constexpr int64_t kTicksPerFrame = 5;         // 60 frames per second
-  static constexpr int64_t kTicksPerPhysicsStep = 6;   // 0.02 s
+  static constexpr int64_t kTicksPerFrame = 5;        // 60 frames per second
+  static constexpr int64_t kTicksPerPhysicsStep = 6;  // 0.02 s
   static constexpr double kFrameSeconds = double(kTicksPerFrame) / kTicksPerSecond;
   static constexpr double kPhysicsStepSeconds = double(kTicksPerPhysicsStep) / kTicksPerSecond;
 

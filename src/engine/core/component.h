@@ -51,9 +51,9 @@ class Component {
 
  protected:
   // Engine-internal notifications, in the order the World calls them.
-  virtual void attached() {}                     // after construction (for a template: once the tree is built)
+  virtual void attached() {}  // after construction (for a template: once the tree is built)
   virtual void activeChanged(bool /*nowActive*/, bool /*objectChanged*/) {}
-  virtual void detaching() {}                    // just before the component is freed
+  virtual void detaching() {}  // just before the component is freed
 
  private:
   friend class SceneObject;

@@ -26,8 +26,7 @@ class Ref {
   Ref(T* target) : life_(target ? target->lifeToken() : nullptr), ptr_(target) {}
   Ref(T& target) : Ref(&target) {}
   template <class U>
-    requires std::is_convertible_v<U*, T*>
-  Ref(const Ref<U>& other) : life_(other.life_), ptr_(other.ptr_) {}
+  requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) : life_(other.life_), ptr_(other.ptr_) {}
 
   // True while the target exists (also during the frame in which it was marked for destruction).
   bool alive() const { return life_ && life_->alive; }

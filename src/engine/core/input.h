@@ -60,12 +60,16 @@ inline void Input::sample() {
   pointerState_.down = pointerState_.up = false;
   for (const Event& e : queue_) {
     switch (e.kind) {
-      case Event::KeyChange: keys_[idx(e.key)].apply(e.down); break;
+      case Event::KeyChange:
+        keys_[idx(e.key)].apply(e.down);
+        break;
       case Event::PointerChange:
         pointer_ = e.position;
         pointerState_.apply(e.down);
         break;
-      case Event::PointerMove: pointer_ = e.position; break;
+      case Event::PointerMove:
+        pointer_ = e.position;
+        break;
     }
   }
   queue_.clear();

@@ -119,9 +119,7 @@ SceneObject* SceneObject::find(std::string_view path) const {
 
 void SceneObject::keepAcrossSceneLoads() { root().keepAcrossLoads_ = true; }
 
-Vec3 SceneObject::position() const {
-  return parent_ ? parent_->transformPoint(localPosition_) : localPosition_;
-}
+Vec3 SceneObject::position() const { return parent_ ? parent_->transformPoint(localPosition_) : localPosition_; }
 
 void SceneObject::touched() { ++world_->sceneVersion_; }
 
@@ -139,9 +137,13 @@ Quat SceneObject::rotation() const { return parent_ ? parent_->rotation() * loca
 
 void SceneObject::setRotation(Quat world) { setLocalRotation(parent_ ? parent_->rotation().inverse() * world : world); }
 
-Vec3 SceneObject::lossyScale() const { return parent_ ? engine::scale(parent_->lossyScale(), localScale_) : localScale_; }
+Vec3 SceneObject::lossyScale() const {
+  return parent_ ? engine::scale(parent_->lossyScale(), localScale_) : localScale_;
+}
 
-Vec3 SceneObject::transformPoint(Vec3 local) const { return position() + rotation() * engine::scale(lossyScale(), local); }
+Vec3 SceneObject::transformPoint(Vec3 local) const {
+  return position() + rotation() * engine::scale(lossyScale(), local);
+}
 
 Component& SceneObject::attach(std::unique_ptr<Component> c) {
   c->object_ = this;

@@ -127,7 +127,7 @@ class SceneObject {
   bool activeInHierarchy_ = false;  // set when the object enters the live scene
   bool destroyPending_ = false;
   bool keepAcrossLoads_ = false;
-  bool live_ = false;               // part of the live scene (hooks run); false while a template is built
+  bool live_ = false;  // part of the live scene (hooks run); false while a template is built
   SceneObject* parent_ = nullptr;
   std::vector<std::unique_ptr<SceneObject>> children_;
   std::vector<std::unique_ptr<Component>> components_;

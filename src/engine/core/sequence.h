@@ -55,7 +55,7 @@ class [[nodiscard("start a Sequence with Behaviour::startSequence")]] Sequence {
     // Kept in the coroutine frame, which the scheduler touches anyway to resume it, so that its own array holds
     // nothing but handles.
     int64_t dueTick = 0;
-    bool (*test)(void*) = nullptr;      // waitUntil: the condition, type-erased; tested once the tick is reached
+    bool (*test)(void*) = nullptr;  // waitUntil: the condition, type-erased; tested once the tick is reached
     void* testContext = nullptr;
     const FrameClock* clock = nullptr;  // set when the sequence is started
     bool running = false;               // on the stack right now
@@ -71,7 +71,9 @@ class [[nodiscard("start a Sequence with Behaviour::startSequence")]] Sequence {
     WaitSecondsAwaiter await_transform(WaitSecondsAwaiter a);
     NextFrameAwaiter await_transform(NextFrameAwaiter a);
     template <class F>
-    WaitUntilAwaiter<F> await_transform(WaitUntilAwaiter<F> a) { return a; }
+    WaitUntilAwaiter<F> await_transform(WaitUntilAwaiter<F> a) {
+      return a;
+    }
     template <class T>
     T await_transform(T&&) {
       static_assert(sizeof(T) == 0,
@@ -91,7 +93,7 @@ class [[nodiscard("start a Sequence with Behaviour::startSequence")]] Sequence {
   };
   using Handle = std::coroutine_handle<promise_type>;
 
-  Sequence(Sequence&& o) noexcept : handle_(std::exchange(o.handle_, {})) {}
+  Sequence(Sequence && o) noexcept : handle_(std::exchange(o.handle_, {})) {}
   Sequence& operator=(Sequence&& o) noexcept {
     if (this != &o) {
       if (handle_) handle_.destroy();
@@ -162,8 +164,7 @@ WaitUntilAwaiter<F> waitUntil(F& condition) {
   return {&condition};
 }
 template <class F>
-  requires(!std::is_lvalue_reference_v<F>)
-WaitUntilAwaiter<std::remove_cvref_t<F>> waitUntil(F&&) {
+requires(!std::is_lvalue_reference_v<F>) WaitUntilAwaiter<std::remove_cvref_t<F>> waitUntil(F&&) {
   static_assert(sizeof(F) == 0,
                 "waitUntil: put the condition in a named local first (auto ready = [&] { ... }; "
                 "co_await waitUntil(ready);): g++ 12 mishandles lambdas written inside co_await");

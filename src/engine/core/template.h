@@ -18,7 +18,7 @@ class World;
 class Log;
 
 struct Template {
-  std::string name;                          // the root object's name
+  std::string name;  // the root object's name
   std::function<void(SceneObject& root)> build;
 };
 using TemplateRef = std::shared_ptr<const Template>;

@@ -63,8 +63,7 @@ class World {
   // Builds the template's tree at this pose, then runs the lifecycle: onCreated on every behaviour in tree order,
   // then onEnabled on each active one.
   SceneObject& instantiate(const Template& t, Vec3 position = {}, Quat rotation = {}, SceneObject* parent = nullptr);
-  SceneObject& instantiate(const TemplateRef& t, Vec3 position = {}, Quat rotation = {},
-                           SceneObject* parent = nullptr);
+  SceneObject& instantiate(const TemplateRef& t, Vec3 position = {}, Quat rotation = {}, SceneObject* parent = nullptr);
   // Deferred to the end of the frame (see SceneObject::destroy).
   void destroy(SceneObject& object) { object.destroy(); }
   const std::vector<std::unique_ptr<SceneObject>>& roots() const { return roots_; }

@@ -33,7 +33,6 @@ constexpr int kMaxVisited = 16;
 float* ptr(Vec3& v) { return &v.x; }
 const float* ptr(const Vec3& v) { return &v.x; }
 
-
 void require(bool ok, const char* what, float value) {
   ENGINE_ASSERT(ok, (std::string("NavAgent: ") + what + " (got " + std::to_string(value) + ")").c_str());
 }

@@ -1,12 +1,12 @@
 // NavAgentComponent: settings kept while there is no agent, pushed when there is one, and the object/agent sync
 // the NavigationSystem runs around each update.
-#include "engine/core/describe.h"
 #include "engine/nav/nav_agent_component.h"
 
 #include <cmath>
 #include <string>
 
 #include "engine/core/assert.h"
+#include "engine/core/describe.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 #include "engine/nav/nav_system.h"

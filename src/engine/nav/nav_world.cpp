@@ -34,8 +34,7 @@ void NavWorld::replaceMesh(std::unique_ptr<NavMesh> mesh) {
 }
 
 NavAgentId NavWorld::addAgent(Vec3 position, const NavAgentParams& params) {
-  ENGINE_ASSERT(isFinite(position),
-                "NavWorld::addAgent: the position must be finite");
+  ENGINE_ASSERT(isFinite(position), "NavWorld::addAgent: the position must be finite");
   std::uint32_t index;
   if (!freeSlots_.empty()) {
     index = freeSlots_.back();

@@ -63,7 +63,6 @@ struct DetailDeleter {
   void operator()(rcPolyMeshDetail* p) const { rcFreePolyMeshDetail(p); }
 };
 
-
 std::string format(const char* fmt, auto... args) {
   char buf[512];
   std::snprintf(buf, sizeof buf, fmt, args...);
@@ -370,7 +369,8 @@ int NavMesh::polygonCount() const {
 // --- Queries -----------------------------------------------------------------------------------------------------
 
 std::optional<NavPoint> NavMesh::nearestPoint(Vec3 point, Vec3 halfExtents) const {
-  ENGINE_ASSERT(isFinite(point) && isFinite(halfExtents), "NavMesh::nearestPoint: point and halfExtents must be finite");
+  ENGINE_ASSERT(isFinite(point) && isFinite(halfExtents),
+                "NavMesh::nearestPoint: point and halfExtents must be finite");
   NavPoint out;
   dtPolyRef ref = 0;
   if (dtStatusFailed(query_->findNearestPoly(ptr(point), ptr(halfExtents), filter_, &ref, ptr(out.position))) ||

@@ -144,13 +144,15 @@ TEST(Lifecycle, SceneLoadKeepsSurvivorsAndRebuildsTheRest) {
   World w;
   Journal j;
   w.setSceneList({
-      {"start", [&j](World& world) {
+      {"start",
+       [&j](World& world) {
          SceneObject& keep = world.createObject("Keeper");
          keep.addComponent<Probe>(j, "keep");
          keep.keepAcrossSceneLoads();
          world.createObject("Splash").addComponent<Probe>(j, "splash");
        }},
-      {"main", [&j](World& world) {
+      {"main",
+       [&j](World& world) {
          world.createObject("Router").addComponent<Probe>(j, "router");
          world.createObject("Wallet").addComponent<Probe>(j, "wallet");
        }},

@@ -53,9 +53,7 @@ class Timer : public engine::Behaviour {
     if (remaining > 0) startSequence("chain", chain(remaining - 1));
   }
 
-  void note(const std::string& s) {
-    j_.push_back(s + "@" + std::to_string(world().frame()));
-  }
+  void note(const std::string& s) { j_.push_back(s + "@" + std::to_string(world().frame())); }
 
  private:
   Journal& j_;
@@ -77,7 +75,7 @@ TEST_F(SequenceTest, StartRunsToFirstWaitAtOnce) {
 struct WaitCase {
   double startAfterSeconds;  // frames stepped before the start, as seconds
   double wait;
-  uint64_t expectedFrame;    // frame in which the step after the wait runs
+  uint64_t expectedFrame;  // frame in which the step after the wait runs
 };
 void PrintTo(const WaitCase& c, std::ostream* os) { *os << "wait " << c.wait << " s from " << c.startAfterSeconds; }
 
@@ -93,12 +91,12 @@ TEST_P(WaitSecondsTiming, ResumesOnFirstFrameAtOrPastDueTime) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, WaitSecondsTiming,
-                         ::testing::Values(WaitCase{0, 1.0, 60},         // due exactly on a frame
-                                           WaitCase{0, 3.0, 180},        // the loading screen's 3 s
-                                           WaitCase{1.0 / 60, 3.0, 181}, // started at frame 1: 1/60 + 3 s
-                                           WaitCase{0, 0.001, 1},        // shorter than a frame: next frame
+                         ::testing::Values(WaitCase{0, 1.0, 60},          // due exactly on a frame
+                                           WaitCase{0, 3.0, 180},         // the loading screen's 3 s
+                                           WaitCase{1.0 / 60, 3.0, 181},  // started at frame 1: 1/60 + 3 s
+                                           WaitCase{0, 0.001, 1},         // shorter than a frame: next frame
                                            WaitCase{0, 0.0001, 1}, WaitCase{0, 0.0, 1},
-                                           WaitCase{0, 0.02, 2},         // between frames: the later one
+                                           WaitCase{0, 0.02, 2},  // between frames: the later one
                                            WaitCase{0.5, 1.1, 96}));
 
 TEST_F(SequenceTest, NextFrameResumesEveryFrame) {
