@@ -7,28 +7,18 @@
 #include <string>
 
 #include "engine/collision/collision_system.h"
-#include "engine/core/describe.h"
+#include "engine/collision/shapes.h"
 #include "engine/core/world.h"
 
 namespace engine {
 
 namespace {
 
-// The same rules as CollisionWorld::add, checked here too so that a collider that is not taking part (inactive,
-// or not yet live) refuses bad values just as loudly.
+// The collision world's own rule, checked here too so that a collider that is not taking part (inactive, or not
+// yet live) refuses bad values just as loudly.
 void checkShape(const ColliderShape& s, const char* caller) {
-  if (!isFinite(s.center)) {
-    throw std::invalid_argument(std::string(caller) + ": the centre must be finite, got " + describe(s.center));
-  }
-  if (s.kind == ShapeKind::Box) {
-    if (!isFinite(s.size) || s.size.x < 0 || s.size.y < 0 || s.size.z < 0) {
-      throw std::invalid_argument(std::string(caller) + ": the box size must be finite and not negative, got " +
-                                  describe(s.size));
-    }
-  } else if (!std::isfinite(s.radius) || s.radius < 0) {
-    throw std::invalid_argument(std::string(caller) + ": the sphere radius must be finite and not negative, got " +
-                                std::to_string(s.radius));
-  }
+  if (const std::string why = shapeProblem(s); !why.empty())
+    throw std::invalid_argument(std::string(caller) + ": " + why);
 }
 
 }  // namespace

@@ -25,14 +25,7 @@ namespace {
 }
 
 void checkShape(const ColliderShape& s, const char* caller) {
-  if (!isFinite(s.center)) refuse(caller, "shape centre must be finite, got " + describe(s.center));
-  if (s.kind == ShapeKind::Box) {
-    if (!isFinite(s.size) || s.size.x < 0 || s.size.y < 0 || s.size.z < 0) {
-      refuse(caller, "box size must be finite and not negative, got " + describe(s.size));
-    }
-  } else if (!std::isfinite(s.radius) || s.radius < 0) {
-    refuse(caller, "sphere radius must be finite and not negative, got " + std::to_string(s.radius));
-  }
+  if (const std::string why = shapeProblem(s); !why.empty()) refuse(caller, why);
 }
 
 // Returns the rotation made unit length: poses come from composed scene transforms and drift a little.

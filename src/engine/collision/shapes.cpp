@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/describe.h"
+
 namespace engine {
 
 namespace {
@@ -56,6 +58,17 @@ Vec3 closestPoint(const OrientedBox& box, Vec3 p) {
     q += box.axes[k] * std::clamp(dot(d, box.axes[k]), -e, e);
   }
   return q;
+}
+
+std::string shapeProblem(const ColliderShape& s) {
+  if (!isFinite(s.center)) return "shape centre must be finite, got " + describe(s.center);
+  if (s.kind == ShapeKind::Box) {
+    if (!isFinite(s.size) || s.size.x < 0 || s.size.y < 0 || s.size.z < 0)
+      return "box size must be finite and not negative, got " + describe(s.size);
+  } else if (!std::isfinite(s.radius) || s.radius < 0) {
+    return "sphere radius must be finite and not negative, got " + std::to_string(s.radius);
+  }
+  return "";
 }
 
 }  // namespace engine

@@ -5,6 +5,8 @@
 // few colliders per step.
 #pragma once
 
+#include <string>
+
 #include "engine/collision/collider.h"
 #include "engine/core/math.h"
 
@@ -45,5 +47,9 @@ Aabb boundsOf(const Sphere& sphere);
 
 // Point of the box nearest to `p` (p itself when inside).
 Vec3 closestPoint(const OrientedBox& box, Vec3 p);
+
+// What is wrong with a shape ("box size must be finite and not negative, got (1, 2, -3)"), or "" when it is
+// usable. The collision world and the collider components refuse the same shapes with this one rule.
+std::string shapeProblem(const ColliderShape& shape);
 
 }  // namespace engine
