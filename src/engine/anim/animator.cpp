@@ -81,9 +81,9 @@ void Animator::activeChanged(bool nowActive, bool /*objectChanged*/) {
 void Animator::detaching() { leaveSystem(); }
 
 void Animator::leaveSystem() {
-  if (systemIndex_ == SIZE_MAX) return;
+  if (!systemSlot_.listed()) return;
   if (AnimatorSystem* system = world().findSystem<AnimatorSystem>()) system->remove(*this);
-  systemIndex_ = SIZE_MAX;
+  systemSlot_ = {};
 }
 
 const std::string& Animator::currentState() const {

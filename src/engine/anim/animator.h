@@ -128,7 +128,7 @@ class Animator : public Component {
   unsigned enterCount_ = 0;  // changes on every enter, so a hook that plays another state stops the rest
   bool applyRootMotion_ = false;
   bool attachedToObject_ = false;
-  std::size_t systemIndex_ = SIZE_MAX;  // slot in the AnimatorSystem's list while active
+  ListSlot systemSlot_;  // in the AnimatorSystem's list while active
 };
 
 }  // namespace engine

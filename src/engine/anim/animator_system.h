@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "engine/core/member_list.h"
 #include "engine/core/world.h"
 
 namespace engine {
@@ -27,15 +28,14 @@ class AnimatorSystem : public EngineSystem {
   void frameUpdate(double dt) override;
 
   // Animators that advance each frame.
-  std::size_t activeCount() const { return animators_.size() - holes_; }
+  std::size_t activeCount() const { return animators_.count(); }
 
  private:
   friend class Animator;
   void add(Animator& animator);
   void remove(Animator& animator);
 
-  std::vector<Animator*> animators_;  // null slots are holes left during a pass
-  std::size_t holes_ = 0;
+  MemberList<Animator> animators_;
 };
 
 }  // namespace engine

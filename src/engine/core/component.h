@@ -12,6 +12,7 @@
 
 #include "engine/core/component_pool.h"
 #include "engine/core/handle.h"
+#include "engine/core/member_list.h"
 #include "engine/core/sequence.h"
 
 namespace engine {
@@ -100,7 +101,7 @@ class Behaviour : public Component {
   bool created_ = false;
   bool firstFrameDone_ = false;
   bool firstFramePending_ = false;
-  size_t dispatchIndex_ = SIZE_MAX;  // slot in the World's dispatch list, SIZE_MAX when not listed
+  ListSlot dispatchSlot_;  // in the World's dispatch list while running
   // Sequences of this behaviour the scheduler holds: deactivating or freeing a level stops every behaviour's
   // sequences, and most behaviours have none, so stopping them costs no search.
   uint32_t liveSequences_ = 0;

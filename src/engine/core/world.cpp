@@ -203,28 +203,13 @@ void World::enlist(Behaviour& b) {
     }
     return;
   }
-  if (b.dispatchIndex_ != SIZE_MAX) return;
-  b.dispatchIndex_ = dispatch_.size();
-  dispatch_.push_back(&b);
+  dispatch_.add(b, b.dispatchSlot_);
 }
 
-void World::delist(Behaviour& b) {
-  if (b.dispatchIndex_ == SIZE_MAX) return;
-  dispatch_[b.dispatchIndex_] = nullptr;
-  b.dispatchIndex_ = SIZE_MAX;
-  ++dispatchHoles_;
-}
+void World::delist(Behaviour& b) { dispatch_.remove(b.dispatchSlot_); }
 
 void World::compactDispatch() {
-  if (dispatchHoles_ == 0) return;
-  size_t out = 0;
-  for (Behaviour* b : dispatch_)
-    if (b) {
-      b->dispatchIndex_ = out;
-      dispatch_[out++] = b;
-    }
-  dispatch_.resize(out);
-  dispatchHoles_ = 0;
+  dispatch_.compact([](Behaviour& b) -> ListSlot& { return b.dispatchSlot_; });
 }
 
 void World::runFirstFrames() {

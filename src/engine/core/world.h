@@ -117,7 +117,7 @@ class World {
   uint64_t sceneVersion() const { return sceneVersion_ + hierarchyVersion_; }
 
   // Number of behaviours that receive onFrame (for benchmarks and the debug overlay).
-  size_t dispatchCount() const { return dispatch_.size() - dispatchHoles_; }
+  size_t dispatchCount() const { return dispatch_.count(); }
   // Step 4 of the frame alone: onFrame on every running behaviour. stepFrame() calls it; it is public so that a
   // benchmark can hold the dispatch against a plain loop of calls.
   void runFrameCalls() { dispatchPass<&Behaviour::onFrame>(); }
@@ -163,8 +163,7 @@ class World {
   Scheduler scheduler_{clock_};
   std::vector<std::unique_ptr<SceneObject>> roots_;
   std::vector<Ref<SceneObject>> destroyQueue_;
-  std::vector<Behaviour*> dispatch_;  // behaviours that get onPhysicsStep/onFrame; null slots are holes
-  size_t dispatchHoles_ = 0;
+  MemberList<Behaviour> dispatch_;  // behaviours that get onPhysicsStep/onFrame
   std::vector<Ref<Behaviour>> firstFramePending_;
   int constructionDepth_ = 0;
   std::vector<SceneObject*> pendingLive_;
