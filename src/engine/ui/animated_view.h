@@ -16,6 +16,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/core/member_list.h"
 #include "engine/ui/handler_list.h"
 
 namespace engine {
@@ -55,6 +56,7 @@ class AnimatedView : public Component {
   void detaching() override;
 
  private:
+  ListSlot uiSlot_;  // in the UiSystem's list while attached
   friend class UiSystem;
   void advance(double dt);
   void settle(State s);

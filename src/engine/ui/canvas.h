@@ -15,6 +15,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/core/member_list.h"
 #include "engine/ui/ui_types.h"
 
 namespace engine {
@@ -47,6 +48,8 @@ class Canvas : public Component {
   void detaching() override;
 
  private:
+  friend class UiSystem;
+  ListSlot uiSlot_;  // in the UiSystem's list while attached
   Vec2 referenceResolution_{1920, 1080};
   float match_ = 0.5f;
   int sortOrder_ = 0;

@@ -8,6 +8,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
+#include "engine/core/member_list.h"
 #include "engine/ui/image.h"
 #include "engine/ui/ui_types.h"
 
@@ -34,6 +35,7 @@ class ProgressIndicator : public Component {
   void detaching() override;
 
  private:
+  ListSlot uiSlot_;  // in the UiSystem's list while attached
   friend class UiSystem;
   void advance(double dt);
   void publish();

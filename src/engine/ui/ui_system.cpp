@@ -58,35 +58,21 @@ bool drawnAbove(const Canvas* a, const Canvas* b) {
 }  // namespace
 
 uint64_t UiSystem::addCanvas(Canvas& canvas) {
-  canvases_.push_back(&canvas);
+  canvases_.add(canvas, canvas.uiSlot_);
   return nextCanvasSerial_++;
 }
 
-template <class T>
-void UiSystem::remove(std::vector<T*>& list, T* member) {
-  auto it = std::find(list.begin(), list.end(), member);
-  if (it == list.end()) return;
-  if (updating_)
-    *it = nullptr;
-  else
-    list.erase(it);
-}
-
-template <class T>
-void UiSystem::sweep(std::vector<T*>& list) {
-  list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
-}
-
-void UiSystem::removeCanvas(Canvas& canvas) { remove(canvases_, &canvas); }
-void UiSystem::addView(AnimatedView& view) { views_.push_back(&view); }
-void UiSystem::removeView(AnimatedView& view) { remove(views_, &view); }
-void UiSystem::addIndicator(ProgressIndicator& bar) { indicators_.push_back(&bar); }
-void UiSystem::removeIndicator(ProgressIndicator& bar) { remove(indicators_, &bar); }
+void UiSystem::removeCanvas(Canvas& canvas) { canvases_.remove(canvas.uiSlot_); }
+void UiSystem::addView(AnimatedView& view) { views_.add(view, view.uiSlot_); }
+void UiSystem::removeView(AnimatedView& view) { views_.remove(view.uiSlot_); }
+void UiSystem::addIndicator(ProgressIndicator& bar) { indicators_.add(bar, bar.uiSlot_); }
+void UiSystem::removeIndicator(ProgressIndicator& bar) { indicators_.remove(bar.uiSlot_); }
 
 std::vector<Canvas*> UiSystem::drawOrder() const {
   std::vector<Canvas*> out;
-  for (Canvas* c : canvases_)
-    if (c && c->isActiveAndEnabled() && !c->object().isDestroyed() && c->isRoot()) out.push_back(c);
+  for (size_t i = 0; i < canvases_.size(); ++i)
+    if (Canvas* c = canvases_[i]; c && c->isActiveAndEnabled() && !c->object().isDestroyed() && c->isRoot())
+      out.push_back(c);
   std::sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) { return drawnAbove(b, a); });
   return out;
 }
@@ -110,18 +96,16 @@ Button* UiSystem::hitTest(Vec2 screenPoint, Vec2 screenSize) {
 
 void UiSystem::frameUpdate(double dt) {
   // Handlers run from here (a view settling) may create widgets, which join at the end of the lists and start
-  // moving next frame, or destroy them, which leaves holes until the sweep below.
-  updating_ = true;
+  // moving next frame, or destroy them, which leaves holes that are closed below.
   const size_t viewCount = views_.size();
   for (size_t i = 0; i < viewCount; ++i)
     if (AnimatedView* v = views_[i]; v && v->isActiveAndEnabled()) v->advance(dt);
   const size_t barCount = indicators_.size();
   for (size_t i = 0; i < barCount; ++i)
     if (ProgressIndicator* p = indicators_[i]; p && p->isActiveAndEnabled()) p->advance(dt);
-  updating_ = false;
-  sweep(canvases_);
-  sweep(views_);
-  sweep(indicators_);
+  canvases_.compact([](Canvas& c) -> ListSlot& { return c.uiSlot_; });
+  views_.compact([](AnimatedView& v) -> ListSlot& { return v.uiSlot_; });
+  indicators_.compact([](ProgressIndicator& p) -> ListSlot& { return p.uiSlot_; });
 }
 
 }  // namespace engine

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/core/member_list.h"
 #include "engine/core/world.h"
 
 namespace engine {
@@ -44,9 +45,9 @@ class UiSystem : public EngineSystem {
   // Moves animated views and progress bars on by one frame of game time.
   void frameUpdate(double dt) override;
 
-  size_t canvasCount() const { return countLive(canvases_); }
-  size_t viewCount() const { return countLive(views_); }
-  size_t indicatorCount() const { return countLive(indicators_); }
+  size_t canvasCount() const { return canvases_.count(); }
+  size_t viewCount() const { return views_.count(); }
+  size_t indicatorCount() const { return indicators_.count(); }
 
  private:
   friend class Canvas;
@@ -60,24 +61,11 @@ class UiSystem : public EngineSystem {
   void addIndicator(ProgressIndicator& bar);
   void removeIndicator(ProgressIndicator& bar);
 
-  // While the frame update runs (its handlers may destroy or create widgets) leaving members become holes,
-  // swept once the pass is over; at any other time they are erased.
-  template <class T>
-  void remove(std::vector<T*>& list, T* member);
-  template <class T>
-  static size_t countLive(const std::vector<T*>& list) {
-    size_t n = 0;
-    for (const T* p : list) n += p != nullptr;
-    return n;
-  }
-  template <class T>
-  static void sweep(std::vector<T*>& list);
-
-  std::vector<Canvas*> canvases_;
-  std::vector<AnimatedView*> views_;
-  std::vector<ProgressIndicator*> indicators_;
+  // Leaving members become holes, closed after the frame update (whose handlers may destroy or create widgets).
+  MemberList<Canvas> canvases_;
+  MemberList<AnimatedView> views_;
+  MemberList<ProgressIndicator> indicators_;
   uint64_t nextCanvasSerial_ = 1;
-  bool updating_ = false;
 };
 
 }  // namespace engine
