@@ -16,6 +16,8 @@ std::string_view meshKindName(MeshKind kind) {
       return "plane";
     case MeshKind::Capsule:
       return "capsule";
+    case MeshKind::Sphere:
+      return "sphere";
   }
   return "?";
 }
@@ -27,7 +29,7 @@ bool positive(float v) { return std::isfinite(v) && v > 0; }
 void checkShape(const MeshShape& s) {
   const std::string kind(meshKindName(s.kind));
   const bool usesY = s.kind != MeshKind::Plane;
-  const bool usesZ = s.kind == MeshKind::Box || s.kind == MeshKind::Plane;
+  const bool usesZ = s.kind == MeshKind::Box || s.kind == MeshKind::Plane || s.kind == MeshKind::Sphere;
   if (!positive(s.size.x) || (usesY && !positive(s.size.y)) || (usesZ && !positive(s.size.z)))
     throw std::invalid_argument("MeshRenderer: a " + kind + "'s sizes must be finite and above 0");
   if (!std::isfinite(s.centre.x) || !std::isfinite(s.centre.y) || !std::isfinite(s.centre.z))

@@ -18,15 +18,16 @@
 
 namespace engine {
 
-enum class MeshKind : unsigned char { Box, Cylinder, Plane, Capsule };
+enum class MeshKind : unsigned char { Box, Cylinder, Plane, Capsule, Sphere };
 
-std::string_view meshKindName(MeshKind kind);  // "box", "cylinder", "plane", "capsule"
+std::string_view meshKindName(MeshKind kind);  // "box", "cylinder", "plane", "capsule", "sphere"
 
 // Sizes in the object's local units, before its scale, centred on `centre`:
 //  - Box: edge lengths along x, y, z.
 //  - Cylinder: diameter size.x (round in x and z), height size.y, along y.
 //  - Plane: size.x by size.z, facing +y; size.y is not used.
 //  - Capsule: diameter size.x, total height size.y (at least the diameter), along y.
+//  - Sphere: an ellipsoid with diameters size.x, size.y, size.z (equal for a ball).
 struct MeshShape {
   MeshKind kind = MeshKind::Box;
   Vec3 size = Vec3::one();
@@ -41,6 +42,9 @@ struct MeshShape {
   }
   static constexpr MeshShape capsule(float diameter, float height, Vec3 centre = {}) {
     return {MeshKind::Capsule, {diameter, height, diameter}, centre};
+  }
+  static constexpr MeshShape sphere(float diameter, Vec3 centre = {}) {
+    return {MeshKind::Sphere, {diameter, diameter, diameter}, centre};
   }
 };
 
