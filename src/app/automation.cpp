@@ -287,6 +287,9 @@ json Automation::opState() {
   for (const auto& line : w.log().drain())
     log.push_back({{"level", std::string(engine::logLevelName(line.level))}, {"text", line.text}});
   s["log"] = std::move(log);
+  // The log keeps a bounded number of lines between two states; a driver must hear that some never reached it.
+  s["logDropped"] = w.log().dropped() - logDroppedReported_;
+  logDroppedReported_ = w.log().dropped();
   json dialogs = json::array();
   for (const auto& d : session_.dialogs().open())
     dialogs.push_back({{"title", d.title}, {"message", d.message}, {"buttons", d.buttons}});

@@ -56,6 +56,7 @@ class Automation {
   Session& session_;
   bool quit_ = false;
   bool releaseEscapeAfterFrame_ = false;
+  size_t logDroppedReported_ = 0;  // the log's dropped count at the last state
 };
 
 }  // namespace app

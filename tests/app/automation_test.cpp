@@ -80,6 +80,18 @@ TEST_F(AutomationTest, StateReportsTheGameAfterStartUp) {
   EXPECT_TRUE(again["log"].empty());
 }
 
+// A driver that reads the log rarely is told how many lines it missed, once.
+TEST_F(AutomationTest, StateCountsTheLogLinesThatNeverReachedIt) {
+  EXPECT_EQ(ask(R"({"op":"state"})")["logDropped"], 0);
+  const size_t written = engine::Log::kKeep + 5;
+  for (size_t i = 0; i < written; ++i) world().log().info("line " + std::to_string(i));
+  json s = ask(R"({"op":"state"})");
+  EXPECT_GT(s["logDropped"].get<size_t>(), 0u);
+  EXPECT_EQ(s["log"].size() + s["logDropped"].get<size_t>(), written);
+  EXPECT_EQ(s["log"].back()["text"], "line " + std::to_string(written - 1));
+  EXPECT_EQ(ask(R"({"op":"state"})")["logDropped"], 0);
+}
+
 TEST_F(AutomationTest, ActivePrefsTreeAndNetwork) {
   ask(R"({"op":"wait","seconds":3.5})");
   json a = ask(R"({"op":"active","names":["MainMenuCanvas","Loading-Screen","Nope"]})");
