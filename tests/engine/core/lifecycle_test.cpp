@@ -248,8 +248,8 @@ TEST(Lifecycle, AnObjectMovedIntoADestroyedTreeIsMarkedAndFreedWithIt) {
   EXPECT_TRUE(w.roots().empty());
 }
 
-// The written rule for every pass: a behaviour that is enabled during a frame (again, here: it ran before) gets
-// its physics steps and frame calls from the next frame on, whichever of the frame's passes enabled it.
+// The written rule for every pass: a behaviour enabled during a frame (here one enabled again, after it had run)
+// gets its physics steps and frame calls from the next frame on, whichever of the frame's passes enabled it.
 enum class Pass { FirstFrame, PhysicsStep, Frame };
 enum class Enable { Behaviour, Object };
 std::string passName(Pass pass, Enable how) {
