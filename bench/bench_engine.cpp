@@ -1,8 +1,11 @@
-// The engine core's hot paths: resuming a waiting sequence, dispatching onFrame, and one frame of the main menu.
+// The engine core's hot paths: resuming a waiting sequence, starting a fresh one each frame, a log line,
+// dispatching onFrame, and one frame of the main menu.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/session.h"
 #include "engine/core/world.h"
@@ -43,6 +46,49 @@ void BM_SequenceResume(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * count);
 }
 BENCHMARK(BM_SequenceResume)->Arg(1)->Arg(1000);
+
+// Polls as the agents do: a wait shorter than a frame, then a fresh sequence of the same name, and this one ends.
+class Poller : public engine::Behaviour {
+ public:
+  int polls = 0;
+  engine::Sequence waitForNextPoint() {
+    co_await engine::waitSeconds(0.0001);
+    ++polls;
+    startSequence("waitForNextPoint", waitForNextPoint());
+  }
+};
+
+// One frame in which each of N pollers finishes its sequence and starts a fresh one (a coroutine frame, a name
+// and a scheduler slot per start), per poller.
+void BM_SequenceRestart(benchmark::State& state) {
+  const int count = int(state.range(0));
+  engine::World w;
+  std::vector<Poller*> pollers;
+  for (int i = 0; i < count; ++i) {
+    auto& p = w.createObject("P").addComponent<Poller>();
+    p.startSequence("waitForNextPoint", p.waitForNextPoint());
+    pollers.push_back(&p);
+  }
+  for (auto _ : state) {
+    w.clock().advanceFrame();
+    w.scheduler().resumeDue();
+  }
+  benchmark::DoNotOptimize(pollers.front()->polls);
+  state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_SequenceRestart)->Arg(1)->Arg(100);
+
+// One log line of the length the view ray writes on every physics step ("<name> Did Hit"), with no sink and with
+// one (the automation interface and tests listen; the runners add stderr).
+void BM_LogLine(benchmark::State& state) {
+  engine::Log log;
+  size_t heard = 0;
+  for (int i = 0; i < state.range(0); ++i) log.addSink([&heard](const engine::LogLine& l) { heard += l.text.size(); });
+  const std::string line = "Passenger (3) Did Hit";
+  for (auto _ : state) log.info(line);
+  benchmark::DoNotOptimize(heard);
+}
+BENCHMARK(BM_LogLine)->Arg(0)->Arg(1);
 
 // onFrame on 10,000 behaviours, per behaviour: held against BM_FunctionLoop.
 void BM_BehaviourDispatch(benchmark::State& state) {
