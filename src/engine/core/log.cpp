@@ -1,6 +1,8 @@
 #include "engine/core/log.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 namespace engine {
 
@@ -16,39 +18,79 @@ std::string_view logLevelName(LogLevel level) {
   return "info";
 }
 
+Log::Log() : ring_(kKeep) {
+  for (LogLine& slot : ring_) slot.text.reserve(kLineRoom);
+}
+
 void Log::write(LogLevel level, std::string_view text) {
-  if (kept_.size() >= kKeep) {
-    // Dropping the oldest half at once keeps this amortised O(1) for a log nobody drains.
-    const size_t drop = kKeep / 2;
-    kept_.erase(kept_.begin(), kept_.begin() + static_cast<std::ptrdiff_t>(drop));
-    dropped_ += drop;
+  size_t at = first_ + count_;
+  if (count_ == kKeep) {
+    at = first_;  // the oldest goes
+    first_ = (first_ + 1) % kKeep;
+    ++dropped_;
+  } else {
+    ++count_;
   }
-  kept_.push_back({level, std::string(text)});
+  // assign keeps the slot's capacity, and copes with `text` being a kept line itself (even this very slot).
+  LogLine& slot = ring_[at % kKeep];
+  slot.level = level;
+  slot.text.assign(text.data(), text.size());
   if (sinks_.empty()) return;
-  // Sinks get a copy and are called from a snapshot: a sink that writes a line may move kept_, and one that adds
-  // or removes sinks changes sinks_ under this loop.
-  const LogLine line = kept_.back();
-  const auto snapshot = sinks_;
-  for (const auto& entry : snapshot)
-    if (!entry->removed) entry->sink(line);
+
+  if (delivering_.size() == depth_) {
+    delivering_.push_back(std::make_unique<LogLine>());
+    delivering_.back()->text.reserve(kLineRoom);
+  }
+  LogLine& line = *delivering_[depth_];
+  line.level = level;
+  line.text.assign(slot.text);
+  // By index, up to the sinks there were when the line began: those added meanwhile hear from the next line on,
+  // and a sink that adds some may grow sinks_ under this loop. Removals during the line only mark an entry.
+  struct Depth {
+    size_t& depth;
+    explicit Depth(size_t& d) : depth(d) { ++depth; }
+    ~Depth() { --depth; }
+  };
+  {
+    const Depth nested(depth_);
+    const size_t count = sinks_.size();
+    for (size_t i = 0; i < count; ++i) {
+      SinkEntry& entry = *sinks_[i];
+      if (!entry.removed) entry.sink(line);
+    }
+  }
+  if (depth_ == 0 && sinksRemoved_) freeRemovedSinks();
 }
 
 int Log::addSink(Sink sink) {
-  sinks_.push_back(std::make_shared<SinkEntry>(SinkEntry{nextSinkId_, std::move(sink)}));
+  sinks_.push_back(std::make_unique<SinkEntry>(SinkEntry{nextSinkId_, std::move(sink)}));
   return nextSinkId_++;
 }
 
 void Log::removeSink(int id) {
-  std::erase_if(sinks_, [id](const auto& s) {
-    if (s->id != id) return false;
-    s->removed = true;
-    return true;
-  });
+  for (const auto& entry : sinks_) {
+    if (entry->id == id && !entry->removed) {
+      entry->removed = true;
+      sinksRemoved_ = true;
+    }
+  }
+  if (depth_ == 0 && sinksRemoved_) freeRemovedSinks();
+}
+
+void Log::freeRemovedSinks() {
+  // The list is put right before any closure is destroyed: a closure's destructor may write to the log.
+  const auto kept = std::stable_partition(sinks_.begin(), sinks_.end(), [](const auto& e) { return !e->removed; });
+  std::vector<std::unique_ptr<SinkEntry>> gone(std::make_move_iterator(kept), std::make_move_iterator(sinks_.end()));
+  sinks_.erase(kept, sinks_.end());
+  sinksRemoved_ = false;
 }
 
 std::vector<LogLine> Log::drain() {
   std::vector<LogLine> out;
-  out.swap(kept_);
+  out.reserve(count_);
+  for (const LogLine& line : kept()) out.push_back(line);
+  first_ = (first_ + count_) % kKeep;  // slots are used in turn, so each one's capacity fits the lines it gets
+  count_ = 0;
   return out;
 }
 

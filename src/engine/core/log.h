@@ -2,10 +2,13 @@
 //
 // The game writes its own progress lines at the levels it chose ("Next One" at error level is ordinary); the log
 // keeps them exactly as given. Sinks receive every line as it is written: stderr in the runners, an in-memory
-// buffer that the automation interface drains, test probes.
+// buffer that the automation interface drains, test probes. The view ray writes lines on every physics step, so a
+// line costs no allocation once the log is made.
 #pragma once
 
+#include <cstddef>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -26,9 +29,13 @@ class Log {
  public:
   using Sink = std::function<void(const LogLine&)>;
 
+  Log();
+
   void info(std::string_view text) { write(LogLevel::Info, text); }
   void warning(std::string_view text) { write(LogLevel::Warning, text); }
   void error(std::string_view text) { write(LogLevel::Error, text); }
+  // Allocates nothing in steady state: the line is copied into a kept slot whose string keeps its capacity, and
+  // the sinks are called from their own list, not a copy of it.
   void write(LogLevel level, std::string_view text);
 
   // Returns an id for removeSink. Sinks are called in the order they were added. A sink may add and remove sinks
@@ -37,9 +44,56 @@ class Log {
   int addSink(Sink sink);
   void removeSink(int id);  // an id already removed, or never given, is ignored
 
-  // Lines kept since the last drain (bounded: the oldest are dropped past `kKeep`, counted in dropped()).
+  // The kept lines, oldest first: a view of the log's own slots, valid until the next line or drain.
+  class Lines {
+   public:
+    class iterator {
+     public:
+      using iterator_category = std::forward_iterator_tag;
+      using value_type = LogLine;
+      using difference_type = std::ptrdiff_t;
+      using pointer = const LogLine*;
+      using reference = const LogLine&;
+      iterator() = default;
+      reference operator*() const { return (*lines_)[index_]; }
+      pointer operator->() const { return &(*lines_)[index_]; }
+      iterator& operator++() {
+        ++index_;
+        return *this;
+      }
+      iterator operator++(int) {
+        iterator was = *this;
+        ++index_;
+        return was;
+      }
+      friend bool operator==(const iterator& a, const iterator& b) { return a.index_ == b.index_; }
+
+     private:
+      friend class Lines;
+      iterator(const Lines* lines, size_t index) : lines_(lines), index_(index) {}
+      const Lines* lines_ = nullptr;
+      size_t index_ = 0;
+    };
+
+    size_t size() const { return log_->count_; }
+    bool empty() const { return log_->count_ == 0; }
+    const LogLine& operator[](size_t i) const { return log_->ring_[(log_->first_ + i) % kKeep]; }
+    const LogLine& front() const { return (*this)[0]; }
+    const LogLine& back() const { return (*this)[size() - 1]; }
+    iterator begin() const { return {this, 0}; }
+    iterator end() const { return {this, size()}; }
+
+   private:
+    friend class Log;
+    explicit Lines(const Log* log) : log_(log) {}
+    const Log* log_;
+  };
+
+  // Lines kept since the last drain (bounded: past `kKeep` the oldest is dropped for each new one, counted in
+  // dropped()). Draining copies the lines out (it may allocate: the automation interface drains per request, not
+  // per frame) and leaves the slots their capacity.
   std::vector<LogLine> drain();
-  const std::vector<LogLine>& kept() const { return kept_; }
+  Lines kept() const { return Lines(this); }
   size_t dropped() const { return dropped_; }
 
   static constexpr size_t kKeep = 10000;
@@ -50,15 +104,29 @@ class Log {
     Sink sink;
     bool removed = false;
   };
-  // Shared so that a line being written holds the sinks it calls: one removed by a sink stays alive until its
-  // own call has returned.
-  std::vector<std::shared_ptr<SinkEntry>> sinks_;
-  std::vector<LogLine> kept_;
+  void freeRemovedSinks();
+
+  // Every slot is made, with room for a typical line, when the log is: about 1 MB and 10,000 small allocations
+  // once per World, so that a game writing lines every physics step allocates nothing from its first line on
+  // (a longer line grows its slot once).
+  static constexpr size_t kLineRoom = 47;
+  std::vector<LogLine> ring_;
+  size_t first_ = 0;  // the oldest kept line's slot
+  size_t count_ = 0;
   size_t dropped_ = 0;
+
+  // Entries are held by pointer so that a sink that adds sinks while it runs is not moved under its own call;
+  // one removed while lines are being written is only marked, and freed once the outermost line is done.
+  std::vector<std::unique_ptr<SinkEntry>> sinks_;
+  // What the sinks of a line hear: a copy per nesting depth (a sink may write lines of its own), so that neither
+  // newer lines nor a drain can change it under the sinks still to come; each keeps its capacity.
+  std::vector<std::unique_ptr<LogLine>> delivering_;
+  size_t depth_ = 0;  // lines being delivered (nested when a sink writes)
+  bool sinksRemoved_ = false;
   int nextSinkId_ = 1;
 };
 
-// A sink that writes "[level] text" lines to stderr.
+// A sink that writes "[level] text" lines to stderr, allocating nothing.
 Log::Sink stderrSink();
 
 }  // namespace engine

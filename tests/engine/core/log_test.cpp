@@ -7,16 +7,19 @@
 
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "common/allocation_counter.h"
 #include "common/temp_dir.h"
 
 namespace engine {
 namespace {
 
-std::vector<std::string> texts(const std::vector<LogLine>& lines) {
+template <class Lines>
+std::vector<std::string> texts(const Lines& lines) {
   std::vector<std::string> out;
   for (const auto& l : lines) out.push_back(l.text);
   return out;
@@ -147,6 +150,127 @@ TEST(LogSinks, ASinkThatWritesALineSeesItKeptAfterTheLineThatCausedIt) {
   EXPECT_EQ(texts(log.kept()), (std::vector<std::string>{"cause", "effect"}));
   EXPECT_EQ(heard.size(), 2u);
 }
+
+// A sink that writes a line while hearing one, and during that line another sink removes a third: the third hears
+// neither line, and the sinks after it still hear both, each once. (A removal carried out as soon as the inner line
+// ends would shift the list under the outer line's walk.)
+TEST(LogSinks, ASinkRemovedDuringANestedLineIsSkippedForTheRestOfTheOuterLine) {
+  Log log;
+  std::vector<std::string> third;
+  std::vector<std::string> fourth;
+  int victim = 0;
+  log.addSink([&](const LogLine& l) {
+    if (l.text == "outer") log.info("inner");
+  });
+  log.addSink([&](const LogLine& l) {
+    if (l.text == "inner") log.removeSink(victim);
+  });
+  victim = log.addSink([&](const LogLine& l) { third.push_back(l.text); });
+  log.addSink([&](const LogLine& l) { fourth.push_back(l.text); });
+  log.info("outer");
+  log.info("after");
+  EXPECT_TRUE(third.empty());
+  EXPECT_EQ(fourth, (std::vector<std::string>{"inner", "outer", "after"}));
+}
+
+// What a sink was handed stays the line it was called for, whatever an earlier sink does to the log meanwhile:
+// write so many lines that every kept slot is overwritten, or drain it.
+class LineUnderTheSinks : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(LineUnderTheSinks, StaysTheLineItWasCalledFor) {
+  const std::string action = GetParam();
+  Log log;
+  log.addSink([&](const LogLine& l) {
+    if (l.text != "the line") return;
+    if (action == "flood")
+      for (size_t i = 0; i < Log::kKeep + 1; ++i) log.info("filler");
+    if (action == "drain") log.drain();
+  });
+  std::vector<std::string> heard;
+  log.addSink([&](const LogLine& l) {
+    if (l.text != "filler") heard.push_back(std::string(logLevelName(l.level)) + ":" + l.text);
+  });
+  log.error("the line");
+  EXPECT_EQ(heard, (std::vector<std::string>{"error:the line"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LineUnderTheSinks, ::testing::Values("flood", "drain"));
+
+// A sink whose closure writes a line as it is freed (it holds something that logs when it goes): the line is kept
+// and heard by the sinks that remain, whether the sink was removed from outside or during a line of its own.
+TEST(LogSinks, ASinkFreedOnRemovalMayWriteALine) {
+  struct Farewell {
+    Log& log;
+    ~Farewell() { log.info("farewell"); }
+  };
+  for (const bool duringALine : {false, true}) {
+    SCOPED_TRACE(duringALine ? "removed during a line" : "removed from outside");
+    Log log;
+    std::vector<std::string> heard;
+    int leaving = 0;
+    leaving = log.addSink([&, farewell = std::make_shared<Farewell>(log)](const LogLine& l) {
+      if (l.text == "go") log.removeSink(leaving);
+    });
+    log.addSink([&](const LogLine& l) { heard.push_back(l.text); });
+    if (duringALine)
+      log.info("go");
+    else
+      log.removeSink(leaving);
+    log.info("next");
+    EXPECT_EQ(texts(log.kept()), duringALine ? (std::vector<std::string>{"go", "farewell", "next"})
+                                             : (std::vector<std::string>{"farewell", "next"}));
+    EXPECT_EQ(heard, texts(log.kept()));
+  }
+}
+
+// The view ray writes lines on every physics step: once the log has seen a line, writing more costs no
+// allocation, with sinks listening (stderr, as the runners add it, and a probe), past the limit where every new
+// line replaces the oldest, and after a drain. A line longer than a slot's room grows each slot once, and after
+// that costs nothing either.
+struct QuietCase {
+  const char* name;
+  std::size_t length;  // of the longest line written
+  std::size_t warmUp;  // lines written before counting
+};
+
+class LogAllocation : public ::testing::TestWithParam<QuietCase> {};
+
+TEST_P(LogAllocation, LinesAllocateNothingOnceWarm) {
+  const QuietCase c = GetParam();
+  std::fflush(stderr);
+  const int saved = dup(2);
+  ASSERT_GE(saved, 0);
+  FILE* devNull = std::fopen("/dev/null", "w");
+  ASSERT_NE(devNull, nullptr);
+  dup2(fileno(devNull), 2);
+  Log log;
+  log.addSink(stderrSink());
+  size_t heard = 0;
+  log.addSink([&heard](const LogLine& l) { heard += l.text.size(); });
+  const std::vector<std::string> lines = {"Did Hit", "Passenger (12) Did Hit", "Did not Hit",
+                                          std::string(c.length, 'x')};
+  for (size_t i = 0; i < c.warmUp; ++i) log.info(lines[i % lines.size()]);
+  log.drain();
+  size_t allocations = 0;
+  {
+    testing_support::AllocationCounter counter;
+    for (size_t i = 0; i < 2 * Log::kKeep + 3; ++i) log.write(LogLevel(i % 3), lines[i % lines.size()]);
+    allocations = counter.count();
+  }
+  std::fflush(stderr);
+  dup2(saved, 2);
+  close(saved);
+  std::fclose(devNull);
+  EXPECT_EQ(allocations, 0u);
+  EXPECT_EQ(log.kept().size(), Log::kKeep);
+  EXPECT_EQ(log.kept().back().text, lines[(2 * Log::kKeep + 2) % lines.size()]);
+  EXPECT_GT(heard, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LogAllocation,
+                         ::testing::Values(QuietCase{"ShortLinesFromTheFirstLine", 40, 1},
+                                           QuietCase{"LongLinesOnceEverySlotHasHadOne", 300, 4 * Log::kKeep}),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 // What the runners print: one "[level] text" line on standard error per log line.
 TEST(LogSinks, StderrSinkWritesOneLevelTaggedLinePerLine) {
