@@ -57,12 +57,13 @@ void Behaviour::activeChanged(bool nowActive, bool /*objectChanged*/) {
 
 void Behaviour::detaching() { world().scheduler().stopAll(*this); }
 
-SequenceId Behaviour::startSequence(std::string name, Sequence seq) {
+SequenceId Behaviour::startSequence(std::string_view name, Sequence seq) {
   if (!object().activeInHierarchy()) {
-    world().log().warning("Sequence '" + name + "' not started: object '" + object().name() + "' is inactive");
+    world().log().warning("Sequence '" + std::string(name) + "' not started: object '" + object().name() +
+                          "' is inactive");
     return {};
   }
-  return world().scheduler().start(*this, std::move(name), std::move(seq));
+  return world().scheduler().start(*this, name, std::move(seq));
 }
 
 void Behaviour::stopSequence(SequenceId id) { world().scheduler().stop(id); }

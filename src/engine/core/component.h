@@ -86,8 +86,9 @@ class Behaviour : public Component {
   virtual void onQuit() {}
 
   // Runs `seq` now up to its first wait; it then belongs to this behaviour. Refused (logged, empty id) while
-  // the object is inactive.
-  SequenceId startSequence(std::string name, Sequence seq);
+  // the object is inactive. The name is interned (see Scheduler::start): starting under a name seen before
+  // allocates nothing.
+  SequenceId startSequence(std::string_view name, Sequence seq);
   void stopSequence(SequenceId id);
   void stopAllSequences();
 

@@ -5,11 +5,28 @@
 #include <cstdio>
 #include <exception>
 
+#include "engine/core/block_pool.h"
 #include "engine/core/clock.h"
 #include "engine/core/component.h"
 #include "engine/core/scene_object.h"
 
 namespace engine {
+
+namespace {
+
+// Frames of up to 2 KiB (every sequence the game has; a frame holds the coroutine's parameters, locals and
+// awaiters) from 16 KiB slabs; bigger ones use the heap.
+BlockPool& framePool() {
+  static BlockPool& instance = *new BlockPool(2048, 16 * 1024);
+  return instance;
+}
+
+}  // namespace
+
+void* Sequence::promise_type::operator new(std::size_t size) { return framePool().allocate(size); }
+void Sequence::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+  framePool().release(frame, size);
+}
 
 void Sequence::promise_type::unhandled_exception() {
   // The game handles no exceptions; one escaping a sequence is a bug to stop at, not to hide.
@@ -49,7 +66,13 @@ void Scheduler::free(size_t index) {
   h.destroy();
 }
 
-SequenceId Scheduler::start(Behaviour& owner, std::string name, Sequence seq) {
+const std::string* Scheduler::intern(std::string_view name) {
+  auto it = names_.find(name);
+  if (it == names_.end()) it = names_.emplace(name).first;
+  return &*it;
+}
+
+SequenceId Scheduler::start(Behaviour& owner, std::string_view name, Sequence seq) {
   Sequence::Handle h = seq.release();
   ENGINE_ASSERT(h, "startSequence was given an empty Sequence (moved from?)");
   if (!owner.object().activeInHierarchy()) {
@@ -60,7 +83,7 @@ SequenceId Scheduler::start(Behaviour& owner, std::string name, Sequence seq) {
   h.promise().clock = &clock_;
   const SequenceId id(nextId_++);
   handles_.push_back(h);
-  info_.push_back(Info{&owner, id, std::move(name)});
+  info_.push_back(Info{&owner, id, intern(name)});
   ++owner.liveSequences_;
   const size_t index = handles_.size() - 1;
   step(index);
@@ -104,11 +127,11 @@ void Scheduler::compact() {
   for (size_t i = 0; i < handles_.size(); ++i) {
     if (!handles_[i]) continue;
     handles_[out] = handles_[i];
-    if (out != i) info_[out] = std::move(info_[i]);
+    info_[out] = info_[i];
     ++out;
   }
   handles_.resize(out);
-  info_.resize(out, Info{nullptr, {}, {}});
+  info_.resize(out);
   needsCompact_ = false;
 }
 
@@ -146,7 +169,7 @@ std::vector<SequenceInfo> Scheduler::live() const {
   std::vector<SequenceInfo> out;
   for (size_t i = 0; i < handles_.size(); ++i) {
     if (!handles_[i] || handles_[i].promise().stopRequested) continue;
-    out.push_back({info_[i].id, info_[i].name, info_[i].owner->object().name(), info_[i].owner});
+    out.push_back({info_[i].id, *info_[i].name, info_[i].owner->object().name(), info_[i].owner});
   }
   return out;
 }

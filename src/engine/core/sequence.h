@@ -21,9 +21,12 @@
 // answers; nothing a condition or a resumed sequence does makes the scheduler touch a freed sequence.
 //
 // Waiting allocates nothing: the wait state lives in the coroutine's promise, and a condition is referenced,
-// not copied. Pitfall (g++ 12): a lambda written inside a `co_await` expression has its by-value captures
-// destroyed twice, so waitUntil takes only a named local; and a coroutine takes its inputs as parameters, never
-// as lambda captures (a capturing lambda's closure is not part of the coroutine frame).
+// not copied. Starting allocates nothing once warm either: the agents start a fresh sequence every frame, so
+// frames come from a pool of size classes (a finished sequence's frame goes to the next one of its size; main
+// thread only; the plain heap under the sanitizers), and names are interned (a name seen before costs nothing). Pitfall
+// (g++ 12): a lambda written inside a `co_await` expression has its by-value captures destroyed twice, so waitUntil
+// takes only a named local; and a coroutine takes its inputs as parameters, never as lambda captures (a capturing
+// lambda's closure is not part of the coroutine frame).
 #pragma once
 
 #include <algorithm>
@@ -31,7 +34,9 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <type_traits>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -62,6 +67,10 @@ class [[nodiscard("start a Sequence with Behaviour::startSequence")]] Sequence {
     const FrameClock* clock = nullptr;  // set when the sequence is started
     bool running = false;               // on the stack, or its waitUntil condition is being tested
     bool stopRequested = false;         // stopped while running: freed at its next wait
+
+    // The frame pool (block_pool.h): a frame freed is reused by the next sequence of its size.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* frame, std::size_t size) noexcept;
 
     Sequence get_return_object() { return Sequence(std::coroutine_handle<promise_type>::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }
@@ -190,7 +199,7 @@ class SequenceId {
   uint64_t value_ = 0;
 };
 
-// What the debug overlay and the automation interface show of a live sequence.
+// What the debug overlay and the automation interface show of a live sequence (a copy: this allocates).
 struct SequenceInfo {
   SequenceId id;
   std::string name;
@@ -207,7 +216,10 @@ class Scheduler {
   Scheduler& operator=(const Scheduler&) = delete;
 
   // Runs `seq` up to its first wait and keeps it, owned by `owner`. Returns an empty id when it finished at once.
-  SequenceId start(Behaviour& owner, std::string name, Sequence seq);
+  // The name is copied into the scheduler's table of names the first time it is seen (names are identifiers such
+  // as "waitForNextPoint": each distinct one is kept for the life of the scheduler), so a later start under the
+  // same name allocates nothing.
+  SequenceId start(Behaviour& owner, std::string_view name, Sequence seq);
   // Resumes every sequence whose wait is over (once per frame).
   void resumeDue();
   void stop(SequenceId id);
@@ -228,17 +240,24 @@ class Scheduler {
   struct Info {
     Behaviour* owner;
     SequenceId id;
-    std::string name;
+    const std::string* name;  // in names_
+  };
+  struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
   };
   void step(size_t index);
   bool conditionHolds(size_t index);
   void release(size_t index);
   void free(size_t index);  // destroys the frame now (it must not be running)
   void compact();
+  const std::string* intern(std::string_view name);
 
   const FrameClock& clock_;
   std::vector<Sequence::Handle> handles_;
   std::vector<Info> info_;
+  // Node-based, so a name's address holds while the table grows; found by string_view without a copy.
+  std::unordered_set<std::string, NameHash, std::equal_to<>> names_;
   uint64_t nextId_ = 1;
   int passDepth_ = 0;  // > 0 while resumeDue iterates: removals are deferred to compact()
   bool needsCompact_ = false;

@@ -1,6 +1,8 @@
 // Timed sequences: when waits end, what stops them, and how they behave when they change their own object.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <string>
@@ -8,6 +10,7 @@
 
 #include "common/allocation_counter.h"
 #include "common/probe.h"
+#include "engine/core/block_pool.h"
 
 using engine::SceneObject;
 using engine::Sequence;
@@ -185,6 +188,23 @@ TEST_F(SequenceTest, StopOneOrAllAndListLiveWithNames) {
   t.startSequence("C", t.waitThenNote(1, "c"));
   t.stopAllSequences();
   EXPECT_EQ(w.scheduler().liveCount(), 0u);
+}
+
+// Names are the scheduler's own: a name given in a std::string that is then changed or freed reads as it was given,
+// and sequences under one name are listed under it each.
+TEST_F(SequenceTest, NamesAreKeptWhateverHappensToTheStringsTheyCameIn) {
+  {
+    std::string name = "waitForNextScanPoint";
+    t.startSequence(name, t.waitThenNote(1, "a"));
+    name.assign("a different name, long enough to move the buffer");
+    t.startSequence(name, t.waitThenNote(1, "b"));
+  }
+  t.startSequence(std::string("waitForNext") + "ScanPoint", t.waitThenNote(1, "c"));
+  const auto live = w.scheduler().live();
+  ASSERT_EQ(live.size(), 3u);
+  EXPECT_EQ(live[0].name, "waitForNextScanPoint");
+  EXPECT_EQ(live[1].name, "a different name, long enough to move the buffer");
+  EXPECT_EQ(live[2].name, "waitForNextScanPoint");
 }
 
 TEST_F(SequenceTest, AnEndlessWaitNeverResumesAndANegativeOneIsRefused) {
@@ -426,6 +446,48 @@ class Waiter : public engine::Behaviour {
   }
 };
 
+// Sequences whose frames differ in size (and one too big for the pool), started and finished in a shifting order
+// so that freed frames are handed out again while others are live: no two live frames may share memory, so each
+// sequence finds its locals as it left them at every wait.
+class Holder : public engine::Behaviour {
+ public:
+  int checks = 0;
+  int faults = 0;
+  template <size_t N>
+  Sequence hold(uint8_t seed, int frames) {
+    std::array<uint8_t, N> bytes;
+    for (size_t i = 0; i < N; ++i) bytes[i] = uint8_t(seed + i * 7);
+    for (int f = 0; f < frames; ++f) {
+      co_await engine::nextFrame();
+      ++checks;
+      for (size_t i = 0; i < N; ++i) {
+        if (bytes[i] != uint8_t(seed + i * 7)) {
+          ++faults;
+          break;
+        }
+      }
+    }
+  }
+};
+
+TEST(SequenceFrames, FramesReusedWhileOthersLiveNeverOverlap) {
+  World w;
+  auto& h = w.createObject("H").addComponent<Holder>();
+  uint8_t seed = 1;
+  for (int frame = 0; frame < 40; ++frame) {
+    const int life = 1 + frame % 5;
+    h.startSequence("small", h.hold<8>(seed++, life));
+    h.startSequence("medium", h.hold<200>(seed++, life + 2));
+    h.startSequence("large", h.hold<1500>(seed++, 6 - life));
+    h.startSequence("past the pool", h.hold<4000>(seed++, life));
+    w.stepFrame();
+  }
+  w.stepFrames(10);
+  EXPECT_EQ(w.scheduler().liveCount(), 0u);
+  EXPECT_GT(h.checks, 400);
+  EXPECT_EQ(h.faults, 0);
+}
+
 // The passengers poll once per frame for as long as they walk: neither a wait nor the frame loop around it may
 // allocate once running.
 TEST(SequenceAllocation, WaitingAndResumingAllocateNothing) {
@@ -438,6 +500,42 @@ TEST(SequenceAllocation, WaitingAndResumingAllocateNothing) {
   w.stepFrames(300);  // the whole frame loop, physics steps and dispatch included
   EXPECT_EQ(counter.count(), 0u);
   EXPECT_GT(b.steps, 300);
+}
+
+// How the agents poll: a wait shorter than a frame, then a fresh sequence under the same name (longer than a
+// string's inline buffer), and this one ends; and lines logged on every physics step, as the view ray does.
+class Repoller : public engine::Behaviour {
+ public:
+  int polls = 0;
+  Sequence waitForNextPoint() {
+    co_await engine::waitSeconds(0.0001);
+    ++polls;
+    startSequence("waitForNextPoint", waitForNextPoint());
+  }
+  void onPhysicsStep() override {
+    world().log().info("Passenger (12) Did Hit");
+    world().log().info("Did not Hit");
+  }
+};
+
+// A frame is freed and another started every frame; with a sink listening to the lines (as the automation
+// interface's does), none of it may allocate once the first frames are past.
+TEST(SequenceAllocation, RestartingASequenceAndLoggingEveryFrameAllocateNothing) {
+  if (engine::kPoolsUseHeap)
+    GTEST_SKIP() << "sanitizer build: sequence frames come from the plain heap there, so that AddressSanitizer sees "
+                    "every use after free (the log's part is counted in LogAllocation)";
+  World w;
+  size_t heard = 0;
+  w.log().addSink([&heard](const engine::LogLine& l) { heard += l.text.size(); });
+  auto& r = w.createObject("Passenger (12)").addComponent<Repoller>();
+  r.startSequence("waitForNextPoint", r.waitForNextPoint());
+  w.stepFrames(10);
+  testing_support::AllocationCounter counter;
+  w.stepFrames(300);
+  EXPECT_EQ(counter.count(), 0u);
+  EXPECT_EQ(r.polls, 310) << "one fresh sequence per frame";
+  EXPECT_EQ(w.scheduler().liveCount(), 1u);
+  EXPECT_GT(heard, 0u);
 }
 
 }  // namespace
