@@ -52,14 +52,23 @@ game::CarController& GameplayTest::carAt(int k) { return *agent(k).getComponent<
 
 namespace {
 std::vector<engine::SceneObject*> named(engine::World& w, const std::string& path, bool activeOnly) {
-  const size_t slash = path.rfind('/');
-  const std::string leaf = slash == std::string::npos ? path : path.substr(slash + 1);
-  const std::string parent = slash == std::string::npos ? "" : path.substr(0, slash);
+  std::vector<std::string> parts;
+  for (size_t start = 0;;) {
+    const size_t slash = path.find('/', start);
+    parts.push_back(path.substr(start, slash == std::string::npos ? std::string::npos : slash - start));
+    if (slash == std::string::npos) break;
+    start = slash + 1;
+  }
   std::vector<engine::SceneObject*> out;
-  for (engine::SceneObject* o : w.findAll(leaf, activeOnly)) {
+  for (engine::SceneObject* o : w.findAll(parts.back(), activeOnly)) {
     if (o->isDestroyed()) continue;
-    if (!parent.empty() && (!o->parent() || o->parent()->name() != parent)) continue;
-    out.push_back(o);
+    const engine::SceneObject* at = o;
+    bool ok = true;
+    for (size_t i = parts.size() - 1; ok && i-- > 0;) {
+      at = at->parent();
+      ok = at && at->name() == parts[i];
+    }
+    if (ok) out.push_back(o);
   }
   return out;
 }
@@ -112,8 +121,8 @@ void GameplayTest::lookAt(const std::string& name) {
 }
 
 void GameplayTest::bringToDecision(const AgentSpec& spec, int k) {
-  ASSERT_TRUE(runUntil([&] { return shown("NextBtn"); })) << "NextBtn never came back for agent " << k;
-  ASSERT_TRUE(click("NextBtn"));
+  ASSERT_TRUE(runUntil([&] { return shown("LevelUI/NextBtn"); })) << "NextBtn never came back for agent " << k;
+  ASSERT_TRUE(click("LevelUI/NextBtn"));
   if (spec.kind == Kind::Vehicle) {
     ASSERT_TRUE(runUntil([&] { return desk().carController.get() == &carAt(k); })) << "car " << k << " never arrived";
     lookAt(agentName(spec, k) + "/Driver");
@@ -158,7 +167,7 @@ void GameplayTest::decide(const AgentSpec& spec, int k, Choice choice) {
 void GameplayTest::scanDocument() { ASSERT_TRUE(click("DocScanBtn")); }
 
 void GameplayTest::waitForNextBtn() {
-  ASSERT_TRUE(runUntil([&] { return shown("NextBtn"); }));
+  ASSERT_TRUE(runUntil([&] { return shown("LevelUI/NextBtn"); }));
 }
 
 }  // namespace gameplay_test
