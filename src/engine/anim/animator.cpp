@@ -55,8 +55,10 @@ void Animator::attached() {
 void Animator::bind() {
   SceneObject& self = object();
   bindings_.assign(controller_.states.size(), {});
+  size_t mostFadedTracks = 0;
   for (size_t s = 0; s < controller_.states.size(); ++s) {
     const AnimatorState& state = controller_.states[s];
+    if (state.fadeIn > 0) mostFadedTracks = std::max(mostFadedTracks, state.clip.tracks.size());
     for (const Track& track : state.clip.tracks) {
       SceneObject* target = track.target.empty() ? &self : self.find(track.target);
       if (!target) {
@@ -69,6 +71,8 @@ void Animator::bind() {
           {Ref<SceneObject>(target), target->localPosition(), target->localRotation(), target->localScale()});
     }
   }
+  // Room for every state's fade up front: the first play of a state mid-level (a barrier opening) allocates nothing.
+  fadeStart_.reserve(mostFadedTracks);
 }
 
 void Animator::activeChanged(bool nowActive, bool /*objectChanged*/) {

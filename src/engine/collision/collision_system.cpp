@@ -99,13 +99,13 @@ void CollisionSystem::leave(Collider& c) {
   // Its pairs come off the list before any exit is delivered: the handlers below may deactivate or destroy
   // more colliders, whose own leaving must not deliver these exits a second time.
   const std::uint64_t key = keyOf(id);
-  std::vector<Pair> ending;
+  auto ending = ending_.borrow();
   const auto involves = [key](const Pair& p) { return p.key.volume == key || p.key.other == key; };
   for (const Pair& p : pairs_)
-    if (involves(p)) ending.push_back(p);
-  if (ending.empty()) return;
+    if (involves(p)) ending->push_back(p);
+  if (ending->empty()) return;
   std::erase_if(pairs_, involves);
-  for (const Pair& p : ending) deliverExit(p);
+  for (const Pair& p : *ending) deliverExit(p);
 }
 
 void CollisionSystem::applyShape(Collider& c) { collisionWorld_.setShape(c.id_, c.shape_); }

@@ -48,6 +48,7 @@
 #include "engine/collision/collision_world.h"
 #include "engine/collision/debug_draw.h"
 #include "engine/core/handle.h"
+#include "engine/core/scratch.h"
 #include "engine/core/world.h"
 
 namespace engine {
@@ -162,7 +163,9 @@ class CollisionSystem final : public EngineSystem {
     Collider* collider = nullptr;
   };
   std::vector<Entry> entries_;
-  std::vector<Pair> pairs_;               // sorted by key
+  std::vector<Pair> pairs_;  // sorted by key
+  // What a leaving collider's exits are delivered from; exit handlers may make more colliders leave (nested).
+  ScratchVectors<Pair> ending_;
   std::vector<TriggerEvent> delivering_;  // this step's events, copied: handlers may add and remove colliders
   bool inStep_ = false;
   std::size_t linesSeen_ = 0;  // debug lines present at the last frame update

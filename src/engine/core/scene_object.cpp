@@ -19,9 +19,9 @@ void SceneObject::setActive(bool active) {
   if (activeSelf_ == active) return;
   activeSelf_ = active;
   if (!live_) return;  // a tree under construction gets its state when it goes live
-  std::vector<SceneObject*> changed;
-  propagateActive(parent_ ? parent_->activeInHierarchy_ : true, changed);
-  applyActivity(*world_, changed);
+  auto changed = world_->scratchObjects_.borrow();
+  propagateActive(parent_ ? parent_->activeInHierarchy_ : true, *changed);
+  applyActivity(*world_, *changed);
 }
 
 void SceneObject::applyActivity(World& world, const std::vector<SceneObject*>& changed) {
@@ -35,10 +35,10 @@ void SceneObject::applyActivity(World& world, const std::vector<SceneObject*>& c
       if (Behaviour* b = c->asBehaviour()) scheduler.stopAll(*b);
   }
   // Snapshot the components first: a hook may add, destroy or re-activate objects while we notify.
-  std::vector<Ref<Component>> affected;
+  auto affected = world.scratchComponents_.borrow();
   for (SceneObject* o : changed)
-    for (const auto& c : o->components_) affected.emplace_back(c.get());
-  for (auto& c : affected)
+    for (const auto& c : o->components_) affected->emplace_back(c.get());
+  for (auto& c : *affected)
     if (c.alive()) c->refreshActive(true);
 }
 
@@ -108,9 +108,9 @@ void SceneObject::setParent(SceneObject* newParent, bool keepWorldPose) {
   else if (newParent && newParent->destroyPending_)
     markDestroyPending();
   if (live_) {
-    std::vector<SceneObject*> changed;
-    propagateActive(newParent ? newParent->activeInHierarchy_ : true, changed);
-    applyActivity(*world_, changed);
+    auto changed = world_->scratchObjects_.borrow();
+    propagateActive(newParent ? newParent->activeInHierarchy_ : true, *changed);
+    applyActivity(*world_, *changed);
   }
 }
 

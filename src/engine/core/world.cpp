@@ -125,19 +125,19 @@ void World::freeObject(SceneObject& obj) {
   // Disable first (onDisabled on the active behaviours, sequences stopped), as the mobile engines do, then let
   // the built-in components leave their systems, then free the tree.
   if (obj.live_ && obj.activeInHierarchy_) {
-    std::vector<SceneObject*> changed;
-    obj.propagateActive(false, changed);
-    SceneObject::applyActivity(*this, changed);
+    auto changed = scratchObjects_.borrow();
+    obj.propagateActive(false, *changed);
+    SceneObject::applyActivity(*this, *changed);
   }
   Ref<SceneObject> self(&obj);
   if (!self.alive()) return;  // a hook above freed it already
-  std::vector<Ref<Component>> all;
+  auto all = scratchComponents_.borrow();
   auto collect = [&](auto& rec, SceneObject& o) -> void {
-    for (const auto& c : o.components_) all.emplace_back(c.get());
+    for (const auto& c : o.components_) all->emplace_back(c.get());
     for (const auto& ch : o.children_) rec(rec, *ch);
   };
   collect(collect, obj);
-  for (auto& c : all)
+  for (auto& c : *all)
     if (c.alive() && c->attached_) c->detaching();
   if (!self.alive()) return;
 
@@ -215,7 +215,8 @@ void World::runFirstFrames() {
     frameEnd_ = dispatch_.size();
     return;
   }
-  std::vector<Ref<Behaviour>> batch;
+  // Swapped with a kept buffer, so that neither list is made anew for each behaviour enabled during play.
+  std::vector<Ref<Behaviour>>& batch = firstFrameBatch_;
   batch.swap(firstFramePending_);
   // The behaviours that get their first frame now join the dispatch before any onFirstFrame runs, and this
   // frame's passes end after them: whatever one of their hooks enables joins behind and starts next frame.
@@ -233,6 +234,7 @@ void World::runFirstFrames() {
     r->firstFrameDone_ = true;
     r->onFirstFrame();
   }
+  batch.clear();
 }
 
 void World::stepFrame() {

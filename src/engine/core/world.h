@@ -26,6 +26,7 @@
 #include "engine/core/input.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/scratch.h"
 #include "engine/core/sequence.h"
 #include "engine/core/template.h"
 
@@ -170,6 +171,10 @@ class World {
   // of the frame after compaction (so a benchmark calling runFrameCalls between frames walks them all).
   size_t frameEnd_ = 0;
   std::vector<Ref<Behaviour>> firstFramePending_;
+  std::vector<Ref<Behaviour>> firstFrameBatch_;  // the pending ones being started; swapped, capacity kept
+  // The activation and destruction walks borrow their lists here (a hook may start a nested walk).
+  ScratchVectors<SceneObject*> scratchObjects_;
+  ScratchVectors<Ref<Component>> scratchComponents_;
   int constructionDepth_ = 0;
   std::vector<SceneObject*> pendingLive_;
   std::vector<SceneDef> scenes_;

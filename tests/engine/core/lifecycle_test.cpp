@@ -5,6 +5,7 @@
 #include <string>
 #include <tuple>
 
+#include "common/allocation_counter.h"
 #include "common/probe.h"
 
 using engine::Ref;
@@ -354,6 +355,46 @@ TEST(Transforms, WorldPoseComposesThroughParentsAndReparentingKeepsIt) {
   child.setParent(&parent);
   EXPECT_NEAR(child.localPosition().z, 1, 1e-5);
   EXPECT_NEAR(child.localPosition().x, 0, 1e-5);
+}
+
+// Lights, doors and buttons go on and off all through a level. Switching a subtree on and off, with hooks that
+// switch other objects (a nested walk) and re-parenting between an active and an inactive parent, allocates nothing
+// once each change has been made once: the walks borrow their lists.
+class Switcher : public engine::Behaviour {
+ public:
+  SceneObject* partner = nullptr;
+  int disables = 0;
+  void onDisabled() override {
+    ++disables;
+    if (partner) partner->setActive(!partner->activeSelf());
+  }
+};
+
+TEST(ActivationAllocation, SwitchingSubtreesWithNestedSwitchesAllocatesNothingOnceWarm) {
+  World w;
+  SceneObject& lamp = w.createObject("Lamp");
+  SceneObject& bulb = lamp.addChild("Bulb");
+  SceneObject& other = w.createObject("Other");
+  other.addComponent<Switcher>();
+  auto& outer = lamp.addComponent<Switcher>();
+  outer.partner = &other;
+  bulb.addComponent<Switcher>().partner = &other;
+  const auto toggle = [&](int frame) {
+    lamp.setActive(frame % 2 == 0);
+    bulb.setParent(frame % 3 == 0 ? &other : &lamp, true);
+  };
+  for (int f = 0; f < 12; ++f) {
+    toggle(f);
+    w.stepFrame();
+  }
+  const int disablesBefore = outer.disables;
+  testing_support::AllocationCounter counter;
+  for (int f = 12; f < 312; ++f) {
+    toggle(f);
+    w.stepFrame();
+  }
+  EXPECT_EQ(counter.count(), 0u);
+  EXPECT_GE(outer.disables - disablesBefore, 150) << "the lamp went off every other frame";
 }
 
 }  // namespace
