@@ -29,7 +29,7 @@ void CarHandler::onPhysicsStep() {
     engine::SceneObject& seen = hit->reportedObject();
     engine::Log& log = world().log();
     log.info("Did Hit");
-    log.info(seen.name() + " Did Hit");
+    log.info({seen.name(), " Did Hit"});
     if (router) router->PlayerWatching = seen.tag();
     if (seen.compareTag("Door")) {
       log.info("Enable");

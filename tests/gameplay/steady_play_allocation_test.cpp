@@ -39,8 +39,9 @@ class SteadyPlay : public GameplayTest {
   };
 
   // One move of the player between two frames, from what is on screen: call the next agent, send a body-scanner
-  // passenger on (or arrest it), and at the desk scan the document and decide (a vehicle: look at its driver and
-  // use the vehicle action first). Wanted agents are arrested, so the level is completed.
+  // passenger on (or arrest it), and at the desk scan the document and decide (a vehicle: look at a door and use
+  // the vehicle action, then at the driver and use it again, first). Wanted agents are arrested, so the level is
+  // completed.
   void act() {
     game::PassengerHandler& d = desk();
     game::GameplayHandler& c = controller();
@@ -55,19 +56,20 @@ class SteadyPlay : public GameplayTest {
       if (isShown(d.PassBtn)) (d.aIPatrol->isWanted ? d.ArrestBtn : d.PassBtn)->click();
     } else if (d.isCar && d.carController && !d.carController->decided) {
       game::CarController& car = *d.carController;
-      if (!usedVehicleAction_) {
-        engine::SceneObject& driver = *car.object().find("Driver");
+      if (vehicleStep_ < 2) {
+        // The door first (the action opens it), then the driver (the action shows the passport).
+        engine::SceneObject& target = *car.object().find(vehicleStep_ == 0 ? "DoorLeft" : "Driver");
         level().object().getComponentInChildren<game::PlayerView>()->LookAtPoint(
-            driver.transformPoint(driver.getComponent<engine::Collider>()->center()));
-        if (isShown(c.CarControllerBtn)) {
+            target.transformPoint(target.getComponent<engine::Collider>()->center()));
+        if (isShown(c.CarControllerBtn) && game::MenuHandler::menuHandler->PlayerWatching == target.tag()) {
           c.CarControllerBtn->click();
-          usedVehicleAction_ = true;
+          ++vehicleStep_;
         }
       } else {
         if (isShown(c.DocScanBtn)) c.DocScanBtn->click();
         if (isShown(d.PassBtn)) {
           (car.isWanted ? d.ArrestBtn : d.PassBtn)->click();
-          usedVehicleAction_ = false;
+          vehicleStep_ = 0;
         }
       }
     }
@@ -101,7 +103,7 @@ class SteadyPlay : public GameplayTest {
     return used;
   }
 
-  bool usedVehicleAction_ = false;
+  int vehicleStep_ = 0;
 };
 
 TEST_F(SteadyPlay, TheSecondPlayThroughAllocatesOnlyWhereAnAgentReachesTheDesk) {

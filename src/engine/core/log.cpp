@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <iterator>
+#include <string>
 
 namespace engine {
 
@@ -22,7 +24,35 @@ Log::Log() : ring_(kKeep) {
   for (LogLine& slot : ring_) slot.text.reserve(kLineRoom);
 }
 
-void Log::write(LogLevel level, std::string_view text) {
+namespace {
+
+// Joins the pieces into `out`, keeping its capacity. A piece may lie in `out` itself (a sink repeating the oldest
+// line, which this line replaces): then the line is joined apart first, since clearing `out` would change it.
+void joinInto(std::string& out, std::initializer_list<std::string_view> pieces) {
+  const std::less<const char*> before;
+  const char* const begin = out.data();
+  const char* const end = begin + out.capacity() + 1;
+  size_t length = 0;
+  bool fromOut = false;
+  for (const std::string_view p : pieces) {
+    length += p.size();
+    fromOut = fromOut || (!before(p.data(), begin) && before(p.data(), end));
+  }
+  if (fromOut) {
+    std::string joined;
+    joined.reserve(length);
+    for (const std::string_view p : pieces) joined.append(p);
+    out.swap(joined);
+    return;
+  }
+  out.clear();
+  out.reserve(length);  // no-op when the capacity is enough already
+  for (const std::string_view p : pieces) out.append(p);
+}
+
+}  // namespace
+
+void Log::write(LogLevel level, std::initializer_list<std::string_view> pieces) {
   size_t at = first_ + count_;
   if (count_ == kKeep) {
     at = first_;  // the oldest goes
@@ -31,10 +61,15 @@ void Log::write(LogLevel level, std::string_view text) {
   } else {
     ++count_;
   }
-  // assign keeps the slot's capacity, and copes with `text` being a kept line itself (even this very slot).
   LogLine& slot = ring_[at % kKeep];
   slot.level = level;
-  slot.text.assign(text.data(), text.size());
+  if (pieces.size() == 1) {
+    // assign keeps the slot's capacity, and copes with the text being this very slot's (a sink repeating the
+    // oldest line).
+    slot.text.assign(pieces.begin()->data(), pieces.begin()->size());
+  } else {
+    joinInto(slot.text, pieces);
+  }
   if (sinks_.empty()) return;
 
   if (delivering_.size() == depth_) {

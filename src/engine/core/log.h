@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <initializer_list>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -31,12 +32,18 @@ class Log {
 
   Log();
 
-  void info(std::string_view text) { write(LogLevel::Info, text); }
-  void warning(std::string_view text) { write(LogLevel::Warning, text); }
-  void error(std::string_view text) { write(LogLevel::Error, text); }
+  void info(std::string_view text) { write(LogLevel::Info, {text}); }
+  void warning(std::string_view text) { write(LogLevel::Warning, {text}); }
+  void error(std::string_view text) { write(LogLevel::Error, {text}); }
+  // A line made of pieces, joined in the kept slot: `log.info({seen.name(), " Did Hit"})` builds no string of its
+  // own, where `seen.name() + " Did Hit"` allocates whenever the line is longer than a string's inline room.
+  void info(std::initializer_list<std::string_view> pieces) { write(LogLevel::Info, pieces); }
+  void warning(std::initializer_list<std::string_view> pieces) { write(LogLevel::Warning, pieces); }
+  void error(std::initializer_list<std::string_view> pieces) { write(LogLevel::Error, pieces); }
   // Allocates nothing in steady state: the line is copied into a kept slot whose string keeps its capacity, and
   // the sinks are called from their own list, not a copy of it.
-  void write(LogLevel level, std::string_view text);
+  void write(LogLevel level, std::string_view text) { write(level, {text}); }
+  void write(LogLevel level, std::initializer_list<std::string_view> pieces);
 
   // Returns an id for removeSink. Sinks are called in the order they were added. A sink may add and remove sinks
   // (itself included) and write lines while it hears one: a sink removed then hears nothing more, not even the

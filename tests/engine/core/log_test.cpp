@@ -79,6 +79,24 @@ TEST(Log, KeepsLevelsAndTextExactly) {
   EXPECT_EQ(texts(kept), (std::vector<std::string>{"Next One", "ho gyaa", std::string("a\0b", 3)}));
 }
 
+// A line given in pieces is kept joined, also when a piece is the very line its slot holds: with the log full, the
+// oldest line is what the new one replaces, and repeating it (whole or as a piece) must not read the slot while it is
+// being overwritten.
+TEST(Log, PiecesAreJoinedEvenFromTheLineTheyReplace) {
+  Log log;
+  log.warning({"Passenger (3)", " Did Hit"});
+  EXPECT_EQ(log.kept().back().text, "Passenger (3) Did Hit");
+  EXPECT_EQ(log.kept().back().level, LogLevel::Warning);
+  for (size_t i = 1; i < Log::kKeep; ++i) log.info("line " + std::to_string(i) + " long enough to sit in the heap");
+  ASSERT_EQ(log.kept().size(), Log::kKeep);
+  log.error({log.kept().front().text, " again"});
+  EXPECT_EQ(log.kept().back().text, "Passenger (3) Did Hit again");
+  log.info(log.kept().front().text);
+  EXPECT_EQ(log.kept().back().text, "line 1 long enough to sit in the heap");
+  EXPECT_EQ(log.kept().front().text, "line 2 long enough to sit in the heap");
+  EXPECT_EQ(log.dropped(), 2u);
+}
+
 TEST(LogSinks, HearEveryLineInTheOrderTheyWereAddedUntilRemoved) {
   Log log;
   std::vector<std::string> heard;
@@ -247,14 +265,16 @@ TEST_P(LogAllocation, LinesAllocateNothingOnceWarm) {
   log.addSink(stderrSink());
   size_t heard = 0;
   log.addSink([&heard](const LogLine& l) { heard += l.text.size(); });
-  const std::vector<std::string> lines = {"Did Hit", "Passenger (12) Did Hit", "Did not Hit",
-                                          std::string(c.length, 'x')};
+  const std::vector<std::string> lines = {"Did Hit", "Passenger (12)", "Did not Hit", std::string(c.length, 'x')};
   for (size_t i = 0; i < c.warmUp; ++i) log.info(lines[i % lines.size()]);
   log.drain();
   size_t allocations = 0;
   {
     testing_support::AllocationCounter counter;
-    for (size_t i = 0; i < 2 * Log::kKeep + 3; ++i) log.write(LogLevel(i % 3), lines[i % lines.size()]);
+    for (size_t i = 0; i < 2 * Log::kKeep + 3; ++i) {
+      log.info({lines[1], " Did Hit"});  // a line in pieces, as the view ray writes "<name> Did Hit"
+      log.write(LogLevel(i % 3), lines[i % lines.size()]);
+    }
     allocations = counter.count();
   }
   std::fflush(stderr);
