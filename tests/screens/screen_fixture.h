@@ -32,9 +32,16 @@ class ScreenTest : public GameFixture {
     game::AdsManager::Instance->requested.clear();
   }
 
+  // A new launch on the same data directory; the driver is rebuilt for the new session.
+  void restart() {
+    automation_.reset();
+    GameFixture::restart();
+  }
+
   nlohmann::json ask(const nlohmann::json& request) {
     if (!automation_) automation_ = std::make_unique<app::Automation>(session());
-    return automation_->handle(request);
+    // Through text, as a driver's line arrives: the parser types numbers as the protocol expects them.
+    return automation_->handle(nlohmann::json::parse(request.dump()));
   }
   // A player's click on the one active button of that name (or path); fails the test when there is none.
   void click(const std::string& target) {
