@@ -34,7 +34,7 @@ engine::Image& addPanel(SceneObject& parent, std::string name, const Pin& pin, e
 }
 
 engine::Label& addTitle(SceneObject& parent, std::string text) {
-  auto& title = addLabel(parent, "TitleText", std::move(text), topCentre({700, 120}), 72);
+  auto& title = addLabel(parent, "TitleText", std::move(text), topCentre({900, 120}), 72);
   title.color = palette::kText;
   return title;
 }
