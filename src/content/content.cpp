@@ -2,6 +2,7 @@
 
 #include "ads/AdsManager.h"
 #include "content/economy.h"
+#include "content/gameplay_screen.h"
 #include "content/menu_screens.h"
 #include "content/ui_kit.h"
 #include "core/GameManager.h"
@@ -43,10 +44,6 @@ engine::TemplateRef loadingScreen() {
   });
 }
 
-engine::TemplateRef gameplayCanvas() {
-  return engine::makeTemplate("GameplayCanvas", [](SceneObject& root) { makeCanvas(root, kScreenLayer); });
-}
-
 engine::AudioSource& addSource(SceneObject& parent, const char* name, bool loop) {
   auto& source = parent.addChild(name).addComponent<engine::AudioSource>();
   source.setLoop(loop);
@@ -85,7 +82,7 @@ void buildMainScene(engine::World& world) {
   SceneObject& routerObj = world.createObject("MenuHandler");
   auto& router = routerObj.addComponent<game::MenuHandler>();
   router.MainMenuCanvas = mainMenuScreen();
-  router.GameplayCanvas = gameplayCanvas();
+  router.GameplayCanvas = gameplayScreen();
   router.CharacterSelection = stage;
 }
 
