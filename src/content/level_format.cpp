@@ -178,8 +178,11 @@ class Reader {
       fault(path, "expected an integer, got " + whatIs(v));
       return std::nullopt;
     }
-    if (v.is_number_unsigned() ? v.get<std::uint64_t>() > std::uint64_t(hi)
-                               : v.get<std::int64_t>() < lo || v.get<std::int64_t>() > hi) {
+    // Non-negative integers parse as unsigned, which get<int64_t> would wrap past INT64_MAX.
+    const bool inRange = v.is_number_unsigned() ? v.get<std::uint64_t>() <= std::uint64_t(hi) &&
+                                                      (lo <= 0 || v.get<std::uint64_t>() >= std::uint64_t(lo))
+                                                : v.get<std::int64_t>() >= lo && v.get<std::int64_t>() <= hi;
+    if (!inRange) {
       fault(path, "expected an integer from " + std::to_string(lo) + " to " + std::to_string(hi) + ", got " + v.dump());
       return std::nullopt;
     }

@@ -49,42 +49,47 @@ void addBar(SceneObject& parent, Vec3 position, float size, Rgba colour) {
   addStroke(bar, "Stroke", {-0.45f * size, 0}, {0.45f * size, 0}, 0.14f * size, colour);
 }
 
-const std::vector<ModelInfo> kModels = {
-    // name, primitive, takesSize, takesText, asPiece, footprint, footprint centre, colour
-    {"box", true, true, false, true, {}, {}, {176, 176, 176, 255}},
-    {"cylinder", true, true, false, true, {}, {}, {176, 176, 176, 255}},
-    {"sphere", true, true, false, true, {}, {}, {176, 176, 176, 255}},
-    {"plane", true, true, false, true, {}, {}, {176, 176, 176, 255}},
-    {"capsule", true, true, false, true, {}, {}, {176, 176, 176, 255}},
-    {"rail", false, true, false, true, {}, {}, {60, 64, 72, 255}},
-    {"sign", false, true, true, true, {}, {}, {245, 205, 60, 255}},
-    {"aircraft", false, false, false, true, {26, 7.5f, 26}, {0, 3.75f, 0}, kWhiteish},
-    {"jailCell", false, false, false, true, {2.2f, 2.6f, 2.2f}, {0, 1.3f, 0}, {110, 112, 118, 255}},
-    {"passenger", false, false, false, true, {0.6f, 1.86f, 0.3f}, {0, 0.93f, 0}, {50, 90, 160, 255}},
-    {"car", false, false, false, true, {1.9f, 1.6f, 4.3f}, {0, 0.8f, 0}, {192, 57, 43, 255}},
-    {"laptop", false, false, false, true, {0.4f, 0.3f, 0.3f}, {0, 0.15f, 0}, kDark},
-    {"stamp", false, false, false, false, {0.3f, 0.36f, 0.1f}, {0, 0.18f, 0}, kGreen},
-    {"tick", false, false, false, true, {0.5f, 0.5f, 0.05f}, {}, kGreen},
-    {"cross", false, false, false, true, {0.5f, 0.5f, 0.05f}, {}, kRed},
-    {"gate", false, false, false, false, {}, {}, kSteel},
-    {"bodyScanner", false, false, false, false, {}, {}, kSteel},
-    {"desk", false, false, false, false, {}, {}, {150, 110, 70, 255}},
-    {"barrier", false, false, false, false, {}, {}, kSteel},
-};
+// A function's static, not a namespace one: other files' static data may ask for a model before this file's
+// statics are made.
+const std::vector<ModelInfo>& modelTable() {
+  static const std::vector<ModelInfo> kModels = {
+      // name, primitive, takesSize, takesText, asPiece, footprint, footprint centre, colour
+      {"box", true, true, false, true, {}, {}, {176, 176, 176, 255}},
+      {"cylinder", true, true, false, true, {}, {}, {176, 176, 176, 255}},
+      {"sphere", true, true, false, true, {}, {}, {176, 176, 176, 255}},
+      {"plane", true, true, false, true, {}, {}, {176, 176, 176, 255}},
+      {"capsule", true, true, false, true, {}, {}, {176, 176, 176, 255}},
+      {"rail", false, true, false, true, {}, {}, {60, 64, 72, 255}},
+      {"sign", false, true, true, true, {}, {}, {245, 205, 60, 255}},
+      {"aircraft", false, false, false, true, {26, 7.5f, 26}, {0, 3.75f, 0}, kWhiteish},
+      {"jailCell", false, false, false, true, {2.2f, 2.6f, 2.2f}, {0, 1.3f, 0}, {110, 112, 118, 255}},
+      {"passenger", false, false, false, true, {0.6f, 1.86f, 0.3f}, {0, 0.93f, 0}, {50, 90, 160, 255}},
+      {"car", false, false, false, true, {1.9f, 1.6f, 4.3f}, {0, 0.8f, 0}, {192, 57, 43, 255}},
+      {"laptop", false, false, false, true, {0.4f, 0.3f, 0.3f}, {0, 0.15f, 0}, kDark},
+      {"stamp", false, false, false, false, {0.3f, 0.36f, 0.1f}, {0, 0.18f, 0}, kGreen},
+      {"tick", false, false, false, true, {0.5f, 0.5f, 0.05f}, {}, kGreen},
+      {"cross", false, false, false, true, {0.5f, 0.5f, 0.05f}, {}, kRed},
+      {"gate", false, false, false, false, {}, {}, kSteel},
+      {"bodyScanner", false, false, false, false, {}, {}, kSteel},
+      {"desk", false, false, false, false, {}, {}, {150, 110, 70, 255}},
+      {"barrier", false, false, false, false, {}, {}, kSteel},
+  };
+  return kModels;
+}
 
 }  // namespace
 
-const std::vector<ModelInfo>& models() { return kModels; }
+const std::vector<ModelInfo>& models() { return modelTable(); }
 
 const ModelInfo* findModel(std::string_view name) {
-  for (const ModelInfo& m : kModels)
+  for (const ModelInfo& m : modelTable())
     if (m.name == name) return &m;
   return nullptr;
 }
 
 std::string modelNames(bool piecesOnly) {
   std::string out;
-  for (const ModelInfo& m : kModels) {
+  for (const ModelInfo& m : modelTable()) {
     if (piecesOnly && !m.asPiece) continue;
     if (!out.empty()) out += ", ";
     out += m.name;
