@@ -650,9 +650,10 @@ void Checker::geometry() {
 
 void validateLevel(const LevelDef& level, std::vector<PathFault>& faults) {
   Checker c(level, faults);
-  if (!c.references()) return;  // everything below looks the names up
+  const bool namesResolve = c.references();
   c.agents();
   c.numbers();
+  if (!namesResolve) return;  // the scene checks look the names up
   // The scene checks need routes they can walk: with a route too short, its other faults say what to fix first.
   for (const AgentDef& a : level.agents)
     if (a.points.size() < 2 || a.PlanePoints.size() < 2 || (a.isVehicle() && a.ArrestPoints.size() < 2)) return;

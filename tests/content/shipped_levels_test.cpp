@@ -2,9 +2,13 @@
 // checkpoint, from three passengers at the desk to a full mixed shift.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <set>
 
+#include "content/level_builder.h"
 #include "content/level_loader.h"
+#include "walk_support.h"
 
 namespace {
 
@@ -126,5 +130,61 @@ TEST_F(ShippedLevels, EveryObjectiveTextIsWrittenOutForAFirstTimePlayer) {
     EXPECT_FALSE(f.level->PrimaryObjectives.empty());
   }
 }
+
+// Every agent of a level walked (or driven) along its whole way in the engine, one after another in the order
+// the Next clicks bring them: the volumes each one meets are those the validator planned for it.
+class ShippedLevelWalk : public ::testing::TestWithParam<int> {};
+
+TEST_P(ShippedLevelWalk, EveryAgentMeetsTheVolumesOfItsWayInOrder) {
+  char name[16];
+  std::snprintf(name, sizeof name, "level%02d.json", GetParam());
+  const content::LevelFile file = content::loadLevelFile(content::defaultLevelsDir() / name);
+  ASSERT_TRUE(file.level) << name;
+  const auto prepared = content::prepareLevel("walk", *file.level);
+  engine::World world;
+  engine::SceneObject& root = world.instantiate(content::levelTemplate(prepared, nullptr));
+  auto point = [&](const std::string& p) { return root.find("Points/" + p)->position(); };
+  std::vector<const content::AgentDef*> order;
+  for (const content::AgentDef& a : prepared->def.agents) order.push_back(&a);
+  std::stable_sort(order.begin(), order.end(), [](auto* a, auto* b) { return a->points.size() < b->points.size(); });
+  world.stepFrames(3);
+  for (const content::AgentDef* a : order) {
+    SCOPED_TRACE(a->name);
+    engine::SceneObject& obj = *root.find("Agents/" + a->name);
+    auto& journal = obj.addComponent<testing_support::VolumeJournal>();
+    std::vector<std::string> expected;
+    if (a->isVehicle()) {
+      for (size_t k = 1; k < a->points.size(); ++k)
+        testing_support::driveTo(world, obj, point(a->points[k]), a->AIMovementSpeed);
+      ASSERT_FALSE(journal.entered.empty()) << "never reached the desk";
+      for (const std::string& v : journal.entered) EXPECT_EQ(v, "Desk");
+      const size_t atDesk = journal.entered.size();
+      const auto& away = a->isWanted ? a->ArrestPoints : a->PlanePoints;
+      for (size_t k = 0; k + 1 < away.size(); ++k)
+        testing_support::driveTo(world, obj, point(away[k]), a->AIMovementSpeed);
+      EXPECT_EQ(journal.entered.size(), atDesk) << "drove back into a volume";
+    } else {
+      for (size_t k = 1; k + 1 < a->points.size(); ++k) testing_support::walkTo(world, obj, point(a->points[k]));
+      EXPECT_TRUE(journal.entered.empty()) << "entered " << journal.entered.front() << " while queueing";
+      const double arrived = testing_support::walkTo(world, obj, point(a->points.back()));
+      ASSERT_EQ(journal.entered, std::vector<std::string>{"ScannerGate"});
+      EXPECT_LT(arrived - journal.at[0], content::kGateSeconds);
+      expected = {"ScannerGate"};
+      if (a->isScanMe) {
+        testing_support::walkTo(world, obj, point(a->ScanPoint));
+        expected.push_back("BodyScanner");
+      }
+      testing_support::walkTo(world, obj, point(a->TablePoint));
+      expected.push_back("Desk");
+      for (size_t k = 0; k + 1 < a->PlanePoints.size(); ++k)
+        testing_support::walkTo(world, obj, point(a->PlanePoints[k]));
+      world.stepFrames(3);
+      EXPECT_EQ(journal.entered, expected);
+    }
+    obj.setActive(false);  // gone, as the agent is at the end of its way
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, ShippedLevelWalk, ::testing::Range(1, 11));
 
 }  // namespace
