@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
 #include <set>
+#include <sstream>
 
 #include "content/level_builder.h"
 #include "content/level_loader.h"
@@ -129,6 +131,30 @@ TEST_F(ShippedLevels, EveryObjectiveTextIsWrittenOutForAFirstTimePlayer) {
       EXPECT_GE(text.size(), 40u) << f.file << ": \"" << text << "\" says too little to act on";
     EXPECT_FALSE(f.level->PrimaryObjectives.empty());
   }
+}
+
+// The example of the format's documentation is a level that passes, over the shipped layout.
+TEST(LevelDocs, TheDocumentedExampleValidates) {
+  const auto docs = content::defaultLevelsDir() / ".." / ".." / "docs" / "levels.md";
+  std::ifstream in(docs);
+  ASSERT_TRUE(in) << docs;
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::string md = text.str();
+  const size_t start = md.find("```json\n");
+  ASSERT_NE(start, std::string::npos);
+  const size_t end = md.find("```", start + 8);
+  const content::LevelFile f = content::loadLevelText(
+      "level01.json", md.substr(start + 8, end - start - 8), [](const std::string& name, std::string& error) {
+        std::ifstream layout(content::defaultLevelsDir() / name);
+        std::stringstream s;
+        s << layout.rdbuf();
+        if (!layout) error = "cannot be read";
+        return layout ? std::optional<std::string>(s.str()) : std::nullopt;
+      });
+  std::string faults;
+  for (const auto& fault : f.faults) faults += "\n  " + content::describe(fault);
+  EXPECT_TRUE(f.level.has_value()) << faults;
 }
 
 // Every agent of a level walked (or driven) along its whole way in the engine, one after another in the order
