@@ -161,7 +161,9 @@ void buildPassenger(SceneObject& obj, const AgentDef& agent, BuiltAgent& out) {
 void buildVehicle(SceneObject& obj, const AgentDef& agent, BuiltAgent& out) {
   obj.setTag("AI");
   buildCarBody(obj, agent.colour);
-  obj.addComponent<engine::BoxCollider>(kCarBodySize, kCarBodyCentre);
+  // The body keeps out of the view ray's way (the ignore-raycast layer): the player inspects the doors and the
+  // driver, not the bodywork, and a ray through the cabin must not stop at the chassis.
+  obj.addComponent<engine::BoxCollider>(kCarBodySize, kCarBodyCentre).setLayer(engine::kIgnoreRaycastLayer);
   for (const std::string& name : agent.doors) {
     const DoorSlot slot = doorSlot(name);
     SceneObject& door = obj.addChild(name);

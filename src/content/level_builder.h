@@ -19,9 +19,10 @@
 //     Desk            its trigger volume(s) (+ PassengerHandler); table, Laptop/Lid/Screen, Approve, Ban (off)
 //     Barrier         Animator (barrier); Post, Arm
 //     Agents/<name>   tag "AI". A passenger: SphereCollider, NavAgentComponent, Animator (passenger), its
-//                     figure (+ AIPatrol). A vehicle: BoxCollider, its body, doors tagged "Door" (BoxCollider,
-//                     Animator (door)), Driver tagged "Driver" (BoxCollider, figure) (+ CarController,
-//                     DriverInfo). No Rigidbody: a ray hit on a door must report the door, not the car.
+//                     figure (+ AIPatrol). A vehicle: BoxCollider on the ignore-raycast layer, its body, doors
+//                     tagged "Door" (BoxCollider, Animator (door)), Driver tagged "Driver" (BoxCollider, figure)
+//                     (+ CarController, DriverInfo). No Rigidbody: a ray hit on a door must report the door, not
+//                     the car.
 //     Jails/<name>    inactive; a cell and the occupant's figure
 //     PlayerView      the eye, turned to the starting view (+ PlayerView, CarHandler)
 //     LevelUI         Canvas; NextBtn (shown), ArrestBtn, PassBtn, TableBtn, ScanArrestBtn, Passport (hidden)

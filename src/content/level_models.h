@@ -92,8 +92,8 @@ struct DoorSlot {
 DoorSlot doorSlot(std::string_view doorName);
 // The door's "Hinge" pivot and panel on the door object.
 void buildCarDoor(engine::SceneObject& door, engine::Rgba colour, bool leftSide);
-// The car's body collider (tag "AI"): the chassis below the windows, so that the view ray reaches the driver
-// above it and the doors, which stand a little proud of it.
+// The car's body collider (tag "AI", on the ignore-raycast layer): the chassis below the windows. The doors stand
+// a little proud of it and the driver sits above it.
 constexpr engine::Vec3 kCarBodySize{1.8f, 0.7f, 4.2f};
 constexpr engine::Vec3 kCarBodyCentre{0, 0.65f, 0};
 // The driver's seat on the car's left (x < 0) or right, and the driver's collider (tag "Driver") around the

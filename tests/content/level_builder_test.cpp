@@ -217,10 +217,10 @@ TEST_F(BuiltSmallLevel, TheViewRayReportsTheDoorOrTheDriverNotTheCar) {
     ASSERT_TRUE(hit) << target;
     EXPECT_EQ(&hit->reportedObject(), &at(target)) << target << " hit " << hit->reportedObject().name();
   }
-  // Looking at the chassis below the doors finds the car itself, tagged "AI": no action button there.
+  // The chassis below the doors is on the ignore-raycast layer: a ray there never reports the car (tag "AI").
   const auto hit = collision.raycast(eye, Vec3{-3.6f, 0.4f, 3.9f} - eye);
-  ASSERT_TRUE(hit);
-  EXPECT_EQ(hit->reportedObject().tag(), "AI");
+  EXPECT_TRUE(!hit || &hit->reportedObject() != &car) << hit->reportedObject().name();
+  EXPECT_EQ(car.getComponent<engine::BoxCollider>()->layer(), engine::kIgnoreRaycastLayer);
 }
 
 TEST_F(BuiltSmallLevel, APassengerWalkingItsWayMeetsTheVolumesInThePlannedOrder) {
