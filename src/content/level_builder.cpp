@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "content/gameplay_screen.h"
 #include "content/level_models.h"
 #include "content/ui_kit.h"
 #include "engine/anim/animator.h"
@@ -9,7 +10,6 @@
 #include "engine/collision/collider_component.h"
 #include "engine/nav/nav_agent_component.h"
 #include "engine/nav/nav_surface.h"
-#include "engine/render/bitmap_font.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/ui/widgets.h"
 
@@ -20,14 +20,6 @@ namespace {
 using engine::Ref;
 using engine::SceneObject;
 using engine::Vec3;
-
-engine::TextureRef drawLaptopIdle() {
-  auto t = engine::makeTexture(engine::kIdCardWidth, engine::kIdCardHeight, "laptop:idle", {18, 28, 52, 255});
-  t->fillRect(0, 0, t->width(), 28, {40, 70, 140, 255});
-  engine::drawText(*t, 12, 8, "CHECKPOINT", {255, 255, 255, 255}, 2);
-  engine::drawText(*t, 40, 92, "PRESS NEXT", {200, 220, 255, 255}, 4);
-  return t;
-}
 
 SceneObject& placed(SceneObject& parent, std::string name, const Placement& at) {
   SceneObject& obj = parent.addChild(std::move(name));
@@ -273,7 +265,7 @@ std::shared_ptr<const PreparedLevel> prepareLevel(std::string name, LevelDef def
     level->signFaces.push_back(
         model && model->takesText ? drawSignFace(piece.text, piece.hasColour ? piece.colour : model->colour) : nullptr);
   }
-  level->laptopIdle = drawLaptopIdle();
+  level->laptopIdle = idleLaptopPicture();  // the one the desk puts back after each decision
   level->def = std::move(def);
   return level;
 }
