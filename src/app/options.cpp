@@ -15,6 +15,12 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
   cli.add_option("--identifier", o.identifier, "Application identifier")->capture_default_str();
   cli.add_option("--product-name", o.productName, "Product name")->capture_default_str();
   cli.add_flag("--offline", o.offline, "Report the network as not reachable");
+  auto* validate =
+      cli.add_option("--validate-levels", o.levelsDir,
+                     "Check every level file of DIR (default: the shipped levels), print each fault, exit 1 "
+                     "on any")
+          ->expected(0, 1)
+          ->type_name("[DIR]");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
@@ -25,6 +31,7 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
     exitCode = 2;
     return std::nullopt;
   }
+  o.validateLevels = validate->count() > 0;
   if (o.control && !o.headless) {
     std::cerr << "checkpoint: --control needs --headless\n\n" << cli.help();
     exitCode = 2;

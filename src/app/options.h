@@ -14,6 +14,8 @@ struct Options {
   std::string identifier = "com.tarnwick.checkpoint";
   std::string productName = "Checkpoint";
   bool offline = false;
+  bool validateLevels = false;  // check the level files and exit
+  std::string levelsDir;        // with validateLevels: the folder (empty: the shipped levels)
 };
 
 // Parses argv. On --help prints usage to stdout and sets exitCode 0; on a bad flag prints the reason and usage to
