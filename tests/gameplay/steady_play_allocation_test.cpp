@@ -1,18 +1,21 @@
-// Real play allocates nothing frame by frame. A level with every kind of agent is played through as a player would,
-// then restarted from its result screen and played through again: the first time warms every buffer the engine
-// keeps, and over the whole second time each frame's allocations are counted (the player's own moves between frames
-// are not). Every frame runs the agents' per-frame sequences, the navigation, the animators, the collision pass,
-// the view ray's ray cast and its log lines; gate lights, verdict doors, jail views and buttons come and go.
+// Real play allocates nothing frame by frame. A level is played through as a player would (a test level with every
+// kind of agent, and the busiest shipped level), then restarted from its result screen and played through again: the
+// first time warms every buffer the engine keeps, and over the whole second time each frame's allocations are counted
+// (the player's own moves between frames are not). Every frame runs the agents' per-frame sequences, the navigation,
+// the animators, the collision pass, the view ray's ray cast and its log lines; gate lights, verdict doors, jail views
+// and buttons come and go.
 //
-// The one allocation the game makes by design comes as an agent reaches the desk: the desk binds that agent's
-// decision handlers to the Pass and Arrest buttons (handlers are only ever added, so the lists grow, and each
-// closure is too big for std::function's inline room). Those frames, and only those, may allocate.
+// What the game allocates, it allocates for an agent's events, not per frame: as an agent reaches the desk, the desk
+// binds that agent's decision handlers to the Pass and Arrest buttons (handlers are only ever added, so the lists
+// grow, and each closure is too big for std::function's inline room), and an objective text shown is a copy of the
+// level's (LevelManager::Objective returns a string). Only frames with such an event may allocate.
 #include <gtest/gtest.h>
 
 #include <sstream>
 #include <vector>
 
 #include "common/allocation_counter.h"
+#include "core/GameConstants.h"
 #include "core/MenuHandler.h"
 #include "engine/collision/collider_component.h"
 #include "engine/core/block_pool.h"
@@ -30,6 +33,17 @@ namespace {
 
 bool isShown(const engine::Ref<engine::Button>& b) { return b && b->object().activeInHierarchy(); }
 
+// The first object below `o` with that tag (a vehicle's doors and driver are found by their tags, as the view ray
+// tells them apart), or null.
+engine::SceneObject* tagged(engine::SceneObject& o, const char* tag) {
+  for (size_t i = 0; i < o.childCount(); ++i) {
+    engine::SceneObject& c = o.child(i);
+    if (c.compareTag(tag)) return &c;
+    if (engine::SceneObject* below = tagged(c, tag)) return below;
+  }
+  return nullptr;
+}
+
 class SteadyPlay : public GameplayTest {
  protected:
   struct FrameUse {
@@ -37,6 +51,36 @@ class SteadyPlay : public GameplayTest {
     size_t allocations;
     bool arrival;  // an agent reached the desk in this frame
   };
+
+  // From the main menu, as level selection does; then the level's first frame.
+  void startShippedLevel(int index) {
+    runToMainMenu();
+    game::GameConstants::CurrentLevel = index;
+    game::MenuHandler::menuHandler->StartGameplay();
+    runFrames(1);
+  }
+
+  // Plays the running level through, restarts it from its result screen and plays it through again, counting each
+  // frame of the second time. Returns the frames that allocated, with a report of them in `report`.
+  std::vector<FrameUse> playTwiceAndCountTheSecondTime(std::string& report) {
+    int frames = 0;
+    playThrough(false, frames);
+    EXPECT_TRUE(allDecided()) << "the first play-through did not finish";
+    EXPECT_TRUE(runUntil([&] { return shown("RestartBtn"); })) << "no result screen after the last decision";
+    EXPECT_TRUE(click("RestartBtn"));
+    // The screen closes first; then the level is spawned anew.
+    EXPECT_TRUE(runUntil([&] { return !allDecided(); })) << "the restart did not bring a fresh level";
+    runFrames(1);
+
+    const std::vector<FrameUse> used = playThrough(true, frames);
+    EXPECT_TRUE(allDecided()) << "the second play-through did not finish in " << frames << " frames";
+    EXPECT_GT(frames, 600) << "a play-through is many seconds of play";
+    std::ostringstream out;
+    for (const FrameUse& u : used)
+      out << "frame " << u.frame << ": " << u.allocations << (u.arrival ? " (an agent reached the desk)\n" : "\n");
+    report = out.str();
+    return used;
+  }
 
   // One move of the player between two frames, from what is on screen: call the next agent, send a body-scanner
   // passenger on (or arrest it), and at the desk scan the document and decide (a vehicle: look at a door and use
@@ -58,10 +102,11 @@ class SteadyPlay : public GameplayTest {
       game::CarController& car = *d.carController;
       if (vehicleStep_ < 2) {
         // The door first (the action opens it), then the driver (the action shows the passport).
-        engine::SceneObject& target = *car.object().find(vehicleStep_ == 0 ? "DoorLeft" : "Driver");
+        engine::SceneObject* target = tagged(car.object(), vehicleStep_ == 0 ? "Door" : "Driver");
+        ASSERT_NE(target, nullptr) << car.object().name() << " has no " << (vehicleStep_ == 0 ? "door" : "driver");
         level().object().getComponentInChildren<game::PlayerView>()->LookAtPoint(
-            target.transformPoint(target.getComponent<engine::Collider>()->center()));
-        if (isShown(c.CarControllerBtn) && game::MenuHandler::menuHandler->PlayerWatching == target.tag()) {
+            target->transformPoint(target->getComponent<engine::Collider>()->center()));
+        if (isShown(c.CarControllerBtn) && game::MenuHandler::menuHandler->PlayerWatching == target->tag()) {
           c.CarControllerBtn->click();
           ++vehicleStep_;
         }
@@ -90,7 +135,7 @@ class SteadyPlay : public GameplayTest {
     std::vector<FrameUse> used;
     used.reserve(4096);
     testing_support::AllocationCounter counter;
-    for (frames = 0; frames < 90 * 60 && !allDecided(); ++frames) {
+    for (frames = 0; frames < 300 * 60 && !allDecided(); ++frames) {
       act();
       const void* passengerBefore = desk().aIPatrol.get();
       const void* carBefore = desk().carController.get();
@@ -106,32 +151,35 @@ class SteadyPlay : public GameplayTest {
   int vehicleStep_ = 0;
 };
 
-TEST_F(SteadyPlay, TheSecondPlayThroughAllocatesOnlyWhereAnAgentReachesTheDesk) {
-  if (engine::kPoolsUseHeap)
-    GTEST_SKIP() << "sanitizer build: sequence frames and components come from the plain heap there, so that "
-                    "AddressSanitizer sees every use after free";
+constexpr const char* kPoolsOff =
+    "sanitizer build: sequence frames and components come from the plain heap there, so that AddressSanitizer sees "
+    "every use after free";
+
+// The test level's objective texts fit a string's inline room, so here the rule is exact: the frames that allocate
+// are frames in which an agent reached the desk.
+TEST_F(SteadyPlay, ATestLevelWithEveryKindOfAgentAllocatesOnlyWhereAnAgentReachesTheDesk) {
+  if (engine::kPoolsUseHeap) GTEST_SKIP() << kPoolsOff;
   const LevelSpec spec{.agents = {passenger(), scanned(), vehicle(), passenger(true), scanned(true), vehicle(true)}};
   play(spec);
-  int frames = 0;
-  playThrough(false, frames);
-  ASSERT_TRUE(allDecided()) << "the first play-through did not finish";
-  ASSERT_TRUE(runUntil([&] { return shown("RestartBtn"); })) << "no result screen after the last decision";
-  ASSERT_TRUE(click("RestartBtn"));
-  // The screen closes first; then the level is spawned anew.
-  ASSERT_TRUE(runUntil([&] { return !allDecided(); })) << "the restart did not bring a fresh level";
-  runFrames(1);
+  std::string report;
+  const std::vector<FrameUse> used = playTwiceAndCountTheSecondTime(report);
+  for (const FrameUse& u : used)
+    EXPECT_TRUE(u.arrival) << "frames of the second play-through that allocated:\n" << report;
+  EXPECT_LE(used.size(), spec.agents.size()) << report;
+}
 
-  const std::vector<FrameUse> used = playThrough(true, frames);
-  ASSERT_TRUE(allDecided()) << "the second play-through did not finish in " << frames << " frames";
-  std::ostringstream report;
-  int arrivals = 0;
-  for (const FrameUse& u : used) {
-    report << "frame " << u.frame << ": " << u.allocations << (u.arrival ? " (an agent reached the desk)\n" : "\n");
-    arrivals += u.arrival ? 1 : 0;
-  }
-  EXPECT_EQ(arrivals, int(used.size())) << "frames of the second play-through that allocated:\n" << report.str();
-  EXPECT_LE(used.size(), spec.agents.size()) << report.str();
-  EXPECT_GT(frames, 600) << "a play-through is many seconds of play";
+// The last shipped level has the most agents: ten, five of them vehicles. Its objective texts are long, and the
+// game copies one out each time it shows it (at the desk and at the body scanner's verdict), so the rule here is
+// per agent, not per frame: at most two frames per agent allocate, one for each of its events.
+TEST_F(SteadyPlay, TheBusiestShippedLevelAllocatesOnlyForEachAgentsEvents) {
+  if (engine::kPoolsUseHeap) GTEST_SKIP() << kPoolsOff;
+  startShippedLevel(game::GameConstants::TotalLevelsInGame - 1);
+  ASSERT_NE(game::GameplayHandler::RunningLevel(), nullptr) << "the last shipped level was refused";
+  const size_t agents = desk().Ai.size();
+  ASSERT_EQ(agents, 10u);
+  std::string report;
+  const std::vector<FrameUse> used = playTwiceAndCountTheSecondTime(report);
+  EXPECT_LE(used.size(), 2 * agents) << "frames of the second play-through that allocated:\n" << report;
 }
 
 }  // namespace
