@@ -76,9 +76,16 @@ class SteadyPlay : public GameplayTest {
     EXPECT_TRUE(allDecided()) << "the second play-through did not finish in " << frames << " frames";
     EXPECT_GT(frames, 600) << "a play-through is many seconds of play";
     std::ostringstream out;
-    for (const FrameUse& u : used)
+    size_t allocations = 0;
+    for (const FrameUse& u : used) {
       out << "frame " << u.frame << ": " << u.allocations << (u.arrival ? " (an agent reached the desk)\n" : "\n");
+      allocations += u.allocations;
+    }
     report = out.str();
+    // For the performance notes (--gtest_output=xml): how much play was counted and what it allocated.
+    RecordProperty("frames", frames);
+    RecordProperty("allocatingFrames", int(used.size()));
+    RecordProperty("allocations", int(allocations));
     return used;
   }
 
