@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "app/automation_ads.h"
 #include "app/session.h"
 #include "core/GameConstants.h"
 #include "core/GameManager.h"
@@ -149,6 +150,7 @@ json Automation::handle(const json& r) {
     if (op == "dialog") return opDialog(r);
     if (op == "sequences") return opSequences();
     if (op == "quit") return opQuit();
+    if (op == "ad") return adRequest(session_, r);
     return fail("unknown op '" + op + "'");
   } catch (const BadRequest& e) {
     return fail(e.why);
@@ -295,6 +297,7 @@ json Automation::opState() {
     dialogs.push_back({{"title", d.title}, {"message", d.message}, {"buttons", d.buttons}});
   s["dialogs"] = std::move(dialogs);
   s["links"] = session_.application().drainLinks();
+  addAdState(session_, s);
   return s;
 }
 

@@ -103,6 +103,8 @@ int runHeadless(const Options& options) {
   config.identifier = options.identifier;
   config.productName = options.productName;
   config.networkReachable = !options.offline;
+  config.adMode = options.adMode;
+  config.adsTestPanel = options.adsTestPanel;
   Session session(config);
   session.start();
   if (options.control) {

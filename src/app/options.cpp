@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 #include <iostream>
+#include <map>
 
 namespace app {
 
@@ -15,6 +16,14 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
   cli.add_option("--identifier", o.identifier, "Application identifier")->capture_default_str();
   cli.add_option("--product-name", o.productName, "Product name")->capture_default_str();
   cli.add_flag("--offline", o.offline, "Report the network as not reachable");
+  const std::map<std::string, platform::AdMode> adModes{{"auto", platform::AdMode::Auto},
+                                                        {"manual", platform::AdMode::Manual}};
+  cli.add_option("--ads", o.adMode,
+                 "Simulated ad networks: auto (loads fill by themselves, ads end after their length) or manual "
+                 "(nothing happens until the automation interface says so)")
+      ->transform(CLI::CheckedTransformer(adModes))
+      ->default_str("auto");
+  cli.add_flag("--ads-test-panel", o.adsTestPanel, "Start on the ads test panel instead of the game");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/ads/ad_simulation.h"
+
 namespace app {
 
 struct Options {
@@ -14,6 +16,8 @@ struct Options {
   std::string identifier = "com.tarnwick.checkpoint";
   std::string productName = "Checkpoint";
   bool offline = false;
+  platform::AdMode adMode = platform::AdMode::Auto;  // --ads auto|manual
+  bool adsTestPanel = false;                         // --ads-test-panel
 };
 
 // Parses argv. On --help prints usage to stdout and sets exitCode 0; on a bad flag prints the reason and usage to

@@ -1,5 +1,6 @@
 // One running game with its headless platform services: the World, the stored preferences, application
-// information, dialogs, analytics and the recording audio output, wired as the game expects. The headless
+// information, dialogs, analytics, the recording audio output, the simulated ad networks, the rate prompt and the
+// user-report service, wired as the game expects. The headless
 // runner, the automation interface, scenario tests and benchmarks all start the game through here, so they run
 // the same code.
 #pragma once
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "engine/core/world.h"
+#include "platform/ads/ad_simulation.h"
 
 namespace engine {
 class PrefsStore;
@@ -19,6 +21,10 @@ namespace platform {
 class HeadlessApplication;
 class HeadlessDialogs;
 class AnalyticsSink;
+class SimulatedAdmob;
+class SimulatedVidrix;
+class DialogRatePrompt;
+class FileUserReports;
 }  // namespace platform
 
 namespace app {
@@ -30,7 +36,9 @@ struct SessionConfig {
   bool networkReachable = true;
   std::filesystem::path moviesDir;  // where the brand videos are; empty: the installed assets/videos
   bool logToStderr = true;
-  bool inMemoryPrefs = false;  // tests that need no file
+  bool inMemoryPrefs = false;                        // tests that need no file
+  platform::AdMode adMode = platform::AdMode::Auto;  // how the simulated ad networks answer (--ads)
+  bool adsTestPanel = false;                         // start on the ads test panel instead of the game
 };
 
 class Session {
@@ -51,6 +59,12 @@ class Session {
   platform::HeadlessDialogs& dialogs() { return *dialogs_; }
   platform::AnalyticsSink& analytics() { return *analytics_; }
   engine::RecordingAudioOutput& audio() { return *audio_; }
+  // The simulated ad networks and what they show (platform/ads/).
+  platform::AdSimulation& ads() { return *ads_; }
+  platform::SimulatedAdmob& admob() { return *admob_; }
+  platform::SimulatedVidrix& vidrix() { return *vidrix_; }
+  platform::DialogRatePrompt& ratePrompt() { return *ratePrompt_; }
+  platform::FileUserReports& userReports() { return *userReports_; }
   const SessionConfig& config() const { return config_; }
 
   // The folder of the brand videos that ships with the game (next to the binary's source tree or installed).
@@ -64,6 +78,12 @@ class Session {
   std::unique_ptr<platform::AnalyticsSink> analytics_;
   std::unique_ptr<platform::HeadlessDialogs> dialogs_;
   std::unique_ptr<platform::HeadlessApplication> app_;
+  // The ad networks go after the world (whose objects hold their clients), the simulation after the networks.
+  std::unique_ptr<platform::AdSimulation> ads_;
+  std::unique_ptr<platform::SimulatedAdmob> admob_;
+  std::unique_ptr<platform::SimulatedVidrix> vidrix_;
+  std::unique_ptr<platform::DialogRatePrompt> ratePrompt_;
+  std::unique_ptr<platform::FileUserReports> userReports_;
   std::unique_ptr<engine::World> world_;
   bool quit_ = false;
 };
