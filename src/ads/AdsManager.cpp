@@ -79,8 +79,7 @@ void AdsManager::onCreated() {
     Instance = this;
   } else {
     // Destruction takes effect at the end of the frame; the first manager keeps the slot. The rest of the
-    // creation step still runs for this copy, which is freed before its first frame (so it never starts a
-    // network).
+    // creation step still runs for this copy.
     object().destroy();
   }
   object().keepAcrossSceneLoads();
@@ -137,7 +136,13 @@ void AdsManager::ConsentAccepted() {
   if (vidrix_) vidrix_->setPersonalisedAds(true);
 }
 
-void AdsManager::onFirstFrame() { SelectIDsPlatform(); }
+void AdsManager::onFirstFrame() {
+  // A copy made by a later scene load is marked for destruction in its creation step, but the engine still gives
+  // it this first frame before freeing it (the scene is built at the end of a frame, destructions come at the end
+  // of the next): it must start nothing, or its banner view would outlive it on screen.
+  if (Instance != this) return;
+  SelectIDsPlatform();
+}
 
 void AdsManager::SelectIDsPlatform() {
   AdmobBannerId = AndroidAdIds.AdmobBannerId;

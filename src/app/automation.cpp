@@ -265,8 +265,9 @@ json Automation::opState() {
   engine::World& w = session_.world();
   json s = frameReply();
   const auto gm = GameManager::gameManager.get();
-  s["state"] = gm ? GameManager::StateName(gm->CurrentState) : nullptr;
-  s["previousState"] = gm ? GameManager::StateName(gm->PreviousState) : nullptr;
+  // json(nullptr), not a null const char*: the ternary's type would be const char*, which json refuses to read.
+  s["state"] = gm ? json(GameManager::StateName(gm->CurrentState)) : json(nullptr);
+  s["previousState"] = gm ? json(GameManager::StateName(gm->PreviousState)) : json(nullptr);
   s["isLoading"] = gm ? gm->isLoading : false;
   s["isInGameplay"] = GameConstants::isInGameplay;
   s["coins"] = session_.prefs().getInt(game::StoreManager::TotalCoinsKey, 0);

@@ -49,6 +49,7 @@ class FileUserReports : public UserReports {
   ~FileUserReports() override;
 
   bool hasClient() const override { return configured_; }
+  const UserReportSettings& settings() const { return settings_; }
   void configure(const UserReportSettings& settings) override;
   std::filesystem::path send(std::string_view summary) override;
 

@@ -91,6 +91,38 @@ TEST(Cli, HeadlessLaunchReachesTheMainMenuWithTheFirstRunCoinsAndKeepsThem) {
   EXPECT_TRUE(std::filesystem::exists(data / "preferences.db"));
 }
 
+TEST(Cli, AdsTakesAutoOrManualOnly) {
+  testing_support::TempDir dir;
+  Outcome r = runBinary(dir, "--headless --control --ads sometimes");
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_NE(r.err.find("--ads"), std::string::npos) << r.err;
+}
+
+// The test panel starts on its own screen; with manual ads the networks wait to be told, with auto ones the
+// game's ads come by themselves.
+TEST(Cli, TheAdsTestPanelStartsOnItsScreenInEitherAdMode) {
+  const std::string script =
+      "{\"op\":\"step\",\"frames\":1}\n"
+      "{\"op\":\"state\"}\n"
+      "{\"op\":\"wait\",\"seconds\":5}\n"
+      "{\"op\":\"state\"}\n";
+  for (const char* mode : {"manual", "auto"}) {
+    testing_support::TempDir dir;
+    Outcome r = runBinary(dir,
+                          std::string("--headless --control --ads-test-panel --ads ") + mode + " --data-dir '" +
+                              (dir.path() / "d").string() + "'",
+                          script);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    auto rs = replies(r.out);
+    ASSERT_EQ(rs.size(), 4u) << r.out;
+    EXPECT_NE(std::find(rs[1]["buttons"].begin(), rs[1]["buttons"].end(), "GameOverAdBtn"), rs[1]["buttons"].end());
+    EXPECT_EQ(rs[1]["labels"]["DemoRewardText"], "Rewarded = 0");
+    EXPECT_TRUE(rs[1]["state"].is_null()) << "no game manager in the panel's scene";
+    EXPECT_EQ(rs[1]["adRequests"].size(), 5u) << mode;
+    EXPECT_EQ(rs[3]["ads"].empty(), std::string(mode) == "manual") << mode << ": " << rs[3]["ads"].dump();
+  }
+}
+
 // The process itself, not only the handler: requests that once ended it with an uncaught exception.
 TEST(Cli, RequestsThatOnceKilledTheGameEachGetOneReply) {
   testing_support::TempDir dir;

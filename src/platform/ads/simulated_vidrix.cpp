@@ -92,6 +92,7 @@ void SimulatedVidrix::startLoad(Slot& slot) {
 
 void SimulatedVidrix::becomeReady(Slot& slot) {
   slot.state = State::Ready;
+  slot.readyComing = false;
   const std::string id = slot.placement.id;
   notify([&id](VidrixListener& l) { l.onVidrixReady(id); });
 }
@@ -176,7 +177,8 @@ std::string SimulatedVidrix::tell(Event event, const std::string& placementId, V
   const std::string id = s->placement.id;
   switch (event) {
     case Event::Ready:
-      if (s->state != State::Loading) return "placement " + quoted(id) + " is not loading";
+      if (s->state != State::Loading || s->readyComing) return "placement " + quoted(id) + " is not loading";
+      s->readyComing = true;
       sim_.cancel(s->loadOwner);
       sim_.post(s->loadOwner, 0, [this, id] { becomeReady(*find(id)); });
       return "";

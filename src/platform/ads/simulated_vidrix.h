@@ -65,6 +65,7 @@ class SimulatedVidrix : public VidrixNetwork {
     AdSimulation::Owner startOwner = 0;  // the start report of the video on screen
     AdSimulation::Owner timer = 0;       // its end
     AdSimulation::Owner screen = 0;      // the ad on screen, while it is there
+    bool readyComing = false;            // its ready report is on its way
     bool started = false;                // its start is reported or on its way
     bool ending = false;                 // its end is on its way
   };
