@@ -8,6 +8,7 @@
 // always saying goodbye.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <type_traits>
@@ -67,7 +68,11 @@ class RewardedAdEvent {
     for (const Entry& e : snapshot)
       if (stillAdded(e.serial) && e.handler.targetAlive()) e.handler();
   }
-  std::size_t size() const { return entries_.size(); }
+  // The handlers that would be called (those of freed behaviours do not count).
+  std::size_t size() const {
+    return std::size_t(
+        std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.handler.targetAlive(); }));
+  }
   // Whether `handler` is among the handlers.
   bool contains(const rewardedAdShown& handler) const {
     for (const Entry& e : entries_)

@@ -280,4 +280,39 @@ TEST_F(Interstitials, DestroyingWithoutABannerViewDoesNothing) {
   EXPECT_TRUE(testing_support::errorLines(world().log()).empty());
 }
 
+// With --ads auto the networks answer by themselves: the game's ads come and go with no one telling them.
+class AutoAds : public AdsFixture {
+ protected:
+  void configure(app::SessionConfig& config) override {
+    AdsFixture::configure(config);
+    config.adMode = platform::AdMode::Auto;
+  }
+};
+
+TEST_F(AutoAds, TheGameShowsItsAdsByItself) {
+  testing_support::RewardCounter counter;
+  acceptTerms();
+  ads().EnableTestMode = true;  // test ads always fill, so the run does not hang on the fill rate
+  runSetUp();
+  runSeconds(3);
+  EXPECT_TRUE(ads().AdmobBannerHasLoaded);
+  EXPECT_TRUE(ads().isLoadedVidrixRewardedVideoAd);
+  forgetSoFar();
+  ads().ShowGameOverAd();
+  EXPECT_EQ(shown(), (std::vector<AdShownRecord>{{"admob", "interstitial", "admob-test/interstitial"}}));
+  runSeconds(platform::SimulatedAdmob::kInterstitialSeconds);
+  EXPECT_FALSE(session().ads().fullScreen());
+  ads().ShowRewardedAd();
+  runSeconds(1);
+  EXPECT_EQ(counter.rewards, 0);
+  runSeconds(20);
+  EXPECT_EQ(counter.rewards, 1);
+  EXPECT_FALSE(session().ads().fullScreen());
+  EXPECT_EQ(adLines(),
+            (std::vector<std::string>{"info: Zeltrin AD Stuff : 1st Priority Ad on Element was sucessfull",
+                                      "info: Zeltrin AD Stuff : 1st Rewarded Priority Ad on Element was sucessfull",
+                                      "info: Zeltrin Ads Manager : rewardedVideo Vidrix Ad has started",
+                                      "info: Zeltrin Ads Manager : Vidrix Ad has finished displaying."}));
+}
+
 }  // namespace
