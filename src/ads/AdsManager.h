@@ -96,8 +96,8 @@ class AdsManager : public engine::Behaviour, private platform::VidrixListener {
   bool isLoadedVidrixSimpleVideoAd = false;
   bool isLoadedVidrixRewardedVideoAd = false;
 
-  // Entry points called so far, in order ("ShowGameOverAd", ...), whatever came of them: what the game asked of
-  // the manager, for tests and the debug view.
+  // The interstitial entry points called so far, in order ("ShowGameOverAd", ...), whatever came of them (offline
+  // included): what the game asked of the manager, for tests and the debug view.
   std::vector<std::string> requested;
 
   // The store and privacy pages' sites (the brand table gives the paths and queries).

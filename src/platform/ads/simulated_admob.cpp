@@ -103,6 +103,7 @@ class SimulatedAdmob::Interstitial : public AdmobInterstitial, public std::enabl
                           "; nothing is shown");
       return;
     }
+    if (screen_) closeNow();  // shown again after a new load: the earlier ad gives way
     loaded_ = false;
     order_ = net_.nextShowOrder();
     closing_ = false;
