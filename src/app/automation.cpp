@@ -1,6 +1,9 @@
 #include "app/automation.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 #include "app/session.h"
 #include "core/GameConstants.h"
@@ -11,6 +14,7 @@
 #include "engine/ui/widgets.h"
 #include "platform/headless/headless_application.h"
 #include "platform/headless/headless_dialogs.h"
+#include "platform/log_text.h"
 
 namespace app {
 
@@ -109,13 +113,21 @@ json describe(const engine::SceneObject& o) {
 Automation::Automation(Session& session) : session_(session) {}
 
 std::string Automation::handleLine(const std::string& line) {
-  json request;
+  json reply;
   try {
-    request = json::parse(line);
+    reply = handle(json::parse(line));
   } catch (const json::parse_error& e) {
-    return fail(std::string("malformed JSON: ") + e.what()).dump();
+    reply = fail(std::string("malformed JSON: ") + e.what());
+  } catch (const json::exception& e) {
+    // A well-formed number too large for a double (1e400) is out_of_range (406), not a parse_error.
+    reply = fail(std::string("unreadable JSON: ") + e.what());
   }
-  return handle(request).dump(-1, ' ', false, json::error_handler_t::replace);
+  // Replace, never throw: a parse error's text quotes the bytes it stopped at, which may not be UTF-8.
+  return reply.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+std::string Automation::tooLongReply() {
+  return fail("the request is longer than " + std::to_string(kMaxRequestBytes) + " bytes").dump();
 }
 
 json Automation::handle(const json& r) {
@@ -142,7 +154,19 @@ json Automation::handle(const json& r) {
     return fail(e.why);
   } catch (const json::exception& e) {
     return fail(std::string("bad request: ") + e.what());
+  } catch (const std::exception& e) {
+    // Thrown by the game while it ran the request (a click's handler, a frame). The driver hears why and the
+    // session goes on, as it would after a bad request; the log keeps it for whoever reads it later.
+    return internalFailure(e.what());
+  } catch (...) {
+    return internalFailure("an exception that is not a std::exception");
   }
+}
+
+json Automation::internalFailure(const std::string& what) {
+  const std::string why = "the game failed while handling the request: " + what;
+  session_.world().log().error("Automation: " + platform::escapedForLog(why, 1000));
+  return fail(why);
 }
 
 void Automation::runFrame() {
@@ -263,6 +287,9 @@ json Automation::opState() {
   for (const auto& line : w.log().drain())
     log.push_back({{"level", std::string(engine::logLevelName(line.level))}, {"text", line.text}});
   s["log"] = std::move(log);
+  // The log keeps a bounded number of lines between two states; a driver must hear that some never reached it.
+  s["logDropped"] = w.log().dropped() - logDroppedReported_;
+  logDroppedReported_ = w.log().dropped();
   json dialogs = json::array();
   for (const auto& d : session_.dialogs().open())
     dialogs.push_back({{"title", d.title}, {"message", d.message}, {"buttons", d.buttons}});
@@ -307,7 +334,9 @@ json Automation::opSet(const json& r) {
     if (o->getComponent<engine::Slider>()) {
       auto& s = uniqueActive<engine::Slider>(w, target, "slider");
       if (!v.is_number()) throw BadRequest{"a slider takes a number"};
-      s.setValue(v.get<float>());
+      // Brought into float range first (a double past it does not convert); the slider clamps to its own.
+      constexpr double kFloatMax = std::numeric_limits<float>::max();
+      s.setValue(float(std::clamp(v.get<double>(), -kFloatMax, kFloatMax)));
       return {{"ok", true}, {"value", s.value()}};
     }
     if (o->getComponent<engine::Toggle>()) {
@@ -319,11 +348,12 @@ json Automation::opSet(const json& r) {
     if (o->getComponent<engine::Dropdown>()) {
       auto& d = uniqueActive<engine::Dropdown>(w, target, "drop-down");
       if (!v.is_number_integer()) throw BadRequest{"a drop-down takes an option index"};
-      const int index = v.get<int>();
-      if (index < 0 || size_t(index) >= d.options.size())
-        throw BadRequest{"option " + std::to_string(index) + " is out of range (0.." +
-                         std::to_string(int(d.options.size()) - 1) + ")"};
-      d.setValue(index);
+      // Checked at full width before narrowing, so that 4294967298 is not taken for option 2. The parser keeps
+      // every integer at or above 0 as unsigned, so a signed one is negative.
+      if (!v.is_number_unsigned() || v.get<uint64_t>() >= d.options.size())
+        throw BadRequest{"option " + v.dump() + " is out of range (0.." + std::to_string(int(d.options.size()) - 1) +
+                         ")"};
+      d.setValue(int(v.get<uint64_t>()));
       return {{"ok", true}, {"value", d.value()}};
     }
   }

@@ -3,6 +3,7 @@
 // run between requests: only step, wait and waitfor advance frames, so a session is deterministic.
 #pragma once
 
+#include <cstddef>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -14,13 +15,19 @@ class Automation {
  public:
   explicit Automation(Session& session);
 
-  // Handles one request line and returns the reply (no newline). Never throws: a bad request gets
-  // {"ok":false,"error":...} and the game goes on.
+  // Handles one request line and returns the reply (no newline). Never throws, whatever the line holds (bytes
+  // that are not UTF-8, a number no double can hold) and whatever the game throws while running it: the request
+  // gets {"ok":false,"error":...} and the game goes on.
   std::string handleLine(const std::string& line);
   nlohmann::json handle(const nlohmann::json& request);
 
   // True once a quit request was answered: the runner quits.
   bool quitRequested() const { return quit_; }
+
+  // A request line longer than this is not read as a request: it gets tooLongReply(), so that no line can
+  // exhaust memory.
+  static constexpr size_t kMaxRequestBytes = 1 << 20;
+  static std::string tooLongReply();
 
   // Requests that run frames stop after this many, so that one request cannot hang a driver.
   static constexpr long kMaxFramesPerRequest = 60L * 60 * 60;  // one hour of game time
@@ -43,10 +50,13 @@ class Automation {
   nlohmann::json opDialog(const nlohmann::json& r);
   nlohmann::json opSequences();
   nlohmann::json opQuit();
+  // The reply (and an error line) for an exception the game threw while it ran a request.
+  nlohmann::json internalFailure(const std::string& what);
 
   Session& session_;
   bool quit_ = false;
   bool releaseEscapeAfterFrame_ = false;
+  size_t logDroppedReported_ = 0;  // the log's dropped count at the last state
 };
 
 }  // namespace app
