@@ -1,6 +1,7 @@
 #include "content/content.h"
 
 #include "ads/AdsManager.h"
+#include "content/gameplay_screen.h"
 #include "content/ui_kit.h"
 #include "core/GameManager.h"
 #include "core/LoadingHandler.h"
@@ -62,16 +63,12 @@ engine::TemplateRef dialogPopup() {
   });
 }
 
-// The main menu and gameplay screens as they stand before their own screens are built: a canvas with a title.
+// The main menu as it stands before its own screen is built: a canvas with a title.
 engine::TemplateRef mainMenuCanvas() {
   return engine::makeTemplate("MainMenuCanvas", [](SceneObject& root) {
     makeCanvas(root, kScreenLayer);
     addLabel(root, "TitleText", "Checkpoint", 0.2f, 0.7f, 0.8f, 0.9f, 96);
   });
-}
-
-engine::TemplateRef gameplayCanvas() {
-  return engine::makeTemplate("GameplayCanvas", [](SceneObject& root) { makeCanvas(root, kScreenLayer); });
 }
 
 engine::AudioSource& addSource(SceneObject& parent, const char* name, bool loop) {
@@ -113,7 +110,7 @@ void buildMainScene(engine::World& world) {
   SceneObject& routerObj = world.createObject("MenuHandler");
   auto& router = routerObj.addComponent<game::MenuHandler>();
   router.MainMenuCanvas = mainMenuCanvas();
-  router.GameplayCanvas = gameplayCanvas();
+  router.GameplayCanvas = gameplayScreen();
   router.CharacterSelection = stage;
 }
 

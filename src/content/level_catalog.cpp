@@ -1,6 +1,6 @@
-#include "content/levels.h"
-
 #include <utility>
+
+#include "content/levels.h"
 
 namespace content {
 
