@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "app/session.h"
+#include "app/view_aim.h"
 #include "core/GameConstants.h"
 #include "core/GameManager.h"
 #include "core/StoreManager.h"
@@ -129,14 +130,6 @@ json levelState() {
           {"TotalPeople", desk ? desk->TotalPeople : 0},
           {"isWantedCross", desk ? desk->isWantedCross : false},
           {"Stars", controller->Stars}};
-}
-
-// Where to aim at an object: the centre of its first solid collider (what the view ray can hit), else its origin.
-engine::Vec3 aimPoint(const engine::SceneObject& o) {
-  for (const auto& c : o.components())
-    if (auto* collider = dynamic_cast<const engine::Collider*>(c.get()); collider && !collider->isTrigger())
-      return o.transformPoint(collider->center());
-  return o.position();
 }
 
 // {"op":"look","target":"NAME"}: turns the level's PlayerView to the named active object, so that the view ray

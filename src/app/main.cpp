@@ -1,6 +1,7 @@
 // checkpoint: the game's binary. Headless for now; the desktop window comes with its renderer.
 #include <iostream>
 
+#include "app/autoplay.h"
 #include "app/headless_runner.h"
 #include "app/options.h"
 
@@ -11,8 +12,10 @@ int main(int argc, char** argv) {
   if (!options->headless) {
     std::cerr << "checkpoint: this build has no desktop window yet.\n"
                  "  Run it headless:        checkpoint --headless\n"
-                 "  Drive it with requests: checkpoint --headless --control   (see docs/automation.md)\n";
+                 "  Drive it with requests: checkpoint --headless --control   (see docs/automation.md)\n"
+                 "  Let the bot play:       checkpoint --headless --autoplay\n";
     return 1;
   }
+  if (options->autoplay) return app::runAutoplay(*options, std::cout);
   return app::runHeadless(*options);
 }

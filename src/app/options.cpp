@@ -3,6 +3,8 @@
 #include <CLI/CLI.hpp>
 #include <iostream>
 
+#include "core/GameConstants.h"
+
 namespace app {
 
 std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
@@ -15,6 +17,23 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
   cli.add_option("--identifier", o.identifier, "Application identifier")->capture_default_str();
   cli.add_option("--product-name", o.productName, "Product name")->capture_default_str();
   cli.add_flag("--offline", o.offline, "Report the network as not reachable");
+  cli.add_flag("--autoplay", o.autoplay,
+               "With --headless: the bot plays the campaign from the main menu and reports each level");
+  const int levelsInGame = game::GameConstants::TotalLevelsInGame;
+  const CLI::Option* autoplayOptions[] = {
+      cli.add_option("--levels", o.levels, "With --autoplay: play levels 1 to N")
+          ->check(CLI::Range(1, levelsInGame))
+          ->capture_default_str(),
+      cli.add_option("--runs", o.runs, "With --autoplay: play each level R times and report its pacing")
+          ->check(CLI::Range(1, 1000))
+          ->capture_default_str(),
+      cli.add_option("--mistakes", o.mistakes,
+                     "With --autoplay: chance (0 to 1) that the bot turns a decision into its opposite")
+          ->check(CLI::Range(0.0, 1.0))
+          ->capture_default_str(),
+      cli.add_option("--seed", o.seed, "With --autoplay: seed of the deliberate mistakes")->capture_default_str(),
+      cli.add_flag("--trace", o.trace, "With --autoplay: every move and document the bot reads, on stderr"),
+  };
   try {
     cli.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
@@ -25,11 +44,16 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
     exitCode = 2;
     return std::nullopt;
   }
-  if (o.control && !o.headless) {
-    std::cerr << "checkpoint: --control needs --headless\n\n" << cli.help();
+  const auto refuse = [&](const std::string& why) {
+    std::cerr << "checkpoint: " << why << "\n\n" << cli.help();
     exitCode = 2;
     return std::nullopt;
-  }
+  };
+  if (o.control && !o.headless) return refuse("--control needs --headless");
+  if (o.autoplay && !o.headless) return refuse("--autoplay needs --headless");
+  if (o.autoplay && o.control) return refuse("--autoplay and --control cannot be used together");
+  for (const CLI::Option* option : autoplayOptions)
+    if (option->count() > 0 && !o.autoplay) return refuse(option->get_name() + " needs --autoplay");
   exitCode = 0;
   return o;
 }

@@ -1,6 +1,7 @@
 // The command line of the checkpoint binary.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,6 +15,13 @@ struct Options {
   std::string identifier = "com.tarnwick.checkpoint";
   std::string productName = "Checkpoint";
   bool offline = false;
+  // --autoplay: the bot plays the campaign (docs/automation.md).
+  bool autoplay = false;
+  int levels = 10;
+  int runs = 1;
+  double mistakes = 0;
+  std::uint64_t seed = 1;
+  bool trace = false;
 };
 
 // Parses argv. On --help prints usage to stdout and sets exitCode 0; on a bad flag prints the reason and usage to
