@@ -174,6 +174,11 @@ class Autoplay::Eyes {
     return s;
   }
 
+  // The objective text on screen, or null while none is shown.
+  const engine::Label* objective() const {
+    return objective_ && objective_->isActiveAndEnabled() ? objective_.get() : nullptr;
+  }
+
   // The button behind a Sight field (nextButton, passButton, ...).
   const Ref<engine::Button>& button(bool Sight::*field) const {
     static const Ref<engine::Button> kNone;
@@ -206,6 +211,8 @@ class Autoplay::Eyes {
       objects_[i] = object(kPieces[i].name);
       buttons_[i] = kPieces[i].button && objects_[i] ? objects_[i]->getComponent<engine::Button>() : nullptr;
     }
+    const Ref<SceneObject> objective = object("objectiveText");
+    objective_ = objective ? objective->getComponent<engine::Label>() : nullptr;
     // The desk's laptop, whose screen shows the documents.
     const game::LevelManager* definition = handler.CurrentSpawnedLevel();
     laptop_ = definition && definition->table ? definition->table->laptopRand : handler.laptopRand;
@@ -266,6 +273,7 @@ class Autoplay::Eyes {
   Session& session_;
   std::array<Ref<SceneObject>, kPieces.size()> objects_;
   std::array<Ref<engine::Button>, kPieces.size()> buttons_;
+  Ref<engine::Label> objective_;
   Ref<SceneObject> screen_;
   Ref<SceneObject> cover_, menu_, result_;
   bool resultIsComplete_ = false;
@@ -465,6 +473,7 @@ LevelPlay Autoplay::playLevel(int index, int run, double mistakes) {
   Move lastMove = Move::Wait;
   std::uint64_t lastPicture = 0;
   int repeats = 0;
+  std::string objectiveSeen;
   const auto stuck = [&](std::string why) {
     play.result = PlayResult::Stuck;
     play.note = std::move(why) + "; last moves: " + recentMoves();
@@ -488,6 +497,12 @@ LevelPlay Autoplay::playLevel(int index, int run, double mistakes) {
         session_.dialogs().dismissTopmost();
       stepFrame();
       continue;
+    }
+    if (options_.trace) {
+      const engine::Label* objective = eyes_->objective();
+      const std::string text = objective ? objective->plainText() : std::string();
+      if (text != objectiveSeen && !text.empty()) note("objective: " + text);
+      objectiveSeen = text;
     }
     // The laptop: a new ID card is a new agent at the desk; a passport is the driver's, shown by the bot.
     if (const auto laptop = eyes_->laptop(); laptop != readPicture) {
