@@ -21,11 +21,6 @@ void play(const engine::Ref<engine::Animator>& anim, const char* state) {
   if (anim) anim->play(state);
 }
 
-LevelManager* runningLevel() {
-  GameplayHandler* controller = GameplayHandler::Running();
-  return controller ? controller->CurrentSpawnedLevel() : nullptr;
-}
-
 }  // namespace
 
 void AIPatrol::onEnabled() {
@@ -127,7 +122,7 @@ engine::Sequence AIPatrol::waitForNextScanPoint() {
       SetShown(RedLight, true);
     } else if (isTable) {
       SetShown(GreenLight, true);
-      if (LevelManager* level = runningLevel()) level->objNo = 2;
+      if (LevelManager* level = GameplayHandler::RunningLevel()) level->objNo = 2;
     }
     co_await engine::waitSeconds(2);
     SetShown(GreenLight, false);
@@ -147,7 +142,7 @@ engine::Sequence AIPatrol::Scanning() {
     SetShown(MenuHandler::menuHandler->ClearBtn, true);
   }
   GameplayHandler* controller = GameplayHandler::Running();
-  LevelManager* level = runningLevel();
+  LevelManager* level = GameplayHandler::RunningLevel();
   // The verdict door: what the player must see to decide at the scanner.
   if (isWanted) {
     if (controller && level) controller->ShowObjectiveText(level->Objective(0));

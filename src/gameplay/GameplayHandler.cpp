@@ -22,6 +22,11 @@ GameplayHandler* GameplayHandler::Running() {
   return handler && !handler->object().isDestroyed() ? handler : nullptr;
 }
 
+LevelManager* GameplayHandler::RunningLevel() {
+  GameplayHandler* controller = Running();
+  return controller ? controller->CurrentSpawnedLevel() : nullptr;
+}
+
 void GameplayHandler::onEnabled() {
   const engine::Ref<GameplayHandler> self(this);
   PauseBtn->addListener([self] {

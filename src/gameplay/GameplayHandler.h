@@ -51,6 +51,8 @@ class GameplayHandler : public engine::Behaviour {
   // The running level controller: the router's gameplayHandler while it is live and not being destroyed, else
   // null. Everything a level, a desk or a screen does to the controller goes through this.
   static GameplayHandler* Running();
+  // The running controller's level definition, or null.
+  static LevelManager* RunningLevel();
 
   // Instantiates Levels[CurrentLevel] at the origin; does not remove a previous level (callers destroy it).
   void SpawnLevel();

@@ -24,11 +24,6 @@ constexpr double kResultDelay = 4;
 constexpr double kDoorCloseSeconds = 1;
 const char* const kCallNext = "Call Next";
 
-LevelManager* runningLevel() {
-  GameplayHandler* controller = GameplayHandler::Running();
-  return controller ? controller->CurrentSpawnedLevel() : nullptr;
-}
-
 void setLaptop(const engine::Ref<engine::MeshRenderer>& laptop, engine::TextureRef picture) {
   if (laptop) laptop->material().setTexture(engine::Material::kEmissionMap, std::move(picture));
 }
@@ -62,7 +57,7 @@ void PassengerHandler::onFirstFrame() {
 
 void PassengerHandler::QueueAdvance() {
   world().log().error("Next One");
-  if (LevelManager* level = runningLevel()) level->objNo = 0;
+  if (LevelManager* level = GameplayHandler::RunningLevel()) level->objNo = 0;
   // By index: a step may change the scene, never this list.
   for (size_t i = 0; i < Ai.size(); ++i) {
     const engine::Ref<engine::SceneObject> entry = Ai[i];
@@ -90,7 +85,7 @@ void PassengerHandler::onVolumeEnter(engine::Collider& other) {
   if ((passenger && passenger->decided) || (car && car->decided)) return;
   world().log().info("AI on Table");
   GameplayHandler* controller = GameplayHandler::Running();
-  LevelManager* level = runningLevel();
+  LevelManager* level = GameplayHandler::RunningLevel();
   if (controller) controller->ShowGPBtn();
   if (controller && level && level->objNo == 0) controller->ShowObjective(0);
   SetShown(NextBtn, false);
@@ -140,7 +135,7 @@ void PassengerHandler::DocScaning() {
   // Nothing to scan when nobody is at the desk (a button left over from another level, or pressed twice).
   if (isCar ? !undecided(carController) : !undecided(aIPatrol)) return;
   GameplayHandler* controller = GameplayHandler::Running();
-  LevelManager* level = runningLevel();
+  LevelManager* level = GameplayHandler::RunningLevel();
   SetShown(ArrestBtn, true);
   SetShown(PassBtn, true);
   if (isCar) {
@@ -221,7 +216,7 @@ void PassengerHandler::PassAI(const engine::Ref<AIPatrol>& ai) {
 void PassengerHandler::SendToTable() {
   world().log().error("table One");
   GameplayHandler* controller = GameplayHandler::Running();
-  LevelManager* level = runningLevel();
+  LevelManager* level = GameplayHandler::RunningLevel();
   if (controller && level && level->objNo == 2) controller->ShowObjective(2);
   MenuHandler* router = MenuHandler::menuHandler.get();
   // Nobody in the body scanner (the button pressed again): nothing to send on.

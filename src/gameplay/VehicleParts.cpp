@@ -2,6 +2,7 @@
 
 namespace game {
 
+// Two keys at the same time make a jump: the curve arrives at the first and leaves from the second.
 float AnimationCurve::Evaluate(float time) const {
   if (keys.empty()) return 0;
   if (time <= keys.front().time) return keys.front().value;
@@ -11,7 +12,7 @@ float AnimationCurve::Evaluate(float time) const {
     const Key& b = keys[i];
     if (time > b.time) continue;
     const float span = b.time - a.time;
-    // Two keys at the same time make a step: the later one holds from that time on.
+    // Keys out of order (a fault in the data) give the later key's value rather than a division by zero.
     if (span <= 0) return b.value;
     return a.value + (b.value - a.value) * ((time - a.time) / span);
   }

@@ -116,6 +116,10 @@ void GameplayTest::lookAt(const std::string& name) {
   auto* view = level().object().getComponentInChildren<game::PlayerView>();
   ASSERT_TRUE(view);
   view->LookAtPoint(aim);
+  stepPhysics();
+}
+
+void GameplayTest::stepPhysics() {
   const uint64_t steps = world().clock().physicsSteps();
   while (world().clock().physicsSteps() == steps) runFrames(1);
 }

@@ -62,6 +62,8 @@ class GameplayTest : public testing_support::GameFixture {
   void scanDocument();
   // Turns the player's view to an object of the running level (its collider's centre) and runs one physics step.
   void lookAt(const std::string& name);
+  // Runs frames up to and including the next physics step.
+  void stepPhysics();
   // The whole way of agent k up to the decision `choice`, clicked: bringToDecision, the body scanner's buttons
   // for a scanned passenger, the document scan, then PassBtn or ArrestBtn. The decision is the last click.
   void decide(const AgentSpec& spec, int k, Choice choice);
