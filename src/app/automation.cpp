@@ -22,6 +22,7 @@
 #include "platform/headless/headless_application.h"
 #include "platform/headless/headless_dialogs.h"
 #include "platform/log_text.h"
+#include "screens/DialougPopupHandler.h"
 
 namespace app {
 
@@ -346,6 +347,13 @@ json Automation::opState() {
   for (const auto& d : session_.dialogs().open())
     dialogs.push_back({{"title", d.title}, {"message", d.message}, {"buttons", d.buttons}});
   s["dialogs"] = std::move(dialogs);
+  // The game's own message popups, oldest first (scene order is the order they were opened in), from the moment
+  // one opens until it closes a second after its OkBtn.
+  json popups = json::array();
+  for (game::DialougPopupHandler* p : w.findAllOfType<game::DialougPopupHandler>(true))
+    if (!p->object().isDestroyed())
+      popups.push_back({{"heading", p->HeadingText->text()}, {"message", p->MessageText->text()}});
+  s["popups"] = std::move(popups);
   s["links"] = session_.application().drainLinks();
   s["level"] = levelState();
   return s;
