@@ -12,8 +12,6 @@
 #include "app/headless_runner.h"
 #include "app/session.h"
 #include "app/view_aim.h"
-#include "core/GameConstants.h"
-#include "core/MenuHandler.h"
 #include "core/StoreManager.h"
 #include "engine/prefs/prefs_store.h"
 #include "engine/render/material.h"
@@ -172,6 +170,15 @@ class Autoplay::Eyes {
     Sight s;
     for (size_t i = 0; i < kPieces.size(); ++i) s.*kPieces[i].field = isShown(i);
     return s;
+  }
+
+  // The button of that name on the open screen (a root) of that name, if both are there.
+  Ref<engine::Button> screenButton(std::string_view screen, std::string_view name) const {
+    for (const auto& root : session_.world().roots()) {
+      if (root->name() != screen || !root->activeInHierarchy() || root->isDestroyed()) continue;
+      if (SceneObject* o = findNamed(*root, name)) return o->getComponent<engine::Button>();
+    }
+    return nullptr;
   }
 
   // The objective text on screen, or null while none is shown.
@@ -355,30 +362,38 @@ bool Autoplay::reachMainMenu() {
   return runUntil(kScreenWait, ready);
 }
 
-// What a level button does: sets CurrentLevel and calls the router's StartGameplay. The main menu is a placeholder
-// for now, with no Play button and no level selection; once those screens exist, this clicks PlayBtn and then the
-// level's button, as a player does, and nothing else in the bot changes.
-bool Autoplay::startLevel(int index) {
-  game::MenuHandler* router = game::MenuHandler::menuHandler.get();
-  if (!router) return false;
-  game::GameConstants::CurrentLevel = index;
-  router->StartGameplay();
-  return true;
+// As a player starts a level: Play on the main menu, then the level's button on level selection. A locked level's
+// button takes no click; that is an error the campaign reports.
+std::string Autoplay::startLevel(int index) {
+  const std::string level = "Level" + std::to_string(index + 1);
+  note("from the main menu: PlayBtn, then " + level);
+  const auto pressPlay = [&] { return eyes_->mainMenu() && click(eyes_->screenButton("MainMenuCanvas", "PlayBtn")); };
+  if (!runUntil(kScreenWait, pressPlay)) return "the main menu's PlayBtn took no click";
+  const auto selection = [&] { return bool(eyes_->screenButton("LevelSelection", level)); };
+  if (!runUntil(kScreenWait, selection)) return "level selection with its " + level + " did not show";
+  // Level selection unlocks its buttons on its first frame.
+  stepFrame();
+  if (!click(eyes_->screenButton("LevelSelection", level))) return level + " on level selection is locked";
+  return {};
 }
 
 // Waits for a new level instance to be in play with its loading cover gone. Next on the level complete screen
 // goes back to the main menu instead of on when the stored unlock count says so (after the last level, or with a
-// count past ten); the bot then starts the level from the menu, as a player would.
-bool Autoplay::waitForLevel(int index) {
+// count past ten); the bot then starts the level from the menu, as a player would. Returns what went wrong, or
+// nothing.
+std::string Autoplay::waitForLevel(int index) {
   const Ref<SceneObject> finished = eyes_->level_;
-  bool started = false;
-  const auto ready = [&] {
+  const auto inPlay = [&] {
     SceneObject* level = eyes_->watchLevel();
-    if (level && level != finished.get() && !eyes_->covered()) return true;
-    if (!started && !level && eyes_->mainMenu()) started = startLevel(index);
-    return false;
+    return level && level != finished.get() && !eyes_->covered();
   };
-  return runUntil(kScreenWait, ready);
+  const auto inPlayOrMenu = [&] { return inPlay() || (!eyes_->watchLevel() && eyes_->mainMenu()); };
+  if (!runUntil(kScreenWait, inPlayOrMenu))
+    return "the level did not start within " + formatSeconds(kScreenWait) + " s";
+  if (inPlay()) return {};
+  if (std::string error = startLevel(index); !error.empty()) return error;
+  if (!runUntil(kScreenWait, inPlay)) return "the level did not start within " + formatSeconds(kScreenWait) + " s";
+  return {};
 }
 
 bool Autoplay::leaveResult(const char* name) {
@@ -587,7 +602,7 @@ bool Autoplay::playCampaign(std::ostream& out) {
     return false;
   };
   if (!reachMainMenu()) return fail(0, "the main menu did not show within " + formatSeconds(kScreenWait) + " s");
-  if (!startLevel(0)) return fail(0, "no screen router to start the level");
+  if (std::string error = startLevel(0); !error.empty()) return fail(0, error);
   bool ok = true;
   for (int level = 0; level < options_.levels && ok; ++level) {
     LevelPlay last;
@@ -597,8 +612,7 @@ bool Autoplay::playCampaign(std::ostream& out) {
       const bool catchUp = run > options_.runs;
       if (catchUp && (last.result == PlayResult::Completed || options_.mistakes <= 0)) break;
       if (run > 1 && !leaveResult("RestartBtn")) return fail(level, "the result screen's Restart did not work");
-      if (!waitForLevel(level))
-        return fail(level, "the level did not start within " + formatSeconds(kScreenWait) + " s");
+      if (std::string error = waitForLevel(level); !error.empty()) return fail(level, error);
       last = playLevel(level, catchUp ? 0 : run, catchUp ? 0 : options_.mistakes);
       report(last);
       if (last.result == PlayResult::Stuck) return false;

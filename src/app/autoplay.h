@@ -70,8 +70,8 @@ class Autoplay {
   struct Agent;
 
   bool reachMainMenu();
-  bool startLevel(int index);
-  bool waitForLevel(int index);
+  std::string startLevel(int index);
+  std::string waitForLevel(int index);
   LevelPlay playLevel(int index, int run, double mistakes);
   bool leaveResult(const char* button);
   void perform(Move move, Agent& agent, LevelPlay& play);

@@ -13,6 +13,7 @@
 #include "content/levels.h"
 #include "core/GameConstants.h"
 #include "core/StoreManager.h"
+#include "engine/prefs/prefs_store.h"
 #include "gameplay/CarController.h"
 #include "gameplay/DriverInfo.h"
 #include "gameplay/test_level.h"
@@ -337,6 +338,23 @@ TEST_F(AutoplayOnABuiltLevel, APassengerTheGateSendsNowhereLeavesTheBotStuck) {
   const app::LevelPlay play = playOnly(gameplay_test::makeLevel(spec));
   EXPECT_EQ(play.result, app::PlayResult::Stuck) << report;
   EXPECT_NE(play.note.find("call next"), std::string::npos) << play.note;
+}
+
+// Next on a won level goes back to the main menu when the stored unlock count is past ten; the bot then starts
+// the next level from the menu, through Play and the level's button.
+TEST_F(AutoplayOnABuiltLevel, WhenNextLeadsHomeTheNextLevelStartsFromTheMainMenu) {
+  gameplay_test::LevelSpec spec;
+  spec.agents = {gameplay_test::passenger()};
+  content::overrideLevelTemplates({gameplay_test::makeLevel(spec), gameplay_test::makeLevel(spec)});
+  session().prefs().setInt(game::GameConstants::LevelsUnlockedPrefs, 11);
+  std::ostringstream out, trace;
+  app::Autoplay bot(session(), {.levels = 2, .trace = &trace});
+  EXPECT_TRUE(bot.playCampaign(out)) << out.str() << trace.str();
+  ASSERT_EQ(bot.plays().size(), 2u) << out.str();
+  EXPECT_EQ(bot.plays()[1].level, 2);
+  EXPECT_EQ(bot.plays()[1].result, app::PlayResult::Completed) << out.str();
+  EXPECT_NE(trace.str().find("from the main menu: PlayBtn, then Level2"), std::string::npos) << trace.str();
+  EXPECT_EQ(game::GameConstants::CurrentLevel, 1) << "the level selection's second button";
 }
 
 // The bot on the shipped campaign. These need the gameplay and the shipped levels (assets/levels); without the
