@@ -17,6 +17,12 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
   cli.add_option("--identifier", o.identifier, "Application identifier")->capture_default_str();
   cli.add_option("--product-name", o.productName, "Product name")->capture_default_str();
   cli.add_flag("--offline", o.offline, "Report the network as not reachable");
+  auto* validate =
+      cli.add_option("--validate-levels", o.levelsDir,
+                     "Check every level file of DIR (default: the shipped levels), print each fault, exit 1 "
+                     "on any")
+          ->expected(0, 1)
+          ->type_name("[DIR]");
   cli.add_flag("--autoplay", o.autoplay,
                "With --headless: the bot plays the campaign from the main menu and reports each level");
   const int levelsInGame = game::GameConstants::TotalLevelsInGame;
@@ -44,6 +50,7 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
     exitCode = 2;
     return std::nullopt;
   }
+  o.validateLevels = validate->count() > 0;
   const auto refuse = [&](const std::string& why) {
     std::cerr << "checkpoint: " << why << "\n\n" << cli.help();
     exitCode = 2;

@@ -15,6 +15,8 @@ struct Options {
   std::string identifier = "com.tarnwick.checkpoint";
   std::string productName = "Checkpoint";
   bool offline = false;
+  bool validateLevels = false;  // check the level files and exit
+  std::string levelsDir;        // with validateLevels: the folder (empty: the shipped levels)
   // --autoplay: the bot plays the campaign (docs/automation.md).
   bool autoplay = false;
   int levels = 10;
