@@ -7,6 +7,7 @@
 
 #include "app/autoplay.h"
 #include "app/session.h"
+#include "bench_session.h"
 
 namespace {
 
@@ -15,14 +16,7 @@ void BM_AutoplayCampaign(benchmark::State& state) {
   double gameSeconds = 0;
   bool completed = true;
   for (auto _ : state) {
-    state.PauseTiming();
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    state.ResumeTiming();
-    app::SessionConfig config;
-    config.dataDir = dir;
-    config.logToStderr = false;
-    app::Session session(config);
+    app::Session session(bench::freshSession(state, dir));
     session.start();
     app::Autoplay bot(session, {});
     std::ostringstream report;

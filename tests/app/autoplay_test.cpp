@@ -45,6 +45,17 @@ Sight vehicleInspected() {
   return s;
 }
 
+// The same vehicle scanned: the decision buttons up under a Ban or an Approve stamp, with the passport the player
+// saw (none: it would not show, however often the player looked).
+Sight vehicleScanned(std::optional<app::ReadDocument> seen, bool ban) {
+  Sight s = vehicleInspected();
+  s.passport = std::move(seen);
+  if (!s.passport) s.passportTries = app::kPassportTries;
+  s.passButton = s.arrestButton = true;
+  (ban ? s.banStamp : s.approveStamp) = true;
+  return s;
+}
+
 struct Situation {
   const char* what;
   std::function<Sight()> sight;
@@ -135,45 +146,21 @@ INSTANTIATE_TEST_SUITE_P(
                     return s;
                   },
                   Move::ScanDocument},
-        Situation{"matching passport and Approve",
-                  [] {
-                    Sight s = vehicleInspected();
-                    s.passport = passport();
-                    s.passButton = s.arrestButton = s.approveStamp = true;
-                    return s;
-                  },
-                  Move::Pass},
+        Situation{"matching passport and Approve", [] { return vehicleScanned(passport(), false); }, Move::Pass},
         Situation{"a different photo under an Approve stamp",
                   [] {
-                    Sight s = vehicleInspected();
-                    s.passport = passport([](engine::DocumentData& d) { d.photo.hair = {230, 200, 80, 255}; });
-                    s.passButton = s.arrestButton = s.approveStamp = true;
-                    return s;
+                    return vehicleScanned(passport([](engine::DocumentData& d) {
+                                            d.photo.hair = {230, 200, 80, 255};
+                                          }),
+                                          false);
                   },
                   Move::Arrest},
-        Situation{"a different number under an Approve stamp",
-                  [] {
-                    Sight s = vehicleInspected();
-                    s.passport = passport([](engine::DocumentData& d) { d.number = "K4471-290"; });
-                    s.passButton = s.arrestButton = s.approveStamp = true;
-                    return s;
-                  },
-                  Move::Arrest},
-        Situation{"matching passport but a Ban stamp",
-                  [] {
-                    Sight s = vehicleInspected();
-                    s.passport = passport();
-                    s.passButton = s.arrestButton = s.banStamp = true;
-                    return s;
-                  },
-                  Move::Arrest},
-        Situation{"no passport seen, Approve: the stamp decides",
-                  [] {
-                    Sight s = vehicleInspected();
-                    s.passportTries = app::kPassportTries;
-                    s.passButton = s.arrestButton = s.approveStamp = true;
-                    return s;
-                  },
+        Situation{
+            "a different number under an Approve stamp",
+            [] { return vehicleScanned(passport([](engine::DocumentData& d) { d.number = "K4471-290"; }), false); },
+            Move::Arrest},
+        Situation{"matching passport but a Ban stamp", [] { return vehicleScanned(passport(), true); }, Move::Arrest},
+        Situation{"no passport seen, Approve: the stamp decides", [] { return vehicleScanned(std::nullopt, false); },
                   Move::Pass}));
 
 TEST(AutoplayRules, MistakesAreTheOppositeJudgement) {
