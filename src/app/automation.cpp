@@ -7,15 +7,23 @@
 
 #include "app/automation_ads.h"
 #include "app/session.h"
+#include "app/view_aim.h"
 #include "core/GameConstants.h"
 #include "core/GameManager.h"
 #include "core/StoreManager.h"
 #include "engine/audio/audio.h"
+#include "engine/collision/collision_system.h"
 #include "engine/prefs/prefs_store.h"
 #include "engine/ui/widgets.h"
+#include "gameplay/CarHandler.h"
+#include "gameplay/GameplayHandler.h"
+#include "gameplay/LevelManager.h"
+#include "gameplay/PassengerHandler.h"
+#include "gameplay/PlayerView.h"
 #include "platform/headless/headless_application.h"
 #include "platform/headless/headless_dialogs.h"
 #include "platform/log_text.h"
+#include "screens/DialougPopupHandler.h"
 
 namespace app {
 
@@ -109,6 +117,50 @@ json describe(const engine::SceneObject& o) {
   return node;
 }
 
+// --- play: the running level, and the player's view
+
+// The running level's counters for `state`; null outside play (no gameplay screen, or no level spawned).
+json levelState() {
+  game::GameplayHandler* controller = game::GameplayHandler::Running();
+  game::LevelManager* level = controller ? controller->CurrentSpawnedLevel() : nullptr;
+  if (!level) return nullptr;
+  const game::PassengerHandler* desk = level->table.get();
+  return {{"index", game::GameConstants::CurrentLevel},
+          {"objNo", level->objNo},
+          {"CrossPeople", desk ? desk->CrossPeople : 0},
+          {"WantedCross", desk ? desk->WantedCross : 0},
+          {"TotalPeople", desk ? desk->TotalPeople : 0},
+          {"isWantedCross", desk ? desk->isWantedCross : false},
+          {"Stars", controller->Stars}};
+}
+
+// {"op":"look","target":"NAME"}: turns the level's PlayerView to the named active object, so that the view ray
+// cast in the next physics step hits it (unless something solid stands in between, which `hit` then names).
+json opLook(const json& r) {
+  const std::string target = text(r, "target");
+  game::GameplayHandler* controller = game::GameplayHandler::Running();
+  if (!controller || !controller->SpawnedLevel) throw BadRequest{"no level is being played"};
+  engine::SceneObject& levelRoot = *controller->SpawnedLevel;
+  auto* view = levelRoot.getComponentInChildren<game::PlayerView>();
+  if (!view) throw BadRequest{"the level has no PlayerView"};
+  std::vector<engine::SceneObject*> active;
+  for (engine::SceneObject* o : matching(levelRoot.world(), target))
+    if (o->activeInHierarchy() && !o->isDestroyed()) active.push_back(o);
+  if (active.empty()) throw BadRequest{"no active object named '" + target + "'"};
+  if (active.size() > 1)
+    throw BadRequest{std::to_string(active.size()) + " active objects named '" + target +
+                     "'; use a path such as 'Parent/" + active[0]->name() + "'"};
+  const bool inRange = view->LookAtPoint(aimPoint(*active[0]));
+  engine::Vec3 eye = view->object().position();
+  if (const auto* ray = view->object().getComponent<game::CarHandler>()) eye.y = ray->y;
+  const auto hit = levelRoot.world().system<engine::CollisionSystem>().raycast(eye, view->object().forward());
+  return {{"ok", true},
+          {"yaw", view->yaw()},
+          {"pitch", view->pitch()},
+          {"inRange", inRange},
+          {"hit", hit ? json(hit->reportedObject().name()) : json(nullptr)}};
+}
+
 }  // namespace
 
 Automation::Automation(Session& session) : session_(session) {}
@@ -150,6 +202,7 @@ json Automation::handle(const json& r) {
     if (op == "dialog") return opDialog(r);
     if (op == "sequences") return opSequences();
     if (op == "quit") return opQuit();
+    if (op == "look") return opLook(r);
     if (op == "ad") return adRequest(session_, r);
     return fail("unknown op '" + op + "'");
   } catch (const BadRequest& e) {
@@ -297,7 +350,15 @@ json Automation::opState() {
   for (const auto& d : session_.dialogs().open())
     dialogs.push_back({{"title", d.title}, {"message", d.message}, {"buttons", d.buttons}});
   s["dialogs"] = std::move(dialogs);
+  // The game's own message popups, oldest first (scene order is the order they were opened in), from the moment
+  // one opens until it closes a second after its OkBtn.
+  json popups = json::array();
+  for (game::DialougPopupHandler* p : w.findAllOfType<game::DialougPopupHandler>(true))
+    if (!p->object().isDestroyed())
+      popups.push_back({{"heading", p->HeadingText->text()}, {"message", p->MessageText->text()}});
+  s["popups"] = std::move(popups);
   s["links"] = session_.application().drainLinks();
+  s["level"] = levelState();
   addAdState(session_, s);
   return s;
 }

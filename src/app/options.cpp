@@ -4,6 +4,8 @@
 #include <iostream>
 #include <map>
 
+#include "core/GameConstants.h"
+
 namespace app {
 
 std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
@@ -24,6 +26,29 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
       ->transform(CLI::CheckedTransformer(adModes))
       ->default_str("auto");
   cli.add_flag("--ads-test-panel", o.adsTestPanel, "Start on the ads test panel instead of the game");
+  auto* validate =
+      cli.add_option("--validate-levels", o.levelsDir,
+                     "Check every level file of DIR (default: the shipped levels), print each fault, exit 1 "
+                     "on any")
+          ->expected(0, 1)
+          ->type_name("[DIR]");
+  cli.add_flag("--autoplay", o.autoplay,
+               "With --headless: the bot plays the campaign from the main menu and reports each level");
+  const int levelsInGame = game::GameConstants::TotalLevelsInGame;
+  const CLI::Option* autoplayOptions[] = {
+      cli.add_option("--levels", o.levels, "With --autoplay: play levels 1 to N")
+          ->check(CLI::Range(1, levelsInGame))
+          ->capture_default_str(),
+      cli.add_option("--runs", o.runs, "With --autoplay: play each level R times and report its pacing")
+          ->check(CLI::Range(1, 1000))
+          ->capture_default_str(),
+      cli.add_option("--mistakes", o.mistakes,
+                     "With --autoplay: chance (0 to 1) that the bot turns a decision into its opposite")
+          ->check(CLI::Range(0.0, 1.0))
+          ->capture_default_str(),
+      cli.add_option("--seed", o.seed, "With --autoplay: seed of the deliberate mistakes")->capture_default_str(),
+      cli.add_flag("--trace", o.trace, "With --autoplay: every move and document the bot reads, on stderr"),
+  };
   try {
     cli.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
@@ -34,11 +59,17 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
     exitCode = 2;
     return std::nullopt;
   }
-  if (o.control && !o.headless) {
-    std::cerr << "checkpoint: --control needs --headless\n\n" << cli.help();
+  o.validateLevels = validate->count() > 0;
+  const auto refuse = [&](const std::string& why) {
+    std::cerr << "checkpoint: " << why << "\n\n" << cli.help();
     exitCode = 2;
     return std::nullopt;
-  }
+  };
+  if (o.control && !o.headless) return refuse("--control needs --headless");
+  if (o.autoplay && !o.headless) return refuse("--autoplay needs --headless");
+  if (o.autoplay && o.control) return refuse("--autoplay and --control cannot be used together");
+  for (const CLI::Option* option : autoplayOptions)
+    if (option->count() > 0 && !o.autoplay) return refuse(option->get_name() + " needs --autoplay");
   exitCode = 0;
   return o;
 }

@@ -1,6 +1,7 @@
 // The command line of the checkpoint binary.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,6 +19,15 @@ struct Options {
   bool offline = false;
   platform::AdMode adMode = platform::AdMode::Auto;  // --ads auto|manual
   bool adsTestPanel = false;                         // --ads-test-panel
+  bool validateLevels = false;  // check the level files and exit
+  std::string levelsDir;        // with validateLevels: the folder (empty: the shipped levels)
+  // --autoplay: the bot plays the campaign (docs/automation.md).
+  bool autoplay = false;
+  int levels = 10;
+  int runs = 1;
+  double mistakes = 0;
+  std::uint64_t seed = 1;
+  bool trace = false;
 };
 
 // Parses argv. On --help prints usage to stdout and sets exitCode 0; on a bad flag prints the reason and usage to

@@ -55,20 +55,13 @@ int StoreManager::ReturnCostOfProduct(int temp) const {
 
 void StoreManager::onFirstFrame() {
   if (GameConstants::ReturnIntPrefsData(GameConstants::FirstTimeEntry, 0) != 0) return;
-  // The flag and the granted balance land in one transaction: a crash between them could otherwise lose the
-  // coins (flag written, balance not) or pay them twice (balance written, flag not). The flush then makes both
-  // power-safe together.
-  engine::PrefsStore& store = GameConstants::Store();
-  {
-    auto grant = store.transaction();
-    store.setInt(GameConstants::FirstTimeEntry, 1);
+  // The flag and the granted balance land together: a crash between them could otherwise lose the coins (flag
+  // written, balance not) or pay them twice (balance written, flag not).
+  const bool granted = GameConstants::SaveTogether([this] {
+    GameConstants::Store().setInt(GameConstants::FirstTimeEntry, 1);
     SetTotalEarnedCoins(GetTotalEarnedCoins() + GameConstants::FirstTimeEntryCoins);
-    if (!grant.commit()) {
-      GetTotalEarnedCoins();  // nothing landed: the copy follows the store again
-      return;
-    }
-  }
-  store.flush();
+  });
+  if (!granted) GetTotalEarnedCoins();  // nothing landed: the copy follows the store again
 }
 
 }  // namespace game

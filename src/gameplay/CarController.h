@@ -51,6 +51,15 @@ class CarController : public engine::Behaviour {
   engine::Sequence killMe();
 
   void onFirstFrame() override;
+
+ private:
+  // Plays "Open" on the barrier the first time the vehicle sets off; true when it did (the drive then waits 1 s).
+  bool OpenBarrierOnce();
+  // One arrival check of a drive: on to the route's next point, or off the scene at the second-to-last one
+  // (true). The arrest drive logs "Offme True" / "Offme False" on every step.
+  bool StepRoute(bool toArrest);
+  // The steps of waitForNextArrestPoint and waitForNextPlanePoint, which differ only in their route.
+  engine::Sequence Drive(bool toArrest);
 };
 
 }  // namespace game

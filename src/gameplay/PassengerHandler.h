@@ -41,6 +41,20 @@ class PassengerHandler : public engine::Behaviour {
   engine::Ref<engine::SceneObject> Approve;
   engine::Ref<CarController> carController;  // the vehicle that last reached the desk
   engine::Ref<AIPatrol> aIPatrol;            // the passenger that last reached the desk
+  // The level's result (complete or failed) has been raised: a level reports its result once, however many
+  // decisions follow.
+  bool resultReported = false;
+
+  // Click handlers: NextBtn (the queue advance), TableBtn (send the scanned passenger on to the desk),
+  // ScanArrestBtn (arrest the scanned passenger), and the decisions bound per agent to ArrestBtn and PassBtn.
+  // Each decision acts once per agent: on an agent already decided it does nothing.
+  void QueueAdvance();
+  void SendToTable();
+  void ScanArrest();
+  void ArrestAI(const engine::Ref<AIPatrol>& ai);
+  void PassAI(const engine::Ref<AIPatrol>& ai);
+  void ArrestCar(const engine::Ref<CarController>& ai);
+  void PassCar(const engine::Ref<CarController>& ai);
 
   void ButtonUpdateAI(AIPatrol& ai);
   void ButtonUpdateCar(CarController& ai);
@@ -56,6 +70,19 @@ class PassengerHandler : public engine::Behaviour {
 
   void onFirstFrame() override;
   void onVolumeEnter(engine::Collider& other) override;
+
+ private:
+  template <class Agent>
+  using Decision = void (PassengerHandler::*)(const engine::Ref<Agent>&);
+  // Adds the arrest and pass handlers bound to `ai` to ArrestBtn and PassBtn.
+  template <class Agent>
+  void BindDecisions(Agent& ai, Decision<Agent> arrest, Decision<Agent> pass);
+  // A vehicle's arrest or pass: the doors close, and the decision takes effect a second later.
+  void DecideCar(const engine::Ref<CarController>& ai, bool isArrest);
+  // A wrong decision: the count goes up, and reaching `failAt` fails the level (once).
+  void CountWrongDecision(int failAt);
+  // What every decision at the desk puts back: the laptop's idle picture, no stamp, no decision buttons.
+  void ClearDesk();
 };
 
 }  // namespace game

@@ -8,6 +8,7 @@
 
 #include "app/headless_runner.h"
 #include "common/game_fixture.h"
+#include "core/GameManager.h"
 #include "engine/ui/widgets.h"
 #include "platform/headless/headless_dialogs.h"
 
@@ -113,7 +114,10 @@ TEST_F(AutomationTest, ActivePrefsTreeAndNetwork) {
                 node.contains("children"));
     if (node["name"] == "MainMenuCanvas") {
       sawMenu = true;
-      EXPECT_EQ(node["children"][0]["text"], "Checkpoint");
+      bool sawTitle = false;
+      for (const auto& child : node["children"])
+        if (child["name"] == "TitleText") sawTitle = child["text"] == "Checkpoint";
+      EXPECT_TRUE(sawTitle) << node.dump();
     }
   }
   EXPECT_TRUE(sawMenu);
@@ -239,10 +243,18 @@ TEST_F(AutomationTest, SetChangesWidgetsAsAUserWould) {
 TEST_F(AutomationTest, SequencesListsTheLiveOnesByObjectAndName) {
   ask(R"({"op":"step","frames":2})");
   json r = ask(R"({"op":"sequences"})");
-  EXPECT_EQ(r["sequences"],
-            json::array({{{"object", "Loading-Screen"}, {"behaviour", "LoadingHandler"}, {"name", "LoadingScreen"}}}));
+  // The main menu's coin counter and play button pulse run for as long as the menu is shown.
+  const json counter = {
+      {"object", "CoinCounter"}, {"behaviour", "CurrenyUpdateUIHandler"}, {"name", "UpdateCurrencyUI"}};
+  const json pulse = {{"object", "PlayBtn"}, {"behaviour", "SimpleButtonScaleUIHandler"}, {"name", "ScaleUp_Down"}};
+  EXPECT_EQ(
+      r["sequences"],
+      json::array({{{"object", "Loading-Screen"}, {"behaviour", "LoadingHandler"}, {"name", "LoadingScreen"}},
+                   counter,
+                   pulse,
+                   {{"object", "MainMenuCanvas"}, {"behaviour", "MainMenuUIHandler"}, {"name", "ShowBackMenuAds"}}}));
   ask(R"({"op":"wait","seconds":3.5})");
-  EXPECT_TRUE(ask(R"({"op":"sequences"})")["sequences"].empty());
+  EXPECT_EQ(ask(R"({"op":"sequences"})")["sequences"], json::array({counter, pulse}));
 }
 
 TEST_F(AutomationTest, EscapePressIsDownForOneFrame) {
@@ -267,6 +279,27 @@ TEST_F(AutomationTest, DialogsAreListedAndAnsweredFromTheTop) {
   EXPECT_TRUE(ask(R"({"op":"dialog","dismiss":true})")["ok"]);
   EXPECT_EQ(pressed, std::vector<std::string>{"second yes"});
   EXPECT_TRUE(ask(R"({"op":"state"})")["dialogs"].empty());
+}
+
+// The game's own popups, oldest first, listed until each closes a second after its button; the one a player
+// answers first goes first whatever its place.
+TEST_F(AutomationTest, PopupsAreListedOldestFirstUntilTheyClose) {
+  ask(R"({"op":"wait","seconds":3.5})");
+  EXPECT_EQ(ask(R"({"op":"state"})")["popups"], json::array());
+  game::GameManager::gameManager->CreateDialoug("Level Objective", "Check the passport");
+  game::GameManager::gameManager->CreateDialoug("Not Enough Coins",
+                                                "You do not have enough coins to buy this product.");
+  const json both = json::array(
+      {{{"heading", "Level Objective"}, {"message", "Check the passport"}},
+       {{"heading", "Not Enough Coins"}, {"message", "You do not have enough coins to buy this product."}}});
+  EXPECT_EQ(ask(R"({"op":"state"})")["popups"], both);
+  ask(R"({"op":"step","frames":1})");  // the popups arm their buttons on their first frame
+  // Two popups, two OkBtns: the newer one (on top) is answered here.
+  ASSERT_TRUE(world().findAll("OkBtn", true).at(1)->getComponent<engine::Button>()->click());
+  ask(R"({"op":"wait","seconds":0.9})");
+  EXPECT_EQ(ask(R"({"op":"state"})")["popups"], both);  // still closing
+  ask(R"({"op":"wait","seconds":0.2})");
+  EXPECT_EQ(ask(R"({"op":"state"})")["popups"], json::array({both[0]}));
 }
 
 TEST_F(AutomationTest, ControlLoopAnswersEveryLineAndQuitsAtEndOfInput) {

@@ -1,0 +1,316 @@
+#include "content/level_builder.h"
+
+#include <cmath>
+
+#include "content/gameplay_screen.h"
+#include "content/level_models.h"
+#include "content/ui_kit.h"
+#include "engine/anim/animator.h"
+#include "engine/anim/procedural_clips.h"
+#include "engine/collision/collider_component.h"
+#include "engine/nav/nav_agent_component.h"
+#include "engine/nav/nav_surface.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/ui/widgets.h"
+
+namespace content {
+
+namespace {
+
+using engine::Ref;
+using engine::SceneObject;
+using engine::Vec3;
+
+SceneObject& placed(SceneObject& parent, std::string name, const Placement& at) {
+  SceneObject& obj = parent.addChild(std::move(name));
+  obj.setLocalPosition(at.position);
+  obj.setLocalRotation(at.rotation());
+  return obj;
+}
+
+void addTrigger(SceneObject& obj, const VolumeDef& volume) {
+  obj.addComponent<engine::BoxCollider>(volume.size, volume.centre).setTrigger(true);
+}
+
+// A navigation obstacle centred off its object's origin needs an object of its own (obstacles are centred).
+void addObstacle(SceneObject& obj, Vec3 size, Vec3 centre) {
+  if (centre == Vec3{}) {
+    obj.addComponent<engine::NavObstacle>(size);
+    return;
+  }
+  SceneObject& block = obj.addChild("Footprint");
+  block.setLocalPosition(centre);
+  block.addComponent<engine::NavObstacle>(size);
+}
+
+PersonLook lookOf(const DocumentDef& doc, engine::Rgba trousers) {
+  return {doc.photo.skin, doc.photo.hair, doc.photo.shirt, trousers};
+}
+
+// The figure of whoever an agent's jail holds: a passenger as their ID card shows them, a driver as their
+// passport does (the one who was actually at the wheel).
+PersonLook occupantLook(const AgentDef& agent) {
+  return agent.isVehicle() ? lookOf(agent.driver.PassPort, {47, 52, 64, 255}) : lookOf(agent.IDCard, agent.trousers);
+}
+
+void buildPieces(SceneObject& root, const PreparedLevel& level) {
+  SceneObject& group = root.addChild("Pieces");
+  for (size_t i = 0; i < level.def.pieces.size(); ++i) {
+    const PieceDef& piece = level.def.pieces[i];
+    const ModelInfo& model = *findModel(piece.model);
+    SceneObject& obj = placed(group, piece.name, piece.at);
+    buildPieceModel(obj, model, {piece.size, piece.hasColour ? piece.colour : model.colour, level.signFaces[i]});
+    const Footprint fp = footprintOf(model, piece.size);
+    if (piece.walkable) obj.addComponent<engine::NavFloor>(piece.size.x, piece.size.z);
+    if (piece.blocks) addObstacle(obj, fp.size, fp.centre);
+    if (piece.solid) obj.addComponent<engine::BoxCollider>(fp.size, fp.centre);
+    obj.setActive(piece.active);
+  }
+}
+
+void buildGate(SceneObject& root, const LevelDef& def, BuiltLevel& out) {
+  SceneObject& gate = placed(root, "ScannerGate", def.gate.at);
+  gate.setTag("Scanner");
+  addTrigger(gate, def.gate.volume);
+  buildGateArch(gate);
+  for (const auto& [centre, size] : gatePostBoxes()) {
+    SceneObject& post = gate.addChild("PostBlock");
+    post.setLocalPosition(centre);
+    post.addComponent<engine::NavObstacle>(size);
+  }
+  for (bool green : {false, true}) {
+    SceneObject& light = gate.addChild(green ? "GreenLight" : "RedLight");
+    light.setLocalPosition(green ? kGreenLightSpot : kRedLightSpot);
+    buildGateLight(light, green);
+    light.setActive(false);
+    (green ? out.GreenLight : out.RedLight) = light;
+  }
+}
+
+void buildBodyScanner(SceneObject& root, const LevelDef& def, BuiltLevel& out) {
+  SceneObject& scanner = placed(root, "BodyScanner", def.bodyScanner.at);
+  scanner.setTag("Human Scan");
+  addTrigger(scanner, def.bodyScanner.volume);
+  buildBodyScannerFrame(scanner);
+  SceneObject& door = scanner.addChild("Door");
+  door.setLocalPosition({0, 0, 0.62f});
+  const std::pair<const char*, Verdict> panels[] = {
+      {"BlueDoor", Verdict::Neutral}, {"GreenDoor", Verdict::Clean}, {"RedDoor", Verdict::Wanted}};
+  for (const auto& [name, verdict] : panels) {
+    SceneObject& panel = door.addChild(name);
+    buildVerdictDoor(panel, verdict);
+    panel.setActive(verdict == Verdict::Neutral);
+    (verdict == Verdict::Neutral ? out.BlueDoor : verdict == Verdict::Clean ? out.GreenDoor : out.RedDoor) = panel;
+  }
+  // After its children: the animator finds "ScanBar" and "Door" when it binds.
+  scanner.addComponent<engine::Animator>(engine::makeBodyScannerController());
+}
+
+void buildDesk(SceneObject& root, const PreparedLevel& level, BuiltLevel& out) {
+  const DeskDef& def = level.def.desk;
+  SceneObject& desk = placed(root, "Desk", def.at);
+  out.desk = desk;
+  for (const VolumeDef& volume : def.volumes) addTrigger(desk, volume);
+  buildDeskTable(desk);
+  addObstacle(desk, kDeskFootprint, kDeskFootprintCentre);
+  SceneObject& laptop = placed(desk, "Laptop", def.laptop);
+  engine::MeshRenderer& screen = buildLaptop(laptop);
+  screen.material().setTexture(engine::Material::kEmissionMap, level.laptopIdle);
+  out.laptopScreen = screen;
+  for (bool approve : {true, false}) {
+    SceneObject& stamp = placed(desk, approve ? "Approve" : "Ban", def.stamps);
+    buildStamp(stamp, approve);
+    stamp.setActive(false);
+    (approve ? out.Approve : out.Ban) = stamp;
+  }
+}
+
+void buildBarrierObject(SceneObject& root, const LevelDef& def, BuiltLevel& out) {
+  SceneObject& barrier = placed(root, "Barrier", def.barrier.at);
+  buildBarrier(barrier, def.barrier.armLength);
+  out.barrier = barrier.addComponent<engine::Animator>(engine::makeBarrierController());
+}
+
+std::vector<Ref<SceneObject>> routeOf(const std::vector<std::string>& names, SceneObject& points) {
+  std::vector<Ref<SceneObject>> route;
+  for (const std::string& n : names) route.emplace_back(points.find(n));
+  return route;
+}
+
+void buildPassenger(SceneObject& obj, const AgentDef& agent, BuiltAgent& out) {
+  obj.setTag("AI");
+  buildPerson(obj, lookOf(agent.IDCard, agent.trousers));
+  obj.addComponent<engine::SphereCollider>(kPassengerRadius, kPassengerColliderCentre);
+  engine::NavAgentParams params;
+  params.speed = agent.speed;
+  params.acceleration = kPassengerAcceleration;
+  params.angularSpeed = 360;
+  params.radius = kPassengerRadius;
+  obj.addComponent<engine::NavAgentComponent>(params);
+  out.animator = obj.addComponent<engine::Animator>(engine::makePassengerController());
+}
+
+void buildVehicle(SceneObject& obj, const AgentDef& agent, BuiltAgent& out) {
+  obj.setTag("AI");
+  buildCarBody(obj, agent.colour);
+  // The body keeps out of the view ray's way (the ignore-raycast layer): the player inspects the doors and the
+  // driver, not the bodywork, and a ray through the cabin must not stop at the chassis.
+  obj.addComponent<engine::BoxCollider>(kCarBodySize, kCarBodyCentre).setLayer(engine::kIgnoreRaycastLayer);
+  for (const std::string& name : agent.doors) {
+    const DoorSlot slot = doorSlot(name);
+    SceneObject& door = obj.addChild(name);
+    door.setTag("Door");
+    door.setLocalPosition(slot.hinge);
+    buildCarDoor(door, agent.colour, slot.hinge.x < 0);
+    door.addComponent<engine::BoxCollider>(slot.colliderSize, slot.colliderCentre);
+    out.doors.emplace_back(door.addComponent<engine::Animator>(engine::makeDoorController(slot.openDegrees)));
+  }
+  SceneObject& driver = obj.addChild("Driver");
+  driver.setTag("Driver");
+  driver.setLocalPosition(driverSeat(agent.driverSide == Side::Left));
+  buildSeatedPerson(driver, lookOf(agent.driver.PassPort, {47, 52, 64, 255}));
+  driver.addComponent<engine::BoxCollider>(kDriverColliderSize, kDriverColliderCentre);
+  out.driver = driver;
+}
+
+void buildAgents(SceneObject& root, SceneObject& points, const PreparedLevel& level, BuiltLevel& out) {
+  SceneObject& group = root.addChild("Agents");
+  for (size_t i = 0; i < level.def.agents.size(); ++i) {
+    const AgentDef& agent = level.def.agents[i];
+    BuiltAgent a;
+    a.def = &agent;
+    SceneObject& obj = group.addChild(agent.name);
+    // Agents start on their first queue point, so the walk (or drive) there at level start is no walk at all.
+    obj.setLocalPosition(level.def.point(agent.points.front())->position);
+    a.object = obj;
+    a.points = routeOf(agent.points, points);
+    a.PlanePoints = routeOf(agent.PlanePoints, points);
+    a.ArrestPoints = routeOf(agent.ArrestPoints, points);
+    if (!agent.ScanPoint.empty()) a.ScanPoint = points.find(agent.ScanPoint);
+    if (!agent.TablePoint.empty()) a.TablePoint = points.find(agent.TablePoint);
+    a.IDCard = level.idCards[i];
+    a.passport = level.passports[i];
+    if (agent.isVehicle()) {
+      obj.setLocalRotation(engine::Quat::euler(0, vehicleYaw(level.def, agent), 0));
+      buildVehicle(obj, agent, a);
+    } else {
+      buildPassenger(obj, agent, a);
+    }
+    out.agents.push_back(std::move(a));
+  }
+}
+
+SceneObject& buildJails(SceneObject& root, const LevelDef& def) {
+  SceneObject& group = root.addChild("Jails");
+  for (const JailDef& jail : def.jails) {
+    SceneObject& cell = placed(group, jail.name, jail.at);
+    buildJailCell(cell);
+    if (!jail.occupant.empty()) {
+      SceneObject& occupant = cell.addChild("Occupant");
+      occupant.setLocalPosition({0, 0, -0.2f});
+      buildPerson(occupant, occupantLook(*def.agent(jail.occupant)));
+    }
+    cell.setActive(false);
+  }
+  return group;
+}
+
+void buildView(SceneObject& root, const ViewDef& view, BuiltLevel& out) {
+  SceneObject& eye = root.addChild("PlayerView");
+  eye.setLocalPosition(view.position);
+  // Pitch up is positive for the player; a positive turn about x tips +z down.
+  eye.setLocalRotation(engine::Quat::euler(-view.pitch, view.yaw, 0));
+  out.view = eye;
+}
+
+// The desk's buttons in the bottom 28% of the screen: Next in the middle with Arrest left of it and Pass right of
+// it, and the body scanner's pair above them. The gameplay screen's own buttons keep clear of this band.
+void buildLevelUi(SceneObject& root, BuiltLevel& out) {
+  SceneObject& ui = root.addChild("LevelUI");
+  makeCanvas(ui, 0);
+  out.levelUi = ui;
+  out.NextBtn = addButton(ui, "NextBtn", "Next", 0.42f, 0.03f, 0.58f, 0.12f);
+  out.ArrestBtn = addButton(ui, "ArrestBtn", "Arrest", 0.24f, 0.03f, 0.40f, 0.12f);
+  out.PassBtn = addButton(ui, "PassBtn", "Pass", 0.60f, 0.03f, 0.76f, 0.12f);
+  out.ScanArrestBtn = addButton(ui, "ScanArrestBtn", "Arrest", 0.32f, 0.15f, 0.49f, 0.25f);
+  out.TableBtn = addButton(ui, "TableBtn", "Send to Desk", 0.51f, 0.15f, 0.68f, 0.25f);
+  SceneObject& passport = ui.addChild("Passport");
+  place(passport, 0.80f, 0.03f, 0.97f, 0.26f);
+  out.Passport = passport.addComponent<engine::Image>();
+  for (SceneObject* hidden : {&out.ArrestBtn->object(), &out.PassBtn->object(), &out.ScanArrestBtn->object(),
+                              &out.TableBtn->object(), &passport})
+    hidden->setActive(false);
+}
+
+}  // namespace
+
+float vehicleYaw(const LevelDef& level, const AgentDef& agent) {
+  const Vec3 from = level.point(agent.points.front())->position;
+  const Vec3 to = level.point(agent.points.back())->position;
+  const Vec3 d = to - from;
+  if (std::abs(d.x) < 1e-3f && std::abs(d.z) < 1e-3f) return 0;
+  return std::atan2(d.x, d.z) * engine::kRadToDeg;
+}
+
+std::shared_ptr<const PreparedLevel> prepareLevel(std::string name, LevelDef def) {
+  auto level = std::make_shared<PreparedLevel>();
+  level->name = std::move(name);
+  for (const AgentDef& agent : def.agents) {
+    level->idCards.push_back(engine::drawIdCard(agent.IDCard.data("id")));
+    level->passports.push_back(agent.isVehicle() ? engine::drawPassport(agent.driver.PassPort.data("passport"))
+                                                 : nullptr);
+  }
+  for (const PieceDef& piece : def.pieces) {
+    const ModelInfo* model = findModel(piece.model);
+    level->signFaces.push_back(
+        model && model->takesText ? drawSignFace(piece.text, piece.hasColour ? piece.colour : model->colour) : nullptr);
+  }
+  level->laptopIdle = idleLaptopPicture();  // the one the desk puts back after each decision
+  level->def = std::move(def);
+  return level;
+}
+
+BuiltLevel buildLevel(SceneObject& root, const PreparedLevel& level, const LevelBehaviours* behaviours) {
+  const LevelDef& def = level.def;
+  BuiltLevel out;
+  out.level = &level;
+  out.root = root;
+  root.addComponent<engine::NavSurface>();
+  buildPieces(root, level);
+  SceneObject& points = root.addChild("Points");
+  for (const PointDef& p : def.points) {
+    SceneObject& obj = points.addChild(p.name);
+    obj.setLocalPosition(p.position);
+    out.wayPoints.emplace_back(obj);
+  }
+  buildGate(root, def, out);
+  buildBodyScanner(root, def, out);
+  buildDesk(root, level, out);
+  buildBarrierObject(root, def, out);
+  buildAgents(root, points, level, out);
+  SceneObject& jails = buildJails(root, def);
+  for (BuiltAgent& agent : out.agents)
+    if (!agent.def->jail.empty()) agent.jail = jails.find(agent.def->jail);
+  buildView(root, def.view, out);
+  buildLevelUi(root, out);
+  SceneObject& pieces = *root.find("Pieces");
+  for (const CutSceneAction& action : def.OnCutSceneEndEvent)
+    out.cutSceneActions.push_back({Ref<SceneObject>(pieces.find(action.target)), action.show});
+  if (behaviours) behaviours->attach(out);
+  return out;
+}
+
+engine::TemplateRef levelTemplate(std::shared_ptr<const PreparedLevel> level,
+                                  std::shared_ptr<const LevelBehaviours> behaviours) {
+  std::string name = level->name;
+  return engine::makeTemplate(std::move(name),
+                              [level, behaviours](SceneObject& root) { buildLevel(root, *level, behaviours.get()); });
+}
+
+engine::TemplateRef refusedLevelTemplate(std::string name, std::vector<std::string> lines) {
+  return engine::makeTemplate(std::move(name), [lines = std::move(lines)](SceneObject& root) {
+    for (const std::string& line : lines) root.world().log().error(line);
+  });
+}
+
+}  // namespace content

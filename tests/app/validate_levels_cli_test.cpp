@@ -1,0 +1,63 @@
+// checkpoint --validate-levels as a designer or CI runs it: one line per fault, a summary, the exit code.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "common/temp_dir.h"
+
+namespace {
+
+struct Outcome {
+  int exitCode;
+  std::string out;
+};
+
+Outcome validate(const testing_support::TempDir& scratch, const std::string& args) {
+  const auto out = scratch.path() / "stdout.txt";
+  const std::string cmd =
+      std::string("'") + CHECKPOINT_BINARY + "' --validate-levels " + args + " > '" + out.string() + "' 2>&1";
+  const int status = std::system(cmd.c_str());
+  std::ifstream f(out);
+  std::stringstream s;
+  s << f.rdbuf();
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, s.str()};
+}
+
+TEST(ValidateLevels, TheShippedLevelsPass) {
+  testing_support::TempDir scratch;
+  const Outcome r = validate(scratch, "");
+  EXPECT_EQ(r.exitCode, 0) << r.out;
+  EXPECT_NE(r.out.find("checked 10 levels in "), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(": no faults\n"), std::string::npos) << r.out;
+}
+
+TEST(ValidateLevels, ABrokenCopyFailsWithOneLinePerFaultAndASummary) {
+  testing_support::TempDir scratch, levels;
+  const std::filesystem::path shipped = std::filesystem::path(CHECKPOINT_ASSETS_DIR) / "levels";
+  std::filesystem::copy_file(shipped / "checkpoint.json", levels.path() / "checkpoint.json");
+  std::filesystem::copy_file(shipped / "level01.json", levels.path() / "level01.json");
+  nlohmann::json level = nlohmann::json::parse(std::ifstream(shipped / "level02.json"));
+  level["TotalPeople"] = 9;
+  level["agents"][0]["jail"] = "Nowhere";
+  std::ofstream(levels.path() / "level02.json") << level.dump(2);
+
+  const Outcome r = validate(scratch, "'" + levels.path().string() + "'");
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.out,
+            "level02.json: /agents/0/jail: no jail named \"Nowhere\" in \"jails\"\n"
+            "level02.json: /TotalPeople: TotalPeople is 9 but only 4 agents can reach a decision\n"
+            "checked 2 levels in " +
+                levels.path().string() + ": 2 faults in 1 file\n");
+}
+
+TEST(ValidateLevels, AFolderWithoutLevelsFails) {
+  testing_support::TempDir scratch, empty;
+  const Outcome r = validate(scratch, "'" + empty.path().string() + "'");
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.out, empty.path().string() + ": no level files (level01.json, level02.json, ...) in this folder\n" +
+                       "checked 0 levels in " + empty.path().string() + ": 1 fault in 1 file\n");
+}
+
+}  // namespace
