@@ -3,6 +3,7 @@
 // run between requests: only step, wait and waitfor advance frames, so a session is deterministic.
 #pragma once
 
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -18,6 +19,11 @@ class Automation {
   // {"ok":false,"error":...} and the game goes on.
   std::string handleLine(const std::string& line);
   nlohmann::json handle(const nlohmann::json& request);
+
+  // Writes the last presented frame as a PNG at the given path and returns "" or the reason it could not. The
+  // desktop runner sets one; headless has none, and {"op":"screenshot"} answers ok:false "no renderer".
+  using ScreenshotProvider = std::function<std::string(const std::string& path)>;
+  void setScreenshotProvider(ScreenshotProvider provider) { screenshot_ = std::move(provider); }
 
   // True once a quit request was answered: the runner quits.
   bool quitRequested() const { return quit_; }
@@ -43,10 +49,12 @@ class Automation {
   nlohmann::json opDialog(const nlohmann::json& r);
   nlohmann::json opSequences();
   nlohmann::json opQuit();
+  nlohmann::json opScreenshot(const nlohmann::json& r);
 
   Session& session_;
   bool quit_ = false;
   bool releaseEscapeAfterFrame_ = false;
+  ScreenshotProvider screenshot_;
 };
 
 }  // namespace app

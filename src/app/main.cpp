@@ -1,6 +1,5 @@
-// checkpoint: the game's binary. Headless for now; the desktop window comes with its renderer.
-#include <iostream>
-
+// checkpoint: the game's binary. A window by default; --headless runs it with no window and no sound device.
+#include "app/desktop_runner.h"
 #include "app/headless_runner.h"
 #include "app/options.h"
 
@@ -8,11 +7,5 @@ int main(int argc, char** argv) {
   int exitCode = 0;
   const auto options = app::parseOptions(argc, argv, exitCode);
   if (!options) return exitCode;
-  if (!options->headless) {
-    std::cerr << "checkpoint: this build has no desktop window yet.\n"
-                 "  Run it headless:        checkpoint --headless\n"
-                 "  Drive it with requests: checkpoint --headless --control   (see docs/automation.md)\n";
-    return 1;
-  }
-  return app::runHeadless(*options);
+  return options->headless ? app::runHeadless(*options) : app::runDesktop(*options);
 }

@@ -14,6 +14,8 @@ struct Options {
   std::string identifier = "com.tarnwick.checkpoint";
   std::string productName = "Checkpoint";
   bool offline = false;
+  int windowWidth = 1280;  // the desktop window's size at start (--window-size WxH)
+  int windowHeight = 720;
 };
 
 // Parses argv. On --help prints usage to stdout and sets exitCode 0; on a bad flag prints the reason and usage to
