@@ -41,11 +41,11 @@ struct LineQueue {
 }  // namespace
 
 std::unique_ptr<DesktopGame> DesktopGame::open(SessionConfig config, const platform::WindowConfig& windowConfig,
-                                               bool* noDisplay, std::string* why) {
+                                               platform::DesktopWindow::Failure* windowFailure, std::string* why) {
   std::unique_ptr<DesktopGame> g(new DesktopGame);
   platform::DesktopWindow::Failure failure = platform::DesktopWindow::Failure::None;
   g->window_ = platform::DesktopWindow::open(windowConfig, &failure, why);
-  if (noDisplay) *noDisplay = failure == platform::DesktopWindow::Failure::NoDisplay;
+  if (windowFailure) *windowFailure = failure;
   if (!g->window_) return nullptr;
   g->renderer_ = platform::FrameRenderer::create(*g->window_, why);
   if (!g->renderer_) return nullptr;
@@ -199,10 +199,10 @@ int runDesktop(const Options& options) {
   window.height = options.windowHeight;
   // Stepped frames are drawn as fast as requests come; waiting for the screen would only slow a driver down.
   window.vsync = !options.control;
-  bool noDisplay = false;
-  auto game = DesktopGame::open(config, window, &noDisplay, &error);
+  platform::DesktopWindow::Failure failure = platform::DesktopWindow::Failure::None;
+  auto game = DesktopGame::open(config, window, &failure, &error);
   if (!game) {
-    if (noDisplay)
+    if (failure == platform::DesktopWindow::Failure::NoDisplay)
       std::cerr << "checkpoint: no display found (" << error << "); run it headless with 'checkpoint --headless' "
                 << "(add --control to drive it, see docs/automation.md)\n";
     else

@@ -32,10 +32,11 @@ class DesktopGame {
  public:
   static constexpr int kCatchUp = 5;
 
-  // Opens the window, the renderer and the sound device, then the session. Null with the reason (and whether it
-  // was for want of a display) when the window or the renderer cannot be made.
-  static std::unique_ptr<DesktopGame> open(SessionConfig session, const platform::WindowConfig& window, bool* noDisplay,
-                                           std::string* why);
+  // Opens the window, the renderer and the sound device, then the session. Null with the reason when the window
+  // or the renderer cannot be made; `windowFailure` says whether the window itself failed (no display, no GL
+  // context) or stays None when it was the renderer.
+  static std::unique_ptr<DesktopGame> open(SessionConfig session, const platform::WindowConfig& window,
+                                           platform::DesktopWindow::Failure* windowFailure, std::string* why);
   ~DesktopGame();
   DesktopGame(const DesktopGame&) = delete;
   DesktopGame& operator=(const DesktopGame&) = delete;

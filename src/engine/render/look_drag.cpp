@@ -34,11 +34,11 @@ void LookDrag::drag(Vec2 deltaPixels, float screenHeight) {
   if (!isActiveAndEnabled() || !(screenHeight > 0)) return;
   if (!std::isfinite(deltaPixels.x) || !std::isfinite(deltaPixels.y)) return;
   const float perPixel = degreesPerScreenHeight / screenHeight;
-  float nextYaw = yaw() + deltaPixels.x * perPixel;
-  if (yawRange < 180) {
-    const float off = std::clamp(angleDelta(nextYaw, centreYaw_), -yawRange, yawRange);
-    nextYaw = centreYaw_ + off;
-  }
+  // Measured from the centre and clamped before any wrapping, so that one long drag cannot swing round past the
+  // limit to the far side.
+  float off = angleDelta(yaw(), centreYaw_) + deltaPixels.x * perPixel;
+  if (yawRange < 180) off = std::clamp(off, -yawRange, yawRange);
+  const float nextYaw = centreYaw_ + off;
   const float lo = std::min(minPitch, maxPitch), hi = std::max(minPitch, maxPitch);
   const float nextPitch = std::clamp(pitch() - deltaPixels.y * perPixel, lo, hi);
   object().setLocalRotation(Quat::euler(nextPitch, nextYaw, 0));

@@ -20,7 +20,7 @@ struct Builder {
   // left out.
   void triangle(Vec3 a, Vec3 b, Vec3 c, Vec2 ua, Vec2 ub, Vec2 uc) {
     const Vec3 n = cross(b - a, c - a);
-    if (length(n) < 1e-9f) return;
+    if (length(n) <= 1e-6f * length(b - a) * length(c - a)) return;
     const Vec3 unit = normalized(n);
     mesh.vertices.push_back({a, unit, ua});
     mesh.vertices.push_back({b, unit, ub});
@@ -93,7 +93,9 @@ void hemisphereProfile(std::vector<ProfilePoint>& out, float centreY, float from
   for (int j = 0; j <= rings; ++j) {
     const float t = float(j) / float(rings);
     const float phi = fromAngle + (toAngle - fromAngle) * t;
-    out.push_back({0.5f * std::sin(phi), centreY + 0.5f * std::cos(phi), vFrom + (vTo - vFrom) * t});
+    // sin(pi) is not quite 0 in floats: the poles are put on the axis exactly, so their slivers are dropped.
+    const float radius = (phi <= 0 || phi >= kPi) ? 0.0f : 0.5f * std::sin(phi);
+    out.push_back({radius, centreY + 0.5f * std::cos(phi), vFrom + (vTo - vFrom) * t});
   }
 }
 

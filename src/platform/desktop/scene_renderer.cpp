@@ -329,9 +329,10 @@ void SceneRenderer::draw(const engine::World& world, const PixelBox& area, const
     if (solid && height > -0.05f && height < kMaxBlobHeight && hi.x - lo.x < kMaxBlobFootprint &&
         hi.z - lo.z < kMaxBlobFootprint) {
       const float fade = 1.0f - std::max(height, 0.0f) / kMaxBlobHeight;
+      // A little wider than the footprint, so that the soft edge shows around what stands on it.
       blobs_.push_back({{(lo.x + hi.x) * 0.5f, lighting_.groundHeight, (lo.z + hi.z) * 0.5f},
-                        {(hi.x - lo.x) * 0.6f + 0.06f, (hi.z - lo.z) * 0.6f + 0.06f},
-                        0.42f * fade * fade});
+                        {(hi.x - lo.x) * 0.7f + 0.12f, (hi.z - lo.z) * 0.7f + 0.12f},
+                        0.5f * fade * fade});
     }
   }
   stats_.drawn = items.size();
