@@ -121,7 +121,7 @@ SceneObject& buildShowcase(engine::World& world, const ShowcaseOptions& options)
     passenger(root, "AtDesk", {0, 0, 4.3f}, {70, 110, 190, 255}, 180);
 
     // A plain red box in the open, in view of the camera: the smoke test looks for it where it projects.
-    piece(root, "RedBox", MeshShape::box({0.8f, 0.8f, 0.8f}), {220, 30, 30, 255}, {2.0f, 0.4f, 6.5f});
+    piece(root, "RedBox", MeshShape::box({0.8f, 0.8f, 0.8f}), {220, 30, 30, 255}, {-2.2f, 0.4f, 6.5f});
 
     // The vehicle lane: a car with its driver and a barrier.
     SceneObject& car = group(root, "Car", {-7, 0, 8});

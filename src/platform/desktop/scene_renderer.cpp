@@ -95,7 +95,7 @@ in float vStrength;
 out vec4 fragColour;
 void main() {
   float d = length(vLocal);
-  float a = vStrength * (1.0 - smoothstep(0.25, 1.0, d));
+  float a = vStrength * (1.0 - smoothstep(0.5, 1.0, d));
   fragColour = vec4(0.0, 0.0, 0.0, a);
 }
 )";
@@ -331,7 +331,7 @@ void SceneRenderer::draw(const engine::World& world, const PixelBox& area, const
       const float fade = 1.0f - std::max(height, 0.0f) / kMaxBlobHeight;
       // A little wider than the footprint, so that the soft edge shows around what stands on it.
       blobs_.push_back({{(lo.x + hi.x) * 0.5f, lighting_.groundHeight, (lo.z + hi.z) * 0.5f},
-                        {(hi.x - lo.x) * 0.7f + 0.12f, (hi.z - lo.z) * 0.7f + 0.12f},
+                        {(hi.x - lo.x) * 0.625f + 0.15f, (hi.z - lo.z) * 0.625f + 0.15f},
                         0.5f * fade * fade});
     }
   }
