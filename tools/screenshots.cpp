@@ -18,16 +18,11 @@ namespace {
 namespace fs = std::filesystem;
 
 std::unique_ptr<app::DesktopGame> openGame(const fs::path& data, int width, int height) {
-  std::filesystem::create_directories(data);
-  app::SessionConfig config;
-  config.dataDir = data;
-  config.logToStderr = false;
   platform::WindowConfig window;
   window.width = width;
   window.height = height;
-  window.vsync = false;
   std::string why;
-  auto game = app::DesktopGame::open(config, window, nullptr, &why);
+  auto game = app::DesktopGame::openDriven(data, window, nullptr, &why);
   if (!game) std::cerr << "checkpoint-screenshots: " << why << "\n";
   return game;
 }

@@ -66,6 +66,20 @@ std::unique_ptr<DesktopGame> DesktopGame::open(SessionConfig config, const platf
   return g;
 }
 
+std::unique_ptr<DesktopGame> DesktopGame::openDriven(const std::filesystem::path& dataDir,
+                                                     platform::WindowConfig window,
+                                                     platform::DesktopWindow::Failure* windowFailure, std::string* why,
+                                                     std::filesystem::path moviesDir) {
+  std::error_code ec;
+  std::filesystem::create_directories(dataDir, ec);
+  SessionConfig config;
+  config.dataDir = dataDir;
+  config.logToStderr = false;
+  config.moviesDir = std::move(moviesDir);
+  window.vsync = false;
+  return open(config, window, windowFailure, why);
+}
+
 DesktopGame::~DesktopGame() = default;
 
 void DesktopGame::start() {

@@ -37,6 +37,11 @@ class DesktopGame {
   // context) or stays None when it was the renderer.
   static std::unique_ptr<DesktopGame> open(SessionConfig session, const platform::WindowConfig& window,
                                            platform::DesktopWindow::Failure* windowFailure, std::string* why);
+  // The game as tools, benchmarks and tests drive it frame by frame: on its own data directory (made when
+  // missing), its log kept but not printed, frames drawn without waiting for the screen.
+  static std::unique_ptr<DesktopGame> openDriven(const std::filesystem::path& dataDir, platform::WindowConfig window,
+                                                 platform::DesktopWindow::Failure* windowFailure, std::string* why,
+                                                 std::filesystem::path moviesDir = {});
   ~DesktopGame();
   DesktopGame(const DesktopGame&) = delete;
   DesktopGame& operator=(const DesktopGame&) = delete;

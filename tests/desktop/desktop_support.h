@@ -59,18 +59,13 @@ class DesktopFixture : public ::testing::Test {
 
   void open(int width, int height, std::filesystem::path moviesDir = {}) {
     game_.reset();
-    app::SessionConfig config;
-    config.dataDir = dir_.path() / ("data-" + std::to_string(++launches_));
-    std::filesystem::create_directories(config.dataDir);
-    config.logToStderr = false;
-    config.moviesDir = std::move(moviesDir);
     platform::WindowConfig window;
     window.width = width;
     window.height = height;
-    window.vsync = false;
     platform::DesktopWindow::Failure failure = platform::DesktopWindow::Failure::None;
     std::string why;
-    game_ = app::DesktopGame::open(config, window, &failure, &why);
+    game_ = app::DesktopGame::openDriven(dir_.path() / ("data-" + std::to_string(++launches_)), window, &failure, &why,
+                                         std::move(moviesDir));
     if (!game_ && failure != platform::DesktopWindow::Failure::None)
       GTEST_SKIP() << "no OpenGL ES 3 or GL 3.3 context can be made here, so the window is not tested: " << why;
     ASSERT_TRUE(game_) << why;

@@ -75,6 +75,7 @@ TEST(TextLayout, AWordWiderThanTheBoxBreaksBetweenCharactersAndNewlinesAlwaysBre
 }
 
 struct AlignCase {
+  const char* name;
   TextAlignment alignment;
   int horizontal;  // -1 left, 0 centre, 1 right
   int vertical;    // 1 top, 0 middle, -1 bottom
@@ -100,14 +101,15 @@ TEST_P(TextAlign, PlacesTheBlockAndEachLineInItsBox) {
   for (const auto& g : layout.glyphs) EXPECT_EQ(g.baseline, std::round(g.baseline)) << "baselines on whole pixels";
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, TextAlign,
-                         testing::Values(AlignCase{TextAlignment::TopLeft, -1, 1}, AlignCase{TextAlignment::Top, 0, 1},
-                                         AlignCase{TextAlignment::TopRight, 1, 1},
-                                         AlignCase{TextAlignment::Left, -1, 0}, AlignCase{TextAlignment::Center, 0, 0},
-                                         AlignCase{TextAlignment::Right, 1, 0},
-                                         AlignCase{TextAlignment::BottomLeft, -1, -1},
-                                         AlignCase{TextAlignment::Bottom, 0, -1},
-                                         AlignCase{TextAlignment::BottomRight, 1, -1}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, TextAlign,
+    testing::Values(AlignCase{"TopLeft", TextAlignment::TopLeft, -1, 1}, AlignCase{"Top", TextAlignment::Top, 0, 1},
+                    AlignCase{"TopRight", TextAlignment::TopRight, 1, 1}, AlignCase{"Left", TextAlignment::Left, -1, 0},
+                    AlignCase{"Center", TextAlignment::Center, 0, 0}, AlignCase{"Right", TextAlignment::Right, 1, 0},
+                    AlignCase{"BottomLeft", TextAlignment::BottomLeft, -1, -1},
+                    AlignCase{"Bottom", TextAlignment::Bottom, 0, -1},
+                    AlignCase{"BottomRight", TextAlignment::BottomRight, 1, -1}),
+    [](const testing::TestParamInfo<AlignCase>& c) { return std::string(c.param.name); });
 
 TEST(TextLayout, RichTextTagsChangeFaceColourAndSize) {
   const TextLayout layout = lay("<b>Wanted</b> <color=#FF0000>now</color> <size=40>BIG</size>", 1000);

@@ -53,18 +53,18 @@ struct ProfilePoint {
 Vec3 around(float radius, float y, float angle) { return {radius * std::sin(angle), y, radius * std::cos(angle)}; }
 
 // Turns the profile (top to bottom) about y. Facets face outwards whatever the profile's slope.
-void lathe(Builder& b, const std::vector<ProfilePoint>& profile) {
+void lathe(Builder& b, const std::vector<ProfilePoint>& profile, int segments) {
   for (size_t j = 0; j + 1 < profile.size(); ++j) {
     const ProfilePoint& top = profile[j];
     const ProfilePoint& bottom = profile[j + 1];
     if (top.y == bottom.y && top.radius == bottom.radius) continue;  // a band of no height
-    for (int i = 0; i < kRoundSegments; ++i) {
-      const float a0 = 2 * kPi * float(i) / kRoundSegments;
-      const float a1 = 2 * kPi * float(i + 1) / kRoundSegments;
+    for (int i = 0; i < segments; ++i) {
+      const float a0 = 2 * kPi * float(i) / float(segments);
+      const float a1 = 2 * kPi * float(i + 1) / float(segments);
       // The angle turns from +z towards +x, which is leftwards to someone looking at the side: u runs the other
       // way so that the texture is not mirrored.
-      const float u0 = 1 - float(i) / kRoundSegments;
-      const float u1 = 1 - float(i + 1) / kRoundSegments;
+      const float u0 = 1 - float(i) / float(segments);
+      const float u1 = 1 - float(i + 1) / float(segments);
       const Vec3 t0 = around(top.radius, top.y, a0), t1 = around(top.radius, top.y, a1);
       const Vec3 b0 = around(bottom.radius, bottom.y, a0), b1 = around(bottom.radius, bottom.y, a1);
       b.triangle(t0, b1, t1, {u0, top.v}, {u1, bottom.v}, {u1, top.v});
@@ -74,12 +74,12 @@ void lathe(Builder& b, const std::vector<ProfilePoint>& profile) {
 }
 
 // A flat round cap at height y, facing up (+1) or down (-1), mapped like the box's top or bottom face.
-void cap(Builder& b, float y, float facing) {
+void cap(Builder& b, float y, float facing, int segments) {
   const Vec3 centre{0, y, 0};
   auto uvOf = [facing](Vec3 p) { return Vec2{0.5f + facing * p.x, 0.5f - p.z}; };
-  for (int i = 0; i < kRoundSegments; ++i) {
-    const Vec3 p0 = around(0.5f, y, 2 * kPi * float(i) / kRoundSegments);
-    const Vec3 p1 = around(0.5f, y, 2 * kPi * float(i + 1) / kRoundSegments);
+  for (int i = 0; i < segments; ++i) {
+    const Vec3 p0 = around(0.5f, y, 2 * kPi * float(i) / float(segments));
+    const Vec3 p1 = around(0.5f, y, 2 * kPi * float(i + 1) / float(segments));
     if (facing > 0)
       b.triangle(centre, p0, p1, uvOf(centre), uvOf(p0), uvOf(p1));
     else
@@ -117,7 +117,9 @@ Vec3 MeshData::boundsMax() const {
   return hi;
 }
 
-MeshData buildUnitMesh(MeshKind kind, float aspect) {
+MeshData buildUnitMesh(MeshKind kind, float aspect, Tessellation detail) {
+  const int segments = std::max(3, detail.segments);
+  const int rings = std::max(2, detail.rings / 2 * 2);
   Builder b;
   switch (kind) {
     case MeshKind::Box:
@@ -131,14 +133,14 @@ MeshData buildUnitMesh(MeshKind kind, float aspect) {
       break;
     }
     case MeshKind::Cylinder:
-      lathe(b, {{0.5f, 0.5f, 0}, {0.5f, -0.5f, 1}});
-      cap(b, 0.5f, 1);
-      cap(b, -0.5f, -1);
+      lathe(b, {{0.5f, 0.5f, 0}, {0.5f, -0.5f, 1}}, segments);
+      cap(b, 0.5f, 1, segments);
+      cap(b, -0.5f, -1, segments);
       break;
     case MeshKind::Sphere: {
       std::vector<ProfilePoint> profile;
-      hemisphereProfile(profile, 0, 0, kPi, kSphereRings, 0, 1);
-      lathe(b, profile);
+      hemisphereProfile(profile, 0, 0, kPi, rings, 0, 1);
+      lathe(b, profile, segments);
       break;
     }
     case MeshKind::Capsule: {
@@ -146,9 +148,10 @@ MeshData buildUnitMesh(MeshKind kind, float aspect) {
       const float height = std::max(aspect, 1.0f);
       const float vTop = 0.5f / height, vBottom = 1 - 0.5f / height;  // where the caps meet the straight part
       std::vector<ProfilePoint> profile;
-      hemisphereProfile(profile, half, 0, kPi / 2, kSphereRings / 2, 0, vTop);
-      hemisphereProfile(profile, -half, kPi / 2, kPi, kSphereRings / 2, vBottom, 1);
-      lathe(b, profile);  // the equators' bands of no height are skipped; the straight part is the band between
+      hemisphereProfile(profile, half, 0, kPi / 2, rings / 2, 0, vTop);
+      hemisphereProfile(profile, -half, kPi / 2, kPi, rings / 2, vBottom, 1);
+      lathe(b, profile,
+            segments);  // the equators' bands of no height are skipped; the straight part is the band between
       break;
     }
   }
@@ -180,8 +183,8 @@ Mat4 unitMeshTransform(const MeshShape& shape) {
   return Mat4::translation(shape.centre) * Mat4::scaling(scale);
 }
 
-MeshData buildMesh(const MeshShape& shape) {
-  MeshData mesh = buildUnitMesh(shape.kind, capsuleAspect(shape));
+MeshData buildMesh(const MeshShape& shape, Tessellation detail) {
+  MeshData mesh = buildUnitMesh(shape.kind, capsuleAspect(shape), detail);
   const Mat4 m = unitMeshTransform(shape);
   const Mat4 normals = m.inverse().transposed();
   for (MeshVertex& v : mesh.vertices) {

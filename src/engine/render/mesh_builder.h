@@ -40,16 +40,22 @@ struct MeshData {
 };
 
 // Facets around a cylinder, capsule or sphere, and rings from pole to pole of a sphere (a capsule's two caps
-// share kSphereRings between them).
+// share the rings between them), at full detail. The renderer draws pieces that are small on screen with fewer
+// (a passenger at the back of the hall does not need 2,000 triangles).
 constexpr int kRoundSegments = 20;
 constexpr int kSphereRings = 12;
 
+struct Tessellation {
+  int segments = kRoundSegments;  // at least 3
+  int rings = kSphereRings;       // at least 2, even
+};
+
 // The shape's mesh in its object's local space: sizes and centre applied.
-MeshData buildMesh(const MeshShape& shape);
+MeshData buildMesh(const MeshShape& shape, Tessellation detail = {});
 
 // The mesh of unit size that the renderer shares between shapes of one kind: a box and a plane 1 on each side, a
 // cylinder and a sphere 1 across and 1 high, all centred on the origin. A capsule is 1 across and `aspect` high.
-MeshData buildUnitMesh(MeshKind kind, float capsuleAspect = 2);
+MeshData buildUnitMesh(MeshKind kind, float capsuleAspect = 2, Tessellation detail = {});
 // Maps the unit mesh onto `shape`: its centre and size (a capsule scales uniformly by its diameter).
 Mat4 unitMeshTransform(const MeshShape& shape);
 // The proportions a capsule's unit mesh is built for: height over diameter, rounded to hundredths so that

@@ -2,6 +2,7 @@
 #include "platform/desktop/desktop_movie_player.h"
 
 #include <SDL.h>
+#include <malloc.h>
 
 #include <chrono>
 #include <thread>
@@ -61,6 +62,9 @@ bool DesktopMoviePlayer::play(const std::filesystem::path& file, std::string* wh
     more = decoder->next(frame, &error);
   }
   glDeleteTextures(1, &texture);
+  decoder.reset();
+  // The decoder's pools are freed now; hand the pages back rather than keep them for the rest of the game.
+  malloc_trim(0);
   // A video that breaks off part-way has still been shown; the rest is not worth holding the player for.
   return true;
 }

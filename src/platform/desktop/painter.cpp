@@ -13,9 +13,9 @@ using engine::Vec2;
 
 namespace {
 
-constexpr int kAtlasSize = 2048;
-constexpr int kDisc = 64;        // the corner disc's side in texels
-constexpr int kFirstShelf = 72;  // shelves of glyphs start below the disc, the blurred disc and the white block
+constexpr int kAtlasSize = 1024;  // glyphs of every size the screens use fit with room to spare
+constexpr int kDisc = 64;         // the corner disc's side in texels
+constexpr int kFirstShelf = 72;   // shelves of glyphs start below the disc, the blurred disc and the white block
 
 constexpr const char* kVertex = R"(
 layout(location = 0) in vec2 aPosition;

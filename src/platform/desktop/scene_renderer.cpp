@@ -199,12 +199,15 @@ SceneRenderer::SceneRenderer()
 
 SceneRenderer::~SceneRenderer() { glDeleteTextures(1, &whiteTexture_); }
 
-SceneRenderer::Mesh& SceneRenderer::mesh(engine::MeshKind kind, float capsuleAspect) {
-  const std::pair<int, int> key{int(kind), int(std::lround(capsuleAspect * 100))};
+SceneRenderer::Mesh& SceneRenderer::mesh(engine::MeshKind kind, float capsuleAspect, int detail) {
+  const bool round = kind != engine::MeshKind::Box && kind != engine::MeshKind::Plane;
+  if (!round) detail = 0;
+  const std::tuple<int, int, int> key{int(kind), int(std::lround(capsuleAspect * 100)), detail};
   auto& slot = meshes_[key];
   if (slot) return *slot;
   slot = std::make_unique<Mesh>();
-  const engine::MeshData data = engine::buildUnitMesh(kind, capsuleAspect);
+  static constexpr engine::Tessellation kDetail[kDetailLevels] = {{}, {12, 8}, {8, 4}};
+  const engine::MeshData data = engine::buildUnitMesh(kind, capsuleAspect, kDetail[detail]);
   std::vector<float> packed;
   packed.reserve(data.vertices.size() * 8);
   for (const engine::MeshVertex& v : data.vertices) {
@@ -281,6 +284,7 @@ void SceneRenderer::draw(const engine::World& world, const PixelBox& area, const
   const float aspect = float(area.width) / float(area.height);
   const Mat4 viewProjection = view.projectionMatrix(aspect) * view.viewMatrix();
   const Frustum frustum(viewProjection);
+  const float tanHalfFov = std::tan(view.fieldOfView * engine::kDegToRad * 0.5f);
 
   std::vector<Item>& items = items_;
   items.clear();
@@ -290,10 +294,16 @@ void SceneRenderer::draw(const engine::World& world, const PixelBox& area, const
     const engine::MeshShape& shape = r->shape();
     const Mat4 objectMatrix = worldMatrix(r->object());
     const Mat4 m = objectMatrix * engine::unitMeshTransform(shape);
-    Mesh& unit = mesh(shape.kind, engine::capsuleAspect(shape));
     const Vec3 centre{m.at(0, 3), m.at(1, 3), m.at(2, 3)};
-    const float radius = unit.radius * maxColumnLength(m);
+    // Unit meshes fit in the unit cube's sphere, but for a capsule, which is as long as its proportions.
+    const float unitRadius =
+        shape.kind == engine::MeshKind::Capsule ? std::max(0.87f, 0.5f * engine::capsuleAspect(shape) + 0.01f) : 0.87f;
+    const float radius = unitRadius * maxColumnLength(m);
     if (!frustum.sees(centre, radius)) continue;
+    const float distance = engine::distance(centre, view.position);
+    const float onScreen = radius * float(area.height) / (std::max(distance, 1e-3f) * tanHalfFov);
+    const int detail = onScreen >= 40 ? 0 : onScreen >= 12 ? 1 : 2;
+    Mesh& unit = mesh(shape.kind, engine::capsuleAspect(shape), detail);
     const auto& material = r->material();
     const auto colour = material.colour();
     Item item{&unit,
@@ -301,7 +311,7 @@ void SceneRenderer::draw(const engine::World& world, const PixelBox& area, const
               textures_.get(material.texture(engine::Material::kEmissionMap)),
               m.determinant3() < 0,
               colour.a < 255,
-              engine::distance(centre, view.position),
+              distance,
               {}};
     for (int row = 0; row < 3; ++row)
       for (int c = 0; c < 4; ++c) item.instance.model[row * 4 + c] = m.at(row, c);
@@ -338,10 +348,12 @@ void SceneRenderer::draw(const engine::World& world, const PixelBox& area, const
   stats_.drawn = items.size();
   stats_.blobs = blobs_.size();
 
-  // Opaque pieces grouped by what a draw call shares; see-through ones farthest first.
+  // Opaque pieces grouped by what a draw call shares, nearest first within a group (what is hidden behind them is
+  // then rejected by the depth test before it is shaded); see-through ones farthest first.
   auto opaqueEnd = std::stable_partition(items.begin(), items.end(), [](const Item& i) { return !i.transparent; });
   std::sort(items.begin(), opaqueEnd, [](const Item& a, const Item& b) {
-    return std::tie(a.mesh, a.albedo, a.emission, a.mirrored) < std::tie(b.mesh, b.albedo, b.emission, b.mirrored);
+    return std::tie(a.mesh, a.albedo, a.emission, a.mirrored, a.distance) <
+           std::tie(b.mesh, b.albedo, b.emission, b.mirrored, b.distance);
   });
   std::sort(opaqueEnd, items.end(), [](const Item& a, const Item& b) { return a.distance > b.distance; });
   instances_.clear();

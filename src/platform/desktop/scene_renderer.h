@@ -13,12 +13,16 @@
 //
 // Blob shadows: a soft dark ellipse on the ground (y = groundHeight) under each piece that stands on or near it
 // and is small enough to be an object rather than a floor or a wall: its footprint at most kMaxBlobFootprint
-// across, its bottom within kMaxBlobHeight above the ground. Higher pieces cast fainter blobs; overlapping blobs
-// darken more, as the shade under a crowd does.
+// across, its bottom within kMaxBlobHeight above the ground (a passenger's legs cast it, not their arms). Pieces
+// a little off the ground cast fainter blobs; overlapping blobs darken more, as the shade under a crowd does.
+//
+// Round shapes far away are drawn with fewer facets (kDetailLevels, by their size on screen): the hall's back
+// rows look the same and cost a tenth of the triangles, which is most of a software renderer's frame.
 #pragma once
 
 #include <map>
 #include <memory>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -43,7 +47,9 @@ struct SceneLighting {
 class SceneRenderer {
  public:
   static constexpr float kMaxBlobFootprint = 4.5f;
-  static constexpr float kMaxBlobHeight = 2.5f;
+  static constexpr float kMaxBlobHeight = 0.6f;
+  // Facets of round shapes by their diameter on screen: at least 80 pixels, at least 24, and smaller.
+  static constexpr int kDetailLevels = 3;
 
   // Needs the window's GL context current; throws std::runtime_error if its shaders do not build.
   SceneRenderer();
@@ -81,13 +87,13 @@ class SceneRenderer {
     float strength;
   };
 
-  Mesh& mesh(engine::MeshKind kind, float capsuleAspect);
+  Mesh& mesh(engine::MeshKind kind, float capsuleAspect, int detail);
   void bindInstances(size_t first);
   void drawBatches(const std::vector<Batch>& batches, bool transparent);
 
   ShaderProgram meshProgram_;
   ShaderProgram blobProgram_;
-  std::map<std::pair<int, int>, std::unique_ptr<Mesh>> meshes_;
+  std::map<std::tuple<int, int, int>, std::unique_ptr<Mesh>> meshes_;
   GlBuffer instanceBuffer_;
   GlBuffer blobQuad_;
   GlBuffer blobInstances_;

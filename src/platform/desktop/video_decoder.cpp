@@ -60,6 +60,9 @@ std::unique_ptr<VideoDecoder> VideoDecoder::open(const std::filesystem::path& fi
   s.codec = avcodec_alloc_context3(codec);
   if (!s.codec) return fail("out of memory");
   if (int e = avcodec_parameters_to_context(s.codec, stream->codecpar); e < 0) return fail(errorText(e));
+  // A brand video is small: two decoding threads keep far ahead of its frame rate, where one per core (FFmpeg's
+  // default) would cost a frame pool and a context per thread for nothing.
+  s.codec->thread_count = 2;
   if (int e = avcodec_open2(s.codec, codec, nullptr); e < 0) return fail(errorText(e));
   if (s.codec->width <= 0 || s.codec->height <= 0) return fail("the video has no picture size");
   s.timeBase = av_q2d(stream->time_base);

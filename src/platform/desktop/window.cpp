@@ -161,7 +161,12 @@ void DesktopWindow::toggleFullscreen() {
   SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 }
 
-void DesktopWindow::present() { SDL_GL_SwapWindow(window_); }
+void DesktopWindow::present() {
+  SDL_GL_SwapWindow(window_);
+  if (presented_++ == 0) firstPresent_ = std::chrono::steady_clock::now();
+}
+
+void DesktopWindow::finish() { gl::glFinish(); }
 
 std::vector<std::uint8_t> DesktopWindow::readPixels() const {
   const int w = drawableWidth(), h = drawableHeight();

@@ -7,6 +7,7 @@
 // is in that area's pixels, origin bottom-left, so drawing and hit testing share one coordinate space.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -66,6 +67,11 @@ class DesktopWindow {
   void toggleFullscreen();
   bool fullscreen() const { return fullscreen_; }
   void present();
+  // Waits until the GPU has done everything asked of it (benchmarks time whole frames with it).
+  void finish();
+  // Frames presented so far, and when the first one was (for the start-up benchmark).
+  std::uint64_t presentedFrames() const { return presented_; }
+  std::chrono::steady_clock::time_point firstPresentTime() const { return firstPresent_; }
 
   // The drawable's pixels as RGBA rows, top row first, read from the frame being drawn (before present()).
   std::vector<std::uint8_t> readPixels() const;
@@ -86,6 +92,8 @@ class DesktopWindow {
   int samples_ = 0;
   std::string description_;
   std::string videoDriver_;
+  std::uint64_t presented_ = 0;
+  std::chrono::steady_clock::time_point firstPresent_;
 };
 
 }  // namespace platform

@@ -140,3 +140,29 @@ TEST(MeshBuilder, UnitMeshesMapOntoTheirShapes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MeshBuilder, CoarserDetailKeepsShapesClosedAndFacingOut) {
+  // The renderer's far-away detail levels: fewer facets, the same rules.
+  for (engine::Tessellation detail : {engine::Tessellation{12, 8}, engine::Tessellation{8, 4}}) {
+    const size_t n = size_t(detail.segments), r = size_t(detail.rings);
+    const struct {
+      MeshShape shape;
+      size_t triangles;
+    } cases[] = {{MeshShape::sphere(1), 2 * n * (r - 1)},
+                 {MeshShape::capsule(0.4f, 1.7f), 2 * n * r},
+                 {MeshShape::cylinder(0.5f, 1), 4 * n}};
+    for (const auto& c : cases) {
+      const MeshData mesh = buildMesh(c.shape, detail);
+      EXPECT_EQ(mesh.triangleCount(), c.triangles) << engine::meshKindName(c.shape.kind) << " " << n << "x" << r;
+      for (size_t t = 0; t < mesh.triangleCount(); ++t) {
+        const MeshVertex* v = &mesh.vertices[t * 3];
+        const Vec3 centroid = (v[0].position + v[1].position + v[2].position) / 3.0f;
+        ASSERT_GT(engine::dot(v[0].normal, centroid), 0.0f) << engine::meshKindName(c.shape.kind) << " " << t;
+      }
+    }
+  }
+}
+
+}  // namespace
