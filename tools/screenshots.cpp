@@ -10,6 +10,7 @@
 #include "app/desktop_runner.h"
 #include "content/showcase.h"
 #include "engine/ui/widgets.h"
+#include "platform/desktop/debug_overlay.h"
 #include "platform/desktop/pointer_router.h"
 #include "platform/headless/headless_dialogs.h"
 
@@ -123,7 +124,14 @@ int main(int argc, char** argv) {
     auto game = openGame(data / "menu", 1280, 720);
     if (!game) return 1;
     game->start();
-    for (int i = 0; i < 60 * 4; ++i) game->stepFrame();
+    for (int i = 0; i < 60 * 2; ++i) game->stepFrame();
+    ok &= shoot(*game, out / "loading.png");
+    // The debug overlay over the loading cover: its sequence is live and the log has the start-up's lines.
+    game->debugOverlay().toggle();
+    for (int i = 0; i < 5; ++i) game->present();  // frame times are averaged over the frames drawn
+    ok &= shoot(*game, out / "debug_overlay.png");
+    game->debugOverlay().toggle();
+    for (int i = 0; i < 60 * 2; ++i) game->stepFrame();
     ok &= shoot(*game, out / "main_menu.png");
   }
   {

@@ -10,9 +10,19 @@
 
 namespace platform {
 
+namespace {
+std::string shown(const engine::LogLine& line) {
+  return "[" + std::string(engine::logLevelName(line.level)) + "] " + line.text;
+}
+}  // namespace
+
 DebugOverlay::DebugOverlay(engine::Log& log) : log_(log) {
+  // The lines kept from before (the start-up's), then every new one.
+  const auto& kept = log_.kept();
+  for (size_t i = kept.size() > kLogLines ? kept.size() - kLogLines : 0; i < kept.size(); ++i)
+    recent_.push_back(shown(kept[i]));
   sink_ = log_.addSink([this](const engine::LogLine& line) {
-    recent_.push_back("[" + std::string(engine::logLevelName(line.level)) + "] " + line.text);
+    recent_.push_back(shown(line));
     while (recent_.size() > kLogLines) recent_.pop_front();
   });
 }
@@ -53,7 +63,7 @@ std::vector<std::string> DebugOverlay::lines(const engine::World& world, const R
   for (size_t i = 0; i < sequences.size() && i < kShown; ++i)
     out.push_back("  " + sequences[i].objectName + " / " + sequences[i].owner->kindName() + " / " + sequences[i].name);
   if (sequences.size() > kShown) out.push_back("  ... " + std::to_string(sequences.size() - kShown) + " more");
-  out.emplace_back("log");
+  out.emplace_back("log (last " + std::to_string(kLogLines) + " lines)");
   for (const std::string& line : recent_) out.push_back("  " + line);
   return out;
 }

@@ -25,7 +25,7 @@ class DebugOverlay {
  public:
   static constexpr size_t kLogLines = 8;
 
-  // Keeps the last log lines from now on; the log must outlive the overlay.
+  // Keeps the log's last lines, those it holds already and every new one; the log must outlive the overlay.
   explicit DebugOverlay(engine::Log& log);
   ~DebugOverlay();
   DebugOverlay(const DebugOverlay&) = delete;
