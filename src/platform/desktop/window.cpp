@@ -60,15 +60,24 @@ std::unique_ptr<DesktopWindow> DesktopWindow::open(const WindowConfig& config, F
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  const bool driverAsked = asked && *asked;
+#ifdef __linux__
+  // Without either variable there is no display to find; asking SDL anyway only makes its Wayland probe print
+  // errors of its own before it falls back to the offscreen driver.
+  const char* x11 = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  if (!driverAsked && !(x11 && *x11) && !(wayland && *wayland))
+    return fail(Failure::NoDisplay, "neither DISPLAY nor WAYLAND_DISPLAY is set");
+#endif
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail(Failure::NoDisplay, SDL_GetError());
   std::unique_ptr<DesktopWindow> w(new DesktopWindow);
   w->ownsVideo_ = true;
   const char* driver = SDL_GetCurrentVideoDriver();
   w->videoDriver_ = driver ? driver : "";
-  const char* asked = std::getenv("SDL_VIDEODRIVER");
   const bool headlessDriver = w->videoDriver_ == "offscreen" || w->videoDriver_ == "dummy";
-  if (headlessDriver && !(asked && *asked))
-    return fail(Failure::NoDisplay, "SDL found no display (only its '" + w->videoDriver_ + "' driver)");
+  if (headlessDriver && !driverAsked)
+    return fail(Failure::NoDisplay, "SDL found none, only its '" + w->videoDriver_ + "' driver");
 
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (config.hidden) flags |= SDL_WINDOW_HIDDEN;
