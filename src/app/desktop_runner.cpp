@@ -176,10 +176,11 @@ void DesktopGame::runControl(std::istream& in, std::ostream& out) {
       if (line.find_first_not_of(" \t") == std::string::npos) continue;  // blank lines are not requests
       out << automation.handleLine(line) << '\n';
       out.flush();
+    }
+    // Drawn at most 30 times a second: a driver's burst of requests is not held up by drawing each one, and the
+    // window shows the state within a frame of the last request (a screenshot draws its own frame).
+    if (millisecondsSince(lastDrawn) > 33) {
       present();
-      lastDrawn = steady::now();
-    } else if (millisecondsSince(lastDrawn) > 33) {
-      present();  // keep the window drawn (resizes, the pointer's looks) while the driver thinks
       lastDrawn = steady::now();
     }
   }

@@ -2,7 +2,7 @@
 // headless runner, adding the desktop's sound device and movie player, then either runs frames paced to real
 // time (as many logic frames as the clock asks for, at most kCatchUp per wake-up, then one drawn frame), or,
 // with --control, takes the automation protocol on standard input and steps frames only when a request asks,
-// drawing the window after each request.
+// keeping the window drawn (at most 30 times a second) as the requests change the game.
 #pragma once
 
 #include <iosfwd>
@@ -68,7 +68,7 @@ class DesktopGame {
 
   // Real-time play until the game or the window quits, then the session's quit.
   void runPaced();
-  // The automation protocol over these streams, with the window drawn after every request.
+  // The automation protocol over these streams, with the window kept drawn while it runs.
   void runControl(std::istream& in, std::ostream& out);
 
  private:
