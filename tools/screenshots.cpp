@@ -102,6 +102,17 @@ void buildWidgetGallery(engine::World& world) {
   }));
 }
 
+// Clicks the active button of that name as a player's tap would; false when there is none.
+bool clickNamed(app::DesktopGame& game, const char* name) {
+  engine::SceneObject* o = game.world().find(name);
+  auto* button = o ? o->getComponent<engine::Button>() : nullptr;
+  if (!button || !button->click()) {
+    std::cerr << "checkpoint-screenshots: no button '" << name << "' to click\n";
+    return false;
+  }
+  return true;
+}
+
 engine::Vec2 centreOf(app::DesktopGame& game, const char* name) {
   engine::SceneObject* o = game.world().find(name);
   return o ? engine::screenRectOf(*o, game.window().gameArea().size()).center() : engine::Vec2{};
@@ -133,6 +144,18 @@ int main(int argc, char** argv) {
     game->debugOverlay().toggle();
     for (int i = 0; i < 60 * 2; ++i) game->stepFrame();
     ok &= shoot(*game, out / "main_menu.png");
+    // On through the menus as a player goes: the officers' stage, then Play and the level selection.
+    if (clickNamed(*game, "CharacterSelectionBtn")) {
+      for (int i = 0; i < 60; ++i) game->stepFrame();
+      ok &= shoot(*game, out / "character_selection.png");
+    }
+    if (clickNamed(*game, "BackBtn")) {
+      for (int i = 0; i < 60; ++i) game->stepFrame();
+    }
+    if (clickNamed(*game, "PlayBtn")) {
+      for (int i = 0; i < 60; ++i) game->stepFrame();
+      ok &= shoot(*game, out / "level_selection.png");
+    }
   }
   {
     auto game = openGame(data / "hall", 1280, 720);

@@ -1,16 +1,27 @@
 #include "app/automation.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 #include "app/session.h"
 #include "core/GameConstants.h"
 #include "core/GameManager.h"
 #include "core/StoreManager.h"
 #include "engine/audio/audio.h"
+#include "engine/collision/collision_system.h"
 #include "engine/prefs/prefs_store.h"
 #include "engine/ui/widgets.h"
+#include "gameplay/CarHandler.h"
+#include "gameplay/GameplayHandler.h"
+#include "gameplay/LevelManager.h"
+#include "gameplay/PassengerHandler.h"
+#include "gameplay/PlayerView.h"
 #include "platform/headless/headless_application.h"
 #include "platform/headless/headless_dialogs.h"
+#include "platform/log_text.h"
+#include "screens/DialougPopupHandler.h"
 
 namespace app {
 
@@ -104,18 +115,78 @@ json describe(const engine::SceneObject& o) {
   return node;
 }
 
+// --- play: the running level, and the player's view
+
+// The running level's counters for `state`; null outside play (no gameplay screen, or no level spawned).
+json levelState() {
+  game::GameplayHandler* controller = game::GameplayHandler::Running();
+  game::LevelManager* level = controller ? controller->CurrentSpawnedLevel() : nullptr;
+  if (!level) return nullptr;
+  const game::PassengerHandler* desk = level->table.get();
+  return {{"index", game::GameConstants::CurrentLevel},
+          {"objNo", level->objNo},
+          {"CrossPeople", desk ? desk->CrossPeople : 0},
+          {"WantedCross", desk ? desk->WantedCross : 0},
+          {"TotalPeople", desk ? desk->TotalPeople : 0},
+          {"isWantedCross", desk ? desk->isWantedCross : false},
+          {"Stars", controller->Stars}};
+}
+
+// Where to aim at an object: the centre of its first solid collider (what the view ray can hit), else its origin.
+engine::Vec3 aimPoint(const engine::SceneObject& o) {
+  for (const auto& c : o.components())
+    if (auto* collider = dynamic_cast<const engine::Collider*>(c.get()); collider && !collider->isTrigger())
+      return o.transformPoint(collider->center());
+  return o.position();
+}
+
+// {"op":"look","target":"NAME"}: turns the level's PlayerView to the named active object, so that the view ray
+// cast in the next physics step hits it (unless something solid stands in between, which `hit` then names).
+json opLook(const json& r) {
+  const std::string target = text(r, "target");
+  game::GameplayHandler* controller = game::GameplayHandler::Running();
+  if (!controller || !controller->SpawnedLevel) throw BadRequest{"no level is being played"};
+  engine::SceneObject& levelRoot = *controller->SpawnedLevel;
+  auto* view = levelRoot.getComponentInChildren<game::PlayerView>();
+  if (!view) throw BadRequest{"the level has no PlayerView"};
+  std::vector<engine::SceneObject*> active;
+  for (engine::SceneObject* o : matching(levelRoot.world(), target))
+    if (o->activeInHierarchy() && !o->isDestroyed()) active.push_back(o);
+  if (active.empty()) throw BadRequest{"no active object named '" + target + "'"};
+  if (active.size() > 1)
+    throw BadRequest{std::to_string(active.size()) + " active objects named '" + target +
+                     "'; use a path such as 'Parent/" + active[0]->name() + "'"};
+  const bool inRange = view->LookAtPoint(aimPoint(*active[0]));
+  engine::Vec3 eye = view->object().position();
+  if (const auto* ray = view->object().getComponent<game::CarHandler>()) eye.y = ray->y;
+  const auto hit = levelRoot.world().system<engine::CollisionSystem>().raycast(eye, view->object().forward());
+  return {{"ok", true},
+          {"yaw", view->yaw()},
+          {"pitch", view->pitch()},
+          {"inRange", inRange},
+          {"hit", hit ? json(hit->reportedObject().name()) : json(nullptr)}};
+}
+
 }  // namespace
 
 Automation::Automation(Session& session) : session_(session) {}
 
 std::string Automation::handleLine(const std::string& line) {
-  json request;
+  json reply;
   try {
-    request = json::parse(line);
+    reply = handle(json::parse(line));
   } catch (const json::parse_error& e) {
-    return fail(std::string("malformed JSON: ") + e.what()).dump();
+    reply = fail(std::string("malformed JSON: ") + e.what());
+  } catch (const json::exception& e) {
+    // A well-formed number too large for a double (1e400) is out_of_range (406), not a parse_error.
+    reply = fail(std::string("unreadable JSON: ") + e.what());
   }
-  return handle(request).dump(-1, ' ', false, json::error_handler_t::replace);
+  // Replace, never throw: a parse error's text quotes the bytes it stopped at, which may not be UTF-8.
+  return reply.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+std::string Automation::tooLongReply() {
+  return fail("the request is longer than " + std::to_string(kMaxRequestBytes) + " bytes").dump();
 }
 
 json Automation::handle(const json& r) {
@@ -138,12 +209,25 @@ json Automation::handle(const json& r) {
     if (op == "sequences") return opSequences();
     if (op == "quit") return opQuit();
     if (op == "screenshot") return opScreenshot(r);
+    if (op == "look") return opLook(r);
     return fail("unknown op '" + op + "'");
   } catch (const BadRequest& e) {
     return fail(e.why);
   } catch (const json::exception& e) {
     return fail(std::string("bad request: ") + e.what());
+  } catch (const std::exception& e) {
+    // Thrown by the game while it ran the request (a click's handler, a frame). The driver hears why and the
+    // session goes on, as it would after a bad request; the log keeps it for whoever reads it later.
+    return internalFailure(e.what());
+  } catch (...) {
+    return internalFailure("an exception that is not a std::exception");
   }
+}
+
+json Automation::internalFailure(const std::string& what) {
+  const std::string why = "the game failed while handling the request: " + what;
+  session_.world().log().error("Automation: " + platform::escapedForLog(why, 1000));
+  return fail(why);
 }
 
 void Automation::runFrame() {
@@ -264,11 +348,22 @@ json Automation::opState() {
   for (const auto& line : w.log().drain())
     log.push_back({{"level", std::string(engine::logLevelName(line.level))}, {"text", line.text}});
   s["log"] = std::move(log);
+  // The log keeps a bounded number of lines between two states; a driver must hear that some never reached it.
+  s["logDropped"] = w.log().dropped() - logDroppedReported_;
+  logDroppedReported_ = w.log().dropped();
   json dialogs = json::array();
   for (const auto& d : session_.dialogs().open())
     dialogs.push_back({{"title", d.title}, {"message", d.message}, {"buttons", d.buttons}});
   s["dialogs"] = std::move(dialogs);
+  // The game's own message popups, oldest first (scene order is the order they were opened in), from the moment
+  // one opens until it closes a second after its OkBtn.
+  json popups = json::array();
+  for (game::DialougPopupHandler* p : w.findAllOfType<game::DialougPopupHandler>(true))
+    if (!p->object().isDestroyed())
+      popups.push_back({{"heading", p->HeadingText->text()}, {"message", p->MessageText->text()}});
+  s["popups"] = std::move(popups);
   s["links"] = session_.application().drainLinks();
+  s["level"] = levelState();
   return s;
 }
 
@@ -308,7 +403,9 @@ json Automation::opSet(const json& r) {
     if (o->getComponent<engine::Slider>()) {
       auto& s = uniqueActive<engine::Slider>(w, target, "slider");
       if (!v.is_number()) throw BadRequest{"a slider takes a number"};
-      s.setValue(v.get<float>());
+      // Brought into float range first (a double past it does not convert); the slider clamps to its own.
+      constexpr double kFloatMax = std::numeric_limits<float>::max();
+      s.setValue(float(std::clamp(v.get<double>(), -kFloatMax, kFloatMax)));
       return {{"ok", true}, {"value", s.value()}};
     }
     if (o->getComponent<engine::Toggle>()) {
@@ -320,11 +417,12 @@ json Automation::opSet(const json& r) {
     if (o->getComponent<engine::Dropdown>()) {
       auto& d = uniqueActive<engine::Dropdown>(w, target, "drop-down");
       if (!v.is_number_integer()) throw BadRequest{"a drop-down takes an option index"};
-      const int index = v.get<int>();
-      if (index < 0 || size_t(index) >= d.options.size())
-        throw BadRequest{"option " + std::to_string(index) + " is out of range (0.." +
-                         std::to_string(int(d.options.size()) - 1) + ")"};
-      d.setValue(index);
+      // Checked at full width before narrowing, so that 4294967298 is not taken for option 2. The parser keeps
+      // every integer at or above 0 as unsigned, so a signed one is negative.
+      if (!v.is_number_unsigned() || v.get<uint64_t>() >= d.options.size())
+        throw BadRequest{"option " + v.dump() + " is out of range (0.." + std::to_string(int(d.options.size()) - 1) +
+                         ")"};
+      d.setValue(int(v.get<uint64_t>()));
       return {{"ok", true}, {"value", d.value()}};
     }
   }

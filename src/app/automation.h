@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <cstddef>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -15,8 +16,9 @@ class Automation {
  public:
   explicit Automation(Session& session);
 
-  // Handles one request line and returns the reply (no newline). Never throws: a bad request gets
-  // {"ok":false,"error":...} and the game goes on.
+  // Handles one request line and returns the reply (no newline). Never throws, whatever the line holds (bytes
+  // that are not UTF-8, a number no double can hold) and whatever the game throws while running it: the request
+  // gets {"ok":false,"error":...} and the game goes on.
   std::string handleLine(const std::string& line);
   nlohmann::json handle(const nlohmann::json& request);
 
@@ -27,6 +29,11 @@ class Automation {
 
   // True once a quit request was answered: the runner quits.
   bool quitRequested() const { return quit_; }
+
+  // A request line longer than this is not read as a request: it gets tooLongReply(), so that no line can
+  // exhaust memory.
+  static constexpr size_t kMaxRequestBytes = 1 << 20;
+  static std::string tooLongReply();
 
   // Requests that run frames stop after this many, so that one request cannot hang a driver.
   static constexpr long kMaxFramesPerRequest = 60L * 60 * 60;  // one hour of game time
@@ -50,11 +57,14 @@ class Automation {
   nlohmann::json opSequences();
   nlohmann::json opQuit();
   nlohmann::json opScreenshot(const nlohmann::json& r);
+  // The reply (and an error line) for an exception the game threw while it ran a request.
+  nlohmann::json internalFailure(const std::string& what);
 
   Session& session_;
   bool quit_ = false;
   bool releaseEscapeAfterFrame_ = false;
   ScreenshotProvider screenshot_;
+  size_t logDroppedReported_ = 0;  // the log's dropped count at the last state
 };
 
 }  // namespace app

@@ -10,6 +10,7 @@
 #include "app/automation.h"
 #include "app/session.h"
 #include "platform/data_dir.h"
+#include "platform/log_text.h"
 
 namespace app {
 
@@ -39,22 +40,59 @@ void runPaced(Session& session) {
   }
 }
 
+// Reads one request line into `line`, keeping at most Automation::kMaxRequestBytes of it; the rest of an
+// overlong line is read through and dropped, so that no line, however long, can exhaust memory. False at the end
+// of input.
+bool readRequestLine(std::istream& in, std::string& line, bool& tooLong) {
+  line.clear();
+  tooLong = false;
+  std::streambuf* buffer = in.rdbuf();
+  bool readAny = false;
+  while (true) {
+    const int c = buffer->sbumpc();
+    if (c == std::char_traits<char>::eof()) {
+      in.setstate(std::ios::eofbit);
+      return readAny;
+    }
+    readAny = true;
+    if (c == '\n') return true;
+    if (line.size() < Automation::kMaxRequestBytes)
+      line.push_back(char(c));
+    else
+      tooLong = true;
+  }
+}
+
+// The product name is the data directory's folder when no --data-dir is given, and resolveDataDir insists on
+// one folder name either way (an assertion): a bad flag must be told, not asserted on.
+bool usableAsFolderName(const std::string& name) {
+  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
+}
+
 }  // namespace
 
 void runControlLoop(Session& session, std::istream& in, std::ostream& out) {
   Automation automation(session);
   std::string line;
-  while (!automation.quitRequested() && !session.world().quitRequested() && std::getline(in, line)) {
+  bool tooLong = false;
+  while (!automation.quitRequested() && !session.world().quitRequested() && readRequestLine(in, line, tooLong)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.find_first_not_of(" \t") == std::string::npos) continue;  // blank lines are not requests
-    out << automation.handleLine(line) << '\n';
+    if (!tooLong && line.find_first_not_of(" \t") == std::string::npos) continue;  // blank lines are not requests
+    out << (tooLong ? Automation::tooLongReply() : automation.handleLine(line)) << '\n';
     out.flush();
+    // Nobody reads the replies any more (the driver went away): quit as at the end of input.
+    if (!out) break;
   }
   session.quit();
 }
 
 int runHeadless(const Options& options) {
   std::string error;
+  if (!usableAsFolderName(options.productName)) {
+    std::cerr << "checkpoint: the product name \"" << platform::escapedForLog(options.productName)
+              << "\" cannot name the data directory (it is one folder name: not empty, '.' or '..', no '/')\n";
+    return 2;
+  }
   const auto dataDir = platform::resolveDataDir(options.dataDir, options.productName, &error);
   if (dataDir.empty() || !platform::ensureWritable(dataDir, &error)) {
     std::cerr << "checkpoint: " << error << "\n";
@@ -68,6 +106,9 @@ int runHeadless(const Options& options) {
   Session session(config);
   session.start();
   if (options.control) {
+    // A driver that closes its end of the pipe must not kill the game mid-write: the write fails instead, and
+    // the loop quits cleanly (onQuit, store flushed) as at the end of input.
+    std::signal(SIGPIPE, SIG_IGN);
     runControlLoop(session, std::cin, std::cout);
     return 0;
   }

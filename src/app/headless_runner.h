@@ -12,7 +12,7 @@ namespace app {
 int runHeadless(const Options& options);
 
 // The automation loop over any streams (tests drive it with string streams): one reply line per request line,
-// quits cleanly at end of input or on a quit request.
+// quits cleanly at end of input, on a quit request, or once `out` fails (nobody reads the replies).
 class Session;
 void runControlLoop(Session& session, std::istream& in, std::ostream& out);
 

@@ -49,7 +49,7 @@ class Session {
 
   // Loads the start-up scene. The splash then runs from the first frame on.
   void start();
-  // Quits as the application does: onQuit on every behaviour, then the store flushed.
+  // Quits as the application does: onQuit on every active, enabled behaviour, then the store flushed.
   void quit();
 
   engine::World& world() { return *world_; }

@@ -1,6 +1,9 @@
 #include "content/content.h"
 
 #include "ads/AdsManager.h"
+#include "content/economy.h"
+#include "content/gameplay_screen.h"
+#include "content/menu_screens.h"
 #include "content/ui_kit.h"
 #include "core/GameManager.h"
 #include "core/LoadingHandler.h"
@@ -9,7 +12,6 @@
 #include "core/StoreManager.h"
 #include "core/VideoSplashScreen.h"
 #include "engine/audio/audio.h"
-#include "screens/DialougPopupHandler.h"
 
 namespace content {
 
@@ -23,10 +25,9 @@ const engine::GameClips& clips() {
   return kClips;
 }
 
-// Canvas sort orders: screens under the loading cover, popups over everything.
+// Canvas sort orders: screens under the loading cover, popups (content/menu_screens.h) over everything.
 constexpr int kScreenLayer = 0;
 constexpr int kLoadingLayer = 100;
-constexpr int kPopupLayer = 200;
 
 engine::TemplateRef loadingScreen() {
   return engine::makeTemplate("Loading-Screen", [](SceneObject& root) {
@@ -41,37 +42,6 @@ engine::TemplateRef loadingScreen() {
     progress.fillSpeed = float(1.0 / game::LoadingHandler::kCoverSeconds);  // full as the cover ends
     root.addComponent<game::LoadingHandler>().ProgressBar = progress;
   });
-}
-
-engine::TemplateRef dialogPopup() {
-  return engine::makeTemplate("Dialoug Popup", [](SceneObject& root) {
-    makeCanvas(root, kPopupLayer);
-    SceneObject& shade = root.addChild("Shade");
-    place(shade, 0, 0, 1, 1);
-    shade.addComponent<engine::Image>().raycastTarget = true;
-    SceneObject& panel = root.addChild("DialougRef");
-    place(panel, 0.25f, 0.25f, 0.75f, 0.75f);
-    panel.addComponent<engine::Image>();
-    auto& view = panel.addComponent<engine::AnimatedView>();
-    view.showInstant();
-    auto& popup = root.addComponent<game::DialougPopupHandler>();
-    popup.DialougRef = view;
-    popup.HeadingText = addLabel(panel, "HeadingText", "", 0.05f, 0.75f, 0.95f, 0.95f, 56);
-    popup.MessageText = addLabel(panel, "MessageText", "", 0.05f, 0.3f, 0.95f, 0.7f, 40);
-    popup.OkBtn = addButton(panel, "OkBtn", "OK", 0.35f, 0.05f, 0.65f, 0.22f);
-  });
-}
-
-// The main menu and gameplay screens as they stand before their own screens are built: a canvas with a title.
-engine::TemplateRef mainMenuCanvas() {
-  return engine::makeTemplate("MainMenuCanvas", [](SceneObject& root) {
-    makeCanvas(root, kScreenLayer);
-    addLabel(root, "TitleText", "Checkpoint", 0.2f, 0.7f, 0.8f, 0.9f, 96);
-  });
-}
-
-engine::TemplateRef gameplayCanvas() {
-  return engine::makeTemplate("GameplayCanvas", [](SceneObject& root) { makeCanvas(root, kScreenLayer); });
 }
 
 engine::AudioSource& addSource(SceneObject& parent, const char* name, bool loop) {
@@ -103,17 +73,16 @@ void buildMainScene(engine::World& world) {
   sound.GameMusicAudioSource = addSource(soundObj, "GameMusicAudioSource", true);
 
   auto& wallet = world.createObject("StoreManager").addComponent<game::StoreManager>();
-  wallet.RewardPerLevel = {100, 120, 140, 160, 180, 200, 230, 260, 300, 350};
-  wallet.CostOfProduct = {0, 300, 600, 900, 1200, 1600};
-  wallet.VideoReward = 50;
+  wallet.RewardPerLevel = kRewardPerLevel;
+  wallet.CostOfProduct = kCostOfProduct;
+  wallet.VideoReward = kVideoReward;
 
-  SceneObject& stage = world.createObject("CharacterSelection");
-  stage.setActive(false);
+  SceneObject& stage = buildCharacterStage(world);
 
   SceneObject& routerObj = world.createObject("MenuHandler");
   auto& router = routerObj.addComponent<game::MenuHandler>();
-  router.MainMenuCanvas = mainMenuCanvas();
-  router.GameplayCanvas = gameplayCanvas();
+  router.MainMenuCanvas = mainMenuScreen();
+  router.GameplayCanvas = gameplayScreen();
   router.CharacterSelection = stage;
 }
 

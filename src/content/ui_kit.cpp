@@ -2,6 +2,24 @@
 
 namespace content {
 
+namespace {
+
+engine::Label& labelOn(engine::SceneObject& obj, std::string text, float fontSize) {
+  auto& label = obj.addComponent<engine::Label>();
+  label.setText(std::move(text));
+  label.fontSize = fontSize;
+  return label;
+}
+
+engine::Button& buttonOn(engine::SceneObject& obj, std::string caption, float fontSize) {
+  obj.addComponent<engine::Image>();
+  auto& button = obj.addComponent<engine::Button>();
+  addLabel(obj, "Text", std::move(caption), 0, 0, 1, 1, fontSize);
+  return button;
+}
+
+}  // namespace
+
 engine::Canvas& makeCanvas(engine::SceneObject& root, int sortOrder) {
   auto& canvas = root.addComponent<engine::Canvas>();
   canvas.setReferenceResolution({1920, 1080});
@@ -17,24 +35,38 @@ engine::RectLayout& place(engine::SceneObject& obj, float x0, float y0, float x1
   return layout;
 }
 
+engine::RectLayout& place(engine::SceneObject& obj, const Pin& pin) {
+  auto& layout = obj.addComponent<engine::RectLayout>();
+  layout.setPoint(pin.anchor, pin.centre, pin.size);
+  return layout;
+}
+
 engine::Label& addLabel(engine::SceneObject& parent, std::string name, std::string text, float x0, float y0, float x1,
                         float y1, float fontSize) {
   engine::SceneObject& obj = parent.addChild(std::move(name));
   place(obj, x0, y0, x1, y1);
-  auto& label = obj.addComponent<engine::Label>();
-  label.setText(std::move(text));
-  label.fontSize = fontSize;
-  return label;
+  return labelOn(obj, std::move(text), fontSize);
+}
+
+engine::Label& addLabel(engine::SceneObject& parent, std::string name, std::string text, const Pin& pin,
+                        float fontSize) {
+  engine::SceneObject& obj = parent.addChild(std::move(name));
+  place(obj, pin);
+  return labelOn(obj, std::move(text), fontSize);
 }
 
 engine::Button& addButton(engine::SceneObject& parent, std::string name, std::string caption, float x0, float y0,
                           float x1, float y1) {
   engine::SceneObject& obj = parent.addChild(std::move(name));
   place(obj, x0, y0, x1, y1);
-  obj.addComponent<engine::Image>();
-  auto& button = obj.addComponent<engine::Button>();
-  addLabel(obj, "Text", std::move(caption), 0, 0, 1, 1, 40);
-  return button;
+  return buttonOn(obj, std::move(caption), 40);
+}
+
+engine::Button& addButton(engine::SceneObject& parent, std::string name, std::string caption, const Pin& pin,
+                          float fontSize) {
+  engine::SceneObject& obj = parent.addChild(std::move(name));
+  place(obj, pin);
+  return buttonOn(obj, std::move(caption), fontSize);
 }
 
 }  // namespace content

@@ -34,6 +34,18 @@ float GameConstants::ReturnFloatPrefsData(const std::string& Prefs, float Defaul
   return Store().getFloat(Prefs, DefaultValue);
 }
 
+bool GameConstants::SaveTogether(const std::function<void()>& writes) {
+  engine::PrefsStore& store = Store();
+  {
+    auto together = store.transaction();
+    writes();  // an exception leaves the transaction uncommitted: nothing lands
+    if (!together.commit()) return false;
+  }
+  // A failed flush is logged by the store; the writes are committed all the same and survive a crash.
+  store.flush();
+  return true;
+}
+
 void GameConstants::ResetGlobals() {
   CurrentLevel = 0;
   TotalLevelsUnlocked = 1;

@@ -7,6 +7,7 @@
 // is bound once by whoever starts the game (the runner, a test).
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace engine {
@@ -39,6 +40,10 @@ class GameConstants {
   static int ReturnIntPrefsData(const std::string& Prefs, int DefaultValue);
   static void SavePrefsData(const std::string& Prefs, float value);
   static float ReturnFloatPrefsData(const std::string& Prefs, float DefaultValue);
+  // Runs `writes` (stored-preference writes) as one transaction, then flushes the store: either all of them land
+  // and survive a power loss, or none lands and the answer is false (the store has logged why). For writes that
+  // must never be seen apart, such as a payment and what it pays for.
+  static bool SaveTogether(const std::function<void()>& writes);
 
   // The store every reader and writer of the game uses. Bound by the runner before the first scene loads.
   static void BindStore(engine::PrefsStore* store);

@@ -14,6 +14,9 @@ void SoundManager::onFirstFrame() {
 }
 
 void SoundManager::PlayButtonSound() { ButtonAudioSource->play(); }
+void SoundManager::ButtonClick() {
+  if (soundManager) soundManager->PlayButtonSound();
+}
 void SoundManager::StopMusic() { GameMusicAudioSource->stop(); }
 void SoundManager::PlayLevelCompleteMusic() { LevelCompleteAudioSource->play(); }
 void SoundManager::PlayLevelFailMusic() { LevelFailAudioSource->play(); }

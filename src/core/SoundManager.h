@@ -23,6 +23,9 @@ class SoundManager : public engine::Behaviour {
   static inline engine::Ref<SoundManager> soundManager;
 
   void PlayButtonSound();
+  // The click that starts nearly every button's handler, from anywhere: silent when the running scene has no
+  // sound manager (a screen built on its own by a tool or a test).
+  static void ButtonClick();
   void StopMusic();
   void PlayLevelCompleteMusic();
   void PlayLevelFailMusic();

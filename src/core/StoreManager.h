@@ -23,7 +23,8 @@ class StoreManager : public engine::Behaviour {
   int GetTotalEarnedCoins();
   // Writes the balance without flushing the store.
   void SetTotalEarnedCoins(int temp);
-  // Whether the stored balance covers the price of character `temp`; deducts nothing.
+  // Whether the stored balance covers the price of character `temp`; deducts nothing. A character with no entry
+  // in CostOfProduct cannot be bought: false, with an error naming the index.
   bool BuyCurrentProduct(int temp);
   int ReturnCostOfProduct(int temp) const;
 

@@ -12,7 +12,7 @@ void DialougPopupHandler::DialougPopInit(const std::string& Heading, const std::
 
 void DialougPopupHandler::onFirstFrame() {
   OkBtn->addListener([this] {
-    if (SoundManager::soundManager) SoundManager::soundManager->PlayButtonSound();
+    SoundManager::ButtonClick();
     DialougRef->hide();
     startSequence("ScaleDown", ScaleDown());
   });

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <stdexcept>
 
 #include "app/headless_runner.h"
 #include "common/game_fixture.h"
+#include "core/GameManager.h"
 #include "engine/ui/widgets.h"
 #include "platform/headless/headless_dialogs.h"
 
@@ -20,6 +22,16 @@ class AutomationTest : public testing_support::GameFixture {
     const std::string reply = automation().handleLine(line);
     EXPECT_EQ(reply.find('\n'), std::string::npos) << "a reply is one line";
     return json::parse(reply);
+  }
+  // Runs the control loop over `input`; every output line must be one JSON reply.
+  std::vector<json> runLoop(const std::string& input) {
+    std::istringstream in(input);
+    std::ostringstream out;
+    app::runControlLoop(session(), in, out);
+    std::istringstream lines(out.str());
+    std::vector<json> replies;
+    for (std::string line; std::getline(lines, line);) replies.push_back(json::parse(line));
+    return replies;
   }
   app::Automation& automation() {
     if (!automation_) automation_ = std::make_unique<app::Automation>(session());
@@ -69,6 +81,18 @@ TEST_F(AutomationTest, StateReportsTheGameAfterStartUp) {
   EXPECT_TRUE(again["log"].empty());
 }
 
+// A driver that reads the log rarely is told how many lines it missed, once.
+TEST_F(AutomationTest, StateCountsTheLogLinesThatNeverReachedIt) {
+  EXPECT_EQ(ask(R"({"op":"state"})")["logDropped"], 0);
+  const size_t written = engine::Log::kKeep + 5;
+  for (size_t i = 0; i < written; ++i) world().log().info("line " + std::to_string(i));
+  json s = ask(R"({"op":"state"})");
+  EXPECT_GT(s["logDropped"].get<size_t>(), 0u);
+  EXPECT_EQ(s["log"].size() + s["logDropped"].get<size_t>(), written);
+  EXPECT_EQ(s["log"].back()["text"], "line " + std::to_string(written - 1));
+  EXPECT_EQ(ask(R"({"op":"state"})")["logDropped"], 0);
+}
+
 TEST_F(AutomationTest, ActivePrefsTreeAndNetwork) {
   ask(R"({"op":"wait","seconds":3.5})");
   json a = ask(R"({"op":"active","names":["MainMenuCanvas","Loading-Screen","Nope"]})");
@@ -84,7 +108,10 @@ TEST_F(AutomationTest, ActivePrefsTreeAndNetwork) {
                 node.contains("children"));
     if (node["name"] == "MainMenuCanvas") {
       sawMenu = true;
-      EXPECT_EQ(node["children"][0]["text"], "Checkpoint");
+      bool sawTitle = false;
+      for (const auto& child : node["children"])
+        if (child["name"] == "TitleText") sawTitle = child["text"] == "Checkpoint";
+      EXPECT_TRUE(sawTitle) << node.dump();
     }
   }
   EXPECT_TRUE(sawMenu);
@@ -127,7 +154,33 @@ INSTANTIATE_TEST_SUITE_P(Table, BadRequests,
                                            BadCase{R"({"op":"active","names":"A"})", "array"},
                                            BadCase{R"({"op":"set","target":"TitleText","value":1})", "not a slider"},
                                            BadCase{R"({"op":"network","reachable":"no"})", "true or false"},
-                                           BadCase{R"({"op":"dialog","button":"Ok"})", "no dialog is open"}));
+                                           BadCase{R"({"op":"dialog","button":"Ok"})", "no dialog is open"},
+                                           // Numbers no double holds: the parser throws out_of_range, not
+                                           // parse_error, wherever the number sits.
+                                           BadCase{R"({"op":"wait","seconds":1e400})", "number overflow"},
+                                           BadCase{R"({"op":"step","frames":-1e400})", "number overflow"},
+                                           BadCase{R"({"op":"state","extra":{"deep":[1,2,1e999]}})", "number overflow"},
+                                           // The parse error quotes the byte it stopped at; the reply must
+                                           // still be JSON.
+                                           BadCase{"{\"op\":\"click\",\"target\":\"\xff\"}", "malformed JSON"},
+                                           BadCase{"{\"op\":\"st\xc3", "malformed JSON"}));
+
+// What the game throws while it runs a request is the request's answer; the session goes on.
+TEST_F(AutomationTest, AnExceptionFromTheGameIsTheReplyAndTheGameGoesOn) {
+  ask(R"({"op":"wait","seconds":3.5})");
+  ask(R"({"op":"state"})");  // drains the start-up log
+  auto& canvas = *world().find("MainMenuCanvas");
+  canvas.addChild("Jam").addComponent<engine::Button>().addListener(
+      [] { throw std::runtime_error("the desk jammed"); });
+  json r = ask(R"({"op":"click","target":"Jam"})");
+  EXPECT_EQ(r["ok"], false);
+  EXPECT_NE(r["error"].get<std::string>().find("the desk jammed"), std::string::npos) << r.dump();
+  EXPECT_TRUE(ask(R"({"op":"step","frames":1})")["ok"]);
+  json s = ask(R"({"op":"state"})");
+  ASSERT_EQ(s["log"].size(), 1u) << s["log"].dump();
+  EXPECT_EQ(s["log"][0]["level"], "error");
+  EXPECT_NE(s["log"][0]["text"].get<std::string>().find("the desk jammed"), std::string::npos);
+}
 
 TEST_F(AutomationTest, ClickNamesWhatIsWrongWithTheTarget) {
   ask(R"({"op":"wait","seconds":3.5})");
@@ -172,16 +225,30 @@ TEST_F(AutomationTest, SetChangesWidgetsAsAUserWould) {
   EXPECT_TRUE(ask(R"({"op":"set","target":"Quality","value":2})")["ok"]);
   EXPECT_FALSE(ask(R"({"op":"set","target":"Quality","value":3})")["ok"]);
   EXPECT_FALSE(ask(R"({"op":"set","target":"PostToggle","value":1})")["ok"]);
-  EXPECT_EQ(events, (std::vector<std::string>{"slider 0.500000", "toggle on", "drop 2"}));
+  // An index past 32 bits must not wrap round to a valid option (4294967297 is 1 in an int).
+  EXPECT_FALSE(ask(R"({"op":"set","target":"Quality","value":4294967297})")["ok"]);
+  EXPECT_FALSE(ask(R"({"op":"set","target":"Quality","value":-1})")["ok"]);
+  // A number past float range clamps as any other beyond the end of the slider.
+  json far = ask(R"({"op":"set","target":"MusicSlider","value":1e300})");
+  EXPECT_EQ(far, (json{{"ok", true}, {"value", 1.0}}));
+  EXPECT_EQ(events, (std::vector<std::string>{"slider 0.500000", "toggle on", "drop 2", "slider 1.000000"}));
 }
 
 TEST_F(AutomationTest, SequencesListsTheLiveOnesByObjectAndName) {
   ask(R"({"op":"step","frames":2})");
   json r = ask(R"({"op":"sequences"})");
-  EXPECT_EQ(r["sequences"],
-            json::array({{{"object", "Loading-Screen"}, {"behaviour", "LoadingHandler"}, {"name", "LoadingScreen"}}}));
+  // The main menu's coin counter and play button pulse run for as long as the menu is shown.
+  const json counter = {
+      {"object", "CoinCounter"}, {"behaviour", "CurrenyUpdateUIHandler"}, {"name", "UpdateCurrencyUI"}};
+  const json pulse = {{"object", "PlayBtn"}, {"behaviour", "SimpleButtonScaleUIHandler"}, {"name", "ScaleUp_Down"}};
+  EXPECT_EQ(
+      r["sequences"],
+      json::array({{{"object", "Loading-Screen"}, {"behaviour", "LoadingHandler"}, {"name", "LoadingScreen"}},
+                   counter,
+                   pulse,
+                   {{"object", "MainMenuCanvas"}, {"behaviour", "MainMenuUIHandler"}, {"name", "ShowBackMenuAds"}}}));
   ask(R"({"op":"wait","seconds":3.5})");
-  EXPECT_TRUE(ask(R"({"op":"sequences"})")["sequences"].empty());
+  EXPECT_EQ(ask(R"({"op":"sequences"})")["sequences"], json::array({counter, pulse}));
 }
 
 TEST_F(AutomationTest, EscapePressIsDownForOneFrame) {
@@ -208,18 +275,52 @@ TEST_F(AutomationTest, DialogsAreListedAndAnsweredFromTheTop) {
   EXPECT_TRUE(ask(R"({"op":"state"})")["dialogs"].empty());
 }
 
+// The game's own popups, oldest first, listed until each closes a second after its button; the one a player
+// answers first goes first whatever its place.
+TEST_F(AutomationTest, PopupsAreListedOldestFirstUntilTheyClose) {
+  ask(R"({"op":"wait","seconds":3.5})");
+  EXPECT_EQ(ask(R"({"op":"state"})")["popups"], json::array());
+  game::GameManager::gameManager->CreateDialoug("Level Objective", "Check the passport");
+  game::GameManager::gameManager->CreateDialoug("Not Enough Coins",
+                                                "You do not have enough coins to buy this product.");
+  const json both = json::array(
+      {{{"heading", "Level Objective"}, {"message", "Check the passport"}},
+       {{"heading", "Not Enough Coins"}, {"message", "You do not have enough coins to buy this product."}}});
+  EXPECT_EQ(ask(R"({"op":"state"})")["popups"], both);
+  ask(R"({"op":"step","frames":1})");  // the popups arm their buttons on their first frame
+  // Two popups, two OkBtns: the newer one (on top) is answered here.
+  ASSERT_TRUE(world().findAll("OkBtn", true).at(1)->getComponent<engine::Button>()->click());
+  ask(R"({"op":"wait","seconds":0.9})");
+  EXPECT_EQ(ask(R"({"op":"state"})")["popups"], both);  // still closing
+  ask(R"({"op":"wait","seconds":0.2})");
+  EXPECT_EQ(ask(R"({"op":"state"})")["popups"], json::array({both[0]}));
+}
+
 TEST_F(AutomationTest, ControlLoopAnswersEveryLineAndQuitsAtEndOfInput) {
-  std::istringstream in("{\"op\":\"step\",\"frames\":2}\n\nnonsense\n{\"op\":\"state\"}\n");
-  std::ostringstream out;
-  app::runControlLoop(session(), in, out);
-  std::istringstream lines(out.str());
-  std::string line;
-  std::vector<json> replies;
-  while (std::getline(lines, line)) replies.push_back(json::parse(line));
+  const std::vector<json> replies = runLoop("{\"op\":\"step\",\"frames\":2}\n\nnonsense\n{\"op\":\"state\"}\n");
   ASSERT_EQ(replies.size(), 3u);  // the blank line is not a request
   EXPECT_EQ(replies[0]["frame"], 2);
   EXPECT_FALSE(replies[1]["ok"]);
   EXPECT_TRUE(replies[2]["ok"]);
+}
+
+TEST_F(AutomationTest, ControlLoopRefusesAnOverlongLineAndReadsOn) {
+  const std::string huge = "{\"op\":\"state\",\"pad\":\"" + std::string(app::Automation::kMaxRequestBytes, 'x') + "\"}";
+  const std::vector<json> replies = runLoop(huge + "\n{\"op\":\"step\",\"frames\":2}\n");
+  ASSERT_EQ(replies.size(), 2u);
+  EXPECT_EQ(replies[0]["ok"], false);
+  EXPECT_NE(replies[0]["error"].get<std::string>().find("longer than"), std::string::npos) << replies[0].dump();
+  EXPECT_EQ(replies[1]["frame"], 2);
+}
+
+// A driver that stops reading: the loop quits at the first reply it cannot write instead of running requests
+// nobody hears the answer to.
+TEST_F(AutomationTest, ControlLoopStopsWhenTheRepliesCannotBeWritten) {
+  std::istringstream in("{\"op\":\"step\",\"frames\":2}\n{\"op\":\"step\",\"frames\":2}\n");
+  std::ostringstream out;
+  out.setstate(std::ios::badbit);
+  app::runControlLoop(session(), in, out);
+  EXPECT_EQ(world().frame(), 2);
 }
 
 TEST_F(AutomationTest, QuitRepliesFirstThenStops) {

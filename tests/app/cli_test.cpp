@@ -91,6 +91,72 @@ TEST(Cli, HeadlessLaunchReachesTheMainMenuWithTheFirstRunCoinsAndKeepsThem) {
   EXPECT_TRUE(std::filesystem::exists(data / "preferences.db"));
 }
 
+// The process itself, not only the handler: requests that once ended it with an uncaught exception.
+TEST(Cli, RequestsThatOnceKilledTheGameEachGetOneReply) {
+  testing_support::TempDir dir;
+  const std::string script =
+      "{\"op\":\"wait\",\"seconds\":1e400}\n"
+      "{\"op\":\"click\",\"target\":\"\xff\"}\n"
+      "{\"op\":\"step\",\"frames\":3}\n";
+  Outcome r = runBinary(dir, "--headless --control --data-dir '" + (dir.path() / "data").string() + "'", script);
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  auto rs = replies(r.out);
+  ASSERT_EQ(rs.size(), 3u) << r.out;
+  EXPECT_EQ(rs[0]["ok"], false);
+  EXPECT_EQ(rs[1]["ok"], false);
+  EXPECT_EQ(rs[2]["frame"], 3);
+}
+
+// The product name is the data directory's folder name (when no --data-dir is given); one that cannot be gets a
+// message, not an assertion.
+TEST(Cli, AProductNameThatCannotNameTheDataDirectoryIsRefused) {
+  for (const char* name : {"''", "'a/b'", "'..'", "'.'"}) {
+    testing_support::TempDir dir;
+    Outcome r = runBinary(dir, std::string("--headless --control --product-name ") + name);
+    EXPECT_EQ(r.exitCode, 2) << name << ": " << r.err;
+    EXPECT_NE(r.err.find("cannot name the data directory"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("assertion"), std::string::npos) << r.err;
+  }
+}
+
+// A driver that goes away while the game writes a reply: the game quits as at the end of input, with the store
+// flushed, instead of being killed by SIGPIPE.
+TEST(Cli, ADriverThatClosesItsEndOfThePipeLetsTheGameQuitCleanly) {
+  testing_support::TempDir dir;
+  const auto in = dir.path() / "stdin.txt";
+  std::ofstream(in) << "{\"op\":\"step\",\"frames\":1}\n{\"op\":\"step\",\"frames\":1}\n";
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  close(fds[0]);  // nobody will ever read the replies
+  const std::string binary = CHECKPOINT_BINARY, data = (dir.path() / "data").string();
+  std::vector<std::string> args{binary, "--headless", "--control", "--data-dir", data};
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+  posix_spawn_file_actions_addopen(&actions, 2, (dir.path() / "stderr.txt").c_str(), O_WRONLY | O_CREAT, 0644);
+  // The child starts with SIGPIPE at its default (killing), whatever this test process does with it.
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  sigset_t pipeOnly;
+  sigemptyset(&pipeOnly);
+  sigaddset(&pipeOnly, SIGPIPE);
+  posix_spawnattr_setsigdefault(&attr, &pipeOnly);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, binary.c_str(), &actions, &attr, argv.data(), environ), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attr);
+  close(fds[1]);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
 struct SignalCase {
   int signal;
   const char* name;

@@ -1,5 +1,11 @@
 // The coin wallet and the stored-preference helpers of the game constants.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <limits>
+#include <memory>
+#include <string>
 
 #include "common/game_fixture.h"
 #include "common/log_lines.h"
@@ -9,6 +15,7 @@
 
 using game::GameConstants;
 using game::StoreManager;
+using testing::HasSubstr;
 
 namespace {
 
@@ -42,6 +49,22 @@ INSTANTIATE_TEST_SUITE_P(Table, WalletBuy,
                          ::testing::Values(BuyCase{300, 300, true}, BuyCase{299, 300, false}, BuyCase{301, 300, true},
                                            BuyCase{0, 0, true}));
 
+// A character missing from the price table must never be free, whatever the balance.
+class WalletBuyOutsideThePriceTable : public WalletTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(WalletBuyOutsideThePriceTable, IsRefusedWithAnErrorNamingTheIndex) {
+  wallet().CostOfProduct = {0, 300};
+  session().prefs().setInt("TotalCoinsEarned", 1000000);
+  EXPECT_FALSE(wallet().BuyCurrentProduct(GetParam()));
+  const auto errors = testing_support::errorLines(world().log());
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_THAT(errors[0], HasSubstr("CostOfProduct has no entry " + std::to_string(GetParam())));
+  EXPECT_EQ(session().prefs().getInt("TotalCoinsEarned"), 1000000);
+}
+
+INSTANTIATE_TEST_SUITE_P(Indexes, WalletBuyOutsideThePriceTable,
+                         ::testing::Values(2, 3, 1000, -1, std::numeric_limits<int>::min()));
+
 TEST_F(WalletTest, EveryReadGoesToTheStoreSoOneWriterIsSeenByTheNext) {
   wallet().SetTotalEarnedCoins(wallet().GetTotalEarnedCoins() + wallet().GetRewardOfLevel(0) / 4);
   EXPECT_EQ(session().prefs().getInt("TotalCoinsEarned"), 125);
@@ -59,20 +82,26 @@ TEST_F(WalletTest, ATableIndexOutsideTheSceneDataIsReportedAndReadsZero) {
 
 class ConstantsTest : public testing_support::GameFixture {};
 
-TEST_F(ConstantsTest, SavesFlushAndReadsGiveTheCallersDefault) {
+// What a copy of the database file alone, without its write-ahead log, holds: what a power loss now would leave.
+std::unique_ptr<engine::PrefsStore> mainFileAlone(const std::filesystem::path& dataDir, engine::Log& log) {
+  const auto copy = dataDir / "copy" / "preferences.db";
+  std::filesystem::remove_all(copy.parent_path());
+  std::filesystem::create_directories(copy.parent_path());
+  std::filesystem::copy_file(dataDir / "preferences.db", copy);
+  return engine::PrefsStore::open(copy, log);
+}
+
+// Each save is checked right after it, before any other save could flush it along.
+TEST_F(ConstantsTest, EachSaveFlushesByItselfAndReadsGiveTheCallersDefault) {
   EXPECT_EQ(GameConstants::ReturnIntPrefsData(GameConstants::LevelsUnlockedPrefs, GameConstants::TotalLevelsUnlocked),
             1);
   EXPECT_FLOAT_EQ(GameConstants::ReturnFloatPrefsData(GameConstants::MusicPrefs, 1.0f), 1.0f);
-  GameConstants::SavePrefsData(GameConstants::LevelsUnlockedPrefs, 11);
-  GameConstants::SavePrefsData(GameConstants::SoundPrefs, 0.25f);
-  // Flushed: a copy of the database file alone, without its write-ahead log, holds both.
-  const auto copy = dir_.path() / "copy" / "preferences.db";
-  std::filesystem::create_directories(copy.parent_path());
-  std::filesystem::copy_file(dir_.path() / "preferences.db", copy);
   engine::Log log;
-  auto reopened = engine::PrefsStore::open(copy, log);
-  EXPECT_EQ(reopened->getInt("UnlockedLevel"), 11);
-  EXPECT_FLOAT_EQ(reopened->getFloat("SoundLevel"), 0.25f);
+  GameConstants::SavePrefsData(GameConstants::LevelsUnlockedPrefs, 11);
+  EXPECT_EQ(mainFileAlone(dir_.path(), log)->getInt("UnlockedLevel"), 11);
+  GameConstants::SavePrefsData(GameConstants::SoundPrefs, 0.25f);
+  EXPECT_FLOAT_EQ(mainFileAlone(dir_.path(), log)->getFloat("SoundLevel"), 0.25f);
+  EXPECT_TRUE(log.kept().empty());
   EXPECT_EQ(GameConstants::ReturnIntPrefsData("UnlockedLevel", 1), 11);
   EXPECT_EQ(GameConstants::ReturnIntPrefsData("unlockedlevel", 7), 7);  // keys are case-sensitive
 }

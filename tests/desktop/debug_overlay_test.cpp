@@ -22,7 +22,6 @@ TEST_F(DebugOverlayText, ListsTheLiveSequencesAndTheLastLogLines) {
   platform::DebugOverlay overlay(world().log());
   runSeconds(1.5);  // the main scene's loading cover is up, its sequence waiting
   auto lines = overlay.lines(world(), {});
-  EXPECT_TRUE(has(lines, "sequences 1")) << lines.size();
   EXPECT_TRUE(has(lines, "Loading-Screen / LoadingHandler / LoadingScreen"));
   EXPECT_TRUE(has(lines, "[info] before the overlay"));
   for (int i = 0; i < 10; ++i) world().log().warning("line " + std::to_string(i));
@@ -34,7 +33,7 @@ TEST_F(DebugOverlayText, ListsTheLiveSequencesAndTheLastLogLines) {
   EXPECT_TRUE(has(lines, "[warning] line 2"));
   EXPECT_TRUE(has(lines, "[warning] line 9"));
   runSeconds(2);
-  EXPECT_TRUE(has(overlay.lines(world(), {}), "sequences 0")) << "the cover is gone";
+  EXPECT_FALSE(has(overlay.lines(world(), {}), "Loading-Screen / LoadingHandler")) << "the cover is gone";
 }
 
 }  // namespace

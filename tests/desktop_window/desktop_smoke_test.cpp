@@ -48,15 +48,28 @@ TEST_F(DesktopSmoke, TheMainMenuIsDrawnAfterTheBrandVideo) {
   for (int i = 0; i < 60 * 4; ++i) game_->stepFrame();  // past the loading cover
   const Picture p = shot();
   ASSERT_EQ(p.width, 1280);
-  engine::SceneObject* title = game_->world().find("TitleText");
-  ASSERT_NE(title, nullptr);
-  const engine::Rect r = engine::screenRectOf(*title, screen());
-  int ink = 0, total = 0;
-  for (float y = r.min.y; y < r.max.y; y += 2)
-    for (float x = r.min.x; x < r.max.x; x += 2, ++total)
-      if (colourDistance(p.at(x, y), kSky[0], kSky[1], kSky[2]) > 60) ++ink;
-  EXPECT_GT(ink, total / 50) << "the title's letters are drawn in its box";
-  EXPECT_LE(colourDistance(p.at(20, 20), kSky[0], kSky[1], kSky[2]), 2) << "and the rest is the background";
+  // The screen's own background, left of everything on it.
+  const unsigned char* bg = p.at(4, screen().y / 2);
+  auto inkIn = [&](const char* name) {
+    engine::SceneObject* o = game_->world().find(name);
+    EXPECT_NE(o, nullptr) << name;
+    if (!o) return 0.0;
+    const engine::Rect r = engine::screenRectOf(*o, screen());
+    int ink = 0, total = 0;
+    for (float y = r.min.y + 1; y < r.max.y - 1; y += 2)
+      for (float x = r.min.x + 1; x < r.max.x - 1; x += 2, ++total)
+        if (colourDistance(p.at(x, y), bg[0], bg[1], bg[2]) > 60) ++ink;
+    return total ? double(ink) / total : 0.0;
+  };
+  EXPECT_GT(inkIn("TitleText"), 0.02) << "the title's letters are drawn in its box";
+  EXPECT_GT(inkIn("PlayBtn"), 0.8) << "the play button is drawn over its whole box";
+  // And drawn in its own colour where the player would tap it.
+  engine::SceneObject* play = game_->world().find("PlayBtn");
+  ASSERT_NE(play, nullptr);
+  const engine::Rect r = engine::screenRectOf(*play, screen());
+  const auto colour = play->getComponent<engine::Image>()->color;
+  const unsigned char* at = p.at(r.min.x + r.width() * 0.12f, r.min.y + r.height() * 0.5f);
+  EXPECT_LE(colourDistance(at, int(colour.r * 255 + 0.5f), int(colour.g * 255 + 0.5f), int(colour.b * 255 + 0.5f)), 8);
 }
 
 TEST_F(DesktopSmoke, MeshRenderersAreDrawnFromTheCameraWithTexturesAndShadows) {

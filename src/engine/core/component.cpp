@@ -41,16 +41,16 @@ void Behaviour::attached() {
   onCreated();
 }
 
-void Behaviour::activeChanged(bool nowActive, bool objectChanged) {
+void Behaviour::activeChanged(bool nowActive, bool /*objectChanged*/) {
   World& w = world();
   if (nowActive) {
     w.enlist(*this);
     onEnabled();
   } else {
     w.delist(*this);
-    // Only deactivating the object stops its sequences; disabling the behaviour alone does not (as in the mobile
-    // engines), so a behaviour may pause its frame calls and keep its timers.
-    if (objectChanged) w.scheduler().stopAll(*this);
+    // Only deactivating the object stops its sequences (SceneObject::applyActivity does it for the whole subtree,
+    // disabled behaviours included); disabling the behaviour alone does not (as in the mobile engines), so a
+    // behaviour may pause its frame calls and keep its timers.
     onDisabled();
   }
 }

@@ -24,19 +24,26 @@ void Log::write(LogLevel level, std::string_view text) {
     dropped_ += drop;
   }
   kept_.push_back({level, std::string(text)});
-  // A sink may add or remove sinks; iterate over a copy of the ids so that doing so is safe.
-  const LogLine& line = kept_.back();
-  LogLine copy = line;
-  for (size_t i = 0; i < sinks_.size(); ++i) sinks_[i].second(copy);
+  if (sinks_.empty()) return;
+  // Sinks get a copy and are called from a snapshot: a sink that writes a line may move kept_, and one that adds
+  // or removes sinks changes sinks_ under this loop.
+  const LogLine line = kept_.back();
+  const auto snapshot = sinks_;
+  for (const auto& entry : snapshot)
+    if (!entry->removed) entry->sink(line);
 }
 
 int Log::addSink(Sink sink) {
-  sinks_.emplace_back(nextSinkId_, std::move(sink));
+  sinks_.push_back(std::make_shared<SinkEntry>(SinkEntry{nextSinkId_, std::move(sink)}));
   return nextSinkId_++;
 }
 
 void Log::removeSink(int id) {
-  std::erase_if(sinks_, [id](const auto& s) { return s.first == id; });
+  std::erase_if(sinks_, [id](const auto& s) {
+    if (s->id != id) return false;
+    s->removed = true;
+    return true;
+  });
 }
 
 std::vector<LogLine> Log::drain() {

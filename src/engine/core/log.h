@@ -6,6 +6,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,9 +31,11 @@ class Log {
   void error(std::string_view text) { write(LogLevel::Error, text); }
   void write(LogLevel level, std::string_view text);
 
-  // Returns an id for removeSink. Sinks are called in the order they were added.
+  // Returns an id for removeSink. Sinks are called in the order they were added. A sink may add and remove sinks
+  // (itself included) and write lines while it hears one: a sink removed then hears nothing more, not even the
+  // rest of that line; one added hears from the next line on.
   int addSink(Sink sink);
-  void removeSink(int id);
+  void removeSink(int id);  // an id already removed, or never given, is ignored
 
   // Lines kept since the last drain (bounded: the oldest are dropped past `kKeep`, counted in dropped()).
   std::vector<LogLine> drain();
@@ -42,7 +45,14 @@ class Log {
   static constexpr size_t kKeep = 10000;
 
  private:
-  std::vector<std::pair<int, Sink>> sinks_;
+  struct SinkEntry {
+    int id;
+    Sink sink;
+    bool removed = false;
+  };
+  // Shared so that a line being written holds the sinks it calls: one removed by a sink stays alive until its
+  // own call has returned.
+  std::vector<std::shared_ptr<SinkEntry>> sinks_;
   std::vector<LogLine> kept_;
   size_t dropped_ = 0;
   int nextSinkId_ = 1;

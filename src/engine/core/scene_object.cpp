@@ -21,6 +21,19 @@ void SceneObject::setActive(bool active) {
   if (!live_) return;  // a tree under construction gets its state when it goes live
   std::vector<SceneObject*> changed;
   propagateActive(parent_ ? parent_->activeInHierarchy_ : true, changed);
+  applyActivity(*world_, changed);
+}
+
+void SceneObject::applyActivity(World& world, const std::vector<SceneObject*>& changed) {
+  // The sequences of every behaviour on an object that went inactive stop first, enabled or not (a behaviour
+  // disabled earlier kept its sequences, and no activeChanged would reach it now), and before any hook runs, so
+  // that a hook that brings the object straight back and starts a sequence keeps it.
+  Scheduler& scheduler = world.scheduler();
+  for (SceneObject* o : changed) {
+    if (o->activeInHierarchy_) continue;
+    for (const auto& c : o->components_)
+      if (Behaviour* b = c->asBehaviour()) scheduler.stopAll(*b);
+  }
   // Snapshot the components first: a hook may add, destroy or re-activate objects while we notify.
   std::vector<Ref<Component>> affected;
   for (SceneObject* o : changed)
@@ -88,14 +101,16 @@ void SceneObject::setParent(SceneObject* newParent, bool keepWorldPose) {
     localScale_ = {ps.x != 0 ? worldScale.x / ps.x : 0, ps.y != 0 ? worldScale.y / ps.y : 0,
                    ps.z != 0 ? worldScale.z / ps.z : 0};
   }
+  // A mark of destruction is never undone, wherever the object goes: moved out of a marked tree it is queued on
+  // its own (freeing the old parent no longer reaches it); moved into one it is marked with it.
+  if (destroyPending_)
+    world_->queueDestroy(*this);
+  else if (newParent && newParent->destroyPending_)
+    markDestroyPending();
   if (live_) {
     std::vector<SceneObject*> changed;
     propagateActive(newParent ? newParent->activeInHierarchy_ : true, changed);
-    std::vector<Ref<Component>> affected;
-    for (SceneObject* o : changed)
-      for (const auto& c : o->components_) affected.emplace_back(c.get());
-    for (auto& c : affected)
-      if (c.alive()) c->refreshActive(true);
+    applyActivity(*world_, changed);
   }
 }
 

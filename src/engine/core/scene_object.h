@@ -46,7 +46,7 @@ class SceneObject {
   bool activeSelf() const { return activeSelf_; }
   bool activeInHierarchy() const { return activeInHierarchy_; }
   // Calls onEnabled / onDisabled at once on the behaviours whose state changes, in tree order. Deactivating
-  // also stops the timed sequences of every behaviour of the subtree.
+  // also stops the timed sequences of every behaviour of the subtree, disabled ones included.
   void setActive(bool active);
   // Marked for destruction at the end of this frame.
   bool isDestroyed() const { return destroyPending_; }
@@ -61,7 +61,9 @@ class SceneObject {
   const std::vector<std::unique_ptr<SceneObject>>& children() const { return children_; }
   // Creates a child (during template construction no hooks run until the tree is complete).
   SceneObject& addChild(std::string name);
-  // Re-parents this object (nullptr: becomes a root). keepWorldPose keeps its world position and rotation.
+  // Re-parents this object (nullptr: becomes a root). keepWorldPose keeps its world position and rotation. An
+  // object marked for destruction is still freed at the end of the frame wherever it goes; one moved under a
+  // marked parent is marked too.
   void setParent(SceneObject* parent, bool keepWorldPose = true);
   // Direct child by name, or a path "A/B/C" below this object. Inactive objects are found too.
   SceneObject* find(std::string_view path) const;
@@ -117,6 +119,8 @@ class SceneObject {
   // held count nothing, so agents standing still and clips that have ended leave the version alone.
   void touched();
   void propagateActive(bool parentActive, std::vector<SceneObject*>& changed);
+  // After propagateActive: stops the sequences on the objects that went inactive, then tells their components.
+  static void applyActivity(World& world, const std::vector<SceneObject*>& changed);
   void markDestroyPending();
 
   World* world_;

@@ -28,11 +28,25 @@ Scheduler::~Scheduler() { clear(); }
   if (h.done() || p.stopRequested) free(index);  // re-indexed: the step may have started sequences
 }
 
+// Out of line: only sequences in a waitUntil come here, and the resume loop stays small for the rest.
+[[gnu::noinline]] bool Scheduler::conditionHolds(size_t index) {
+  auto& p = handles_[index].promise();
+  // The condition lives in the sequence's frame and may stop the sequence (deactivate or destroy its object):
+  // marked running, the sequence is only flagged then, and freed here once the condition has returned.
+  p.running = true;
+  const bool holds = p.test(p.testContext);
+  p.running = false;
+  if (!p.stopRequested) return holds;
+  free(index);
+  return false;
+}
+
 void Scheduler::free(size_t index) {
-  handles_[index].destroy();
-  handles_[index] = nullptr;
+  // Taken out of the list before the frame goes: its locals' destructors run here and may stop sequences too.
+  const Sequence::Handle h = std::exchange(handles_[index], nullptr);
   --info_[index].owner->liveSequences_;
   needsCompact_ = true;
+  h.destroy();
 }
 
 SequenceId Scheduler::start(Behaviour& owner, std::string name, Sequence seq) {
@@ -57,14 +71,16 @@ void Scheduler::resumeDue() {
   ++passDepth_;
   // Sequences started during the pass are appended after `count` and wait for the next frame (their due tick is
   // past this one anyway). An owner that is deactivated or destroyed has stopped its sequences already, so no
-  // owner check is needed here.
+  // owner check is needed here. Whatever a step or a condition does, a sequence freed meanwhile reads null here
+  // (slots are only closed up after the pass), and the one being stepped or tested is freed only when it is
+  // back from the call.
   const int64_t now = clock_.ticks();
   const size_t count = handles_.size();
   for (size_t i = 0; i < count; ++i) {
     const Sequence::Handle h = handles_[i];
-    if (!h) continue;
+    if (!h) continue;  // freed earlier in this pass
     const auto& p = h.promise();
-    if (now < p.dueTick || (p.test && !p.test(p.testContext))) continue;
+    if (now < p.dueTick || (p.test && !conditionHolds(i))) continue;
     step(i);
   }
   --passDepth_;

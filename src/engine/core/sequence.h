@@ -15,8 +15,10 @@
 //   - nextFrame() resumes in the next frame;
 //   - waitUntil(cond) continues at once when cond() already holds, else tests cond() once per frame.
 // A sequence stops when its owner's scene object is deactivated or destroyed, or when its owner stops it. A
-// sequence that deactivates or destroys its own object runs on to its next wait and stops there: its frame is
-// freed only while suspended.
+// sequence that deactivates or destroys its own object (or stops its owner's sequences) runs on to its next wait
+// of any kind, an already-true waitUntil included, and stops there: its frame is freed only while suspended. A
+// waitUntil condition that does the same while the scheduler tests it ends its sequence there, however it
+// answers; nothing a condition or a resumed sequence does makes the scheduler touch a freed sequence.
 //
 // Waiting allocates nothing: the wait state lives in the coroutine's promise, and a condition is referenced,
 // not copied. Pitfall (g++ 12): a lambda written inside a `co_await` expression has its by-value captures
@@ -58,7 +60,7 @@ class [[nodiscard("start a Sequence with Behaviour::startSequence")]] Sequence {
     bool (*test)(void*) = nullptr;  // waitUntil: the condition, type-erased; tested once the tick is reached
     void* testContext = nullptr;
     const FrameClock* clock = nullptr;  // set when the sequence is started
-    bool running = false;               // on the stack right now
+    bool running = false;               // on the stack, or its waitUntil condition is being tested
     bool stopRequested = false;         // stopped while running: freed at its next wait
 
     Sequence get_return_object() { return Sequence(std::coroutine_handle<promise_type>::from_promise(*this)); }
@@ -140,12 +142,16 @@ struct NextFrameAwaiter {
 template <class F>
 struct WaitUntilAwaiter {
   F* condition;
-  bool await_ready() const { return static_cast<bool>((*condition)()); }
-  void await_suspend(Sequence::Handle h) const {
+  // Decided in await_suspend, where the promise is at hand: a sequence told to stop ends at this wait even when
+  // the condition holds already (also when the condition itself is what stopped it).
+  bool await_ready() const noexcept { return false; }
+  bool await_suspend(Sequence::Handle h) const {
     auto& p = h.promise();
+    if (!p.stopRequested && static_cast<bool>((*condition)()) && !p.stopRequested) return false;  // go on at once
     p.dueTick = p.startedClock().ticks() + 1;  // tested from the next frame on
     p.test = [](void* c) { return static_cast<bool>((*static_cast<F*>(c))()); };
     p.testContext = condition;
+    return true;
   }
   void await_resume() const noexcept {}
 };
@@ -225,6 +231,7 @@ class Scheduler {
     std::string name;
   };
   void step(size_t index);
+  bool conditionHolds(size_t index);
   void release(size_t index);
   void free(size_t index);  // destroys the frame now (it must not be running)
   void compact();

@@ -125,16 +125,9 @@ void World::freeObject(SceneObject& obj) {
   // Disable first (onDisabled on the active behaviours, sequences stopped), as the mobile engines do, then let
   // the built-in components leave their systems, then free the tree.
   if (obj.live_ && obj.activeInHierarchy_) {
-    std::vector<Ref<Component>> affected;
-    auto off = [&](auto& self, SceneObject& o) -> void {
-      if (!o.activeInHierarchy_) return;
-      o.activeInHierarchy_ = false;
-      for (const auto& c : o.components_) affected.emplace_back(c.get());
-      for (const auto& ch : o.children_) self(self, *ch);
-    };
-    off(off, obj);
-    for (auto& c : affected)
-      if (c.alive()) c->refreshActive(true);
+    std::vector<SceneObject*> changed;
+    obj.propagateActive(false, changed);
+    SceneObject::applyActivity(*this, changed);
   }
   Ref<SceneObject> self(&obj);
   if (!self.alive()) return;  // a hook above freed it already
@@ -160,9 +153,10 @@ void World::freeObject(SceneObject& obj) {
 std::shared_ptr<SceneLoad> World::loadSceneAsync(int index) {
   ENGINE_ASSERT(index >= 0 && size_t(index) < scenes_.size(),
                 "World::loadSceneAsync: no scene with that number in the scene list");
-  pendingLoad_ = std::make_shared<SceneLoad>();
-  pendingLoad_->index = index;
-  return pendingLoad_;
+  auto op = std::make_shared<SceneLoad>();
+  op->index = index;
+  pendingLoads_.push_back(op);
+  return op;
 }
 
 void World::loadScene(int index) {
@@ -172,10 +166,14 @@ void World::loadScene(int index) {
 }
 
 void World::processSceneLoad() {
-  if (!pendingLoad_) return;
-  auto op = std::move(pendingLoad_);
-  buildScene(op->index);
-  op->done = true;
+  if (pendingLoads_.empty()) return;
+  // One load per frame: the latest request decides the scene, and every operation asked for completes with it,
+  // so that nothing waits for ever on a request that a later one overrode. A request made by the new scene's
+  // hooks is for the next frame.
+  std::vector<std::shared_ptr<SceneLoad>> ops;
+  ops.swap(pendingLoads_);
+  buildScene(ops.back()->index);
+  for (auto& op : ops) op->done = true;
 }
 
 void World::buildScene(int index) {
@@ -213,17 +211,27 @@ void World::compactDispatch() {
 }
 
 void World::runFirstFrames() {
-  if (firstFramePending_.empty()) return;
+  if (firstFramePending_.empty()) {
+    frameEnd_ = dispatch_.size();
+    return;
+  }
   std::vector<Ref<Behaviour>> batch;
   batch.swap(firstFramePending_);
+  // The behaviours that get their first frame now join the dispatch before any onFirstFrame runs, and this
+  // frame's passes end after them: whatever one of their hooks enables joins behind and starts next frame.
   for (auto& r : batch) {
     if (!r.alive()) continue;
     Behaviour& b = *r;
     b.firstFramePending_ = false;
     if (b.firstFrameDone_ || !b.isActiveAndEnabled()) continue;  // enlisted again when next enabled
-    b.firstFrameDone_ = true;
-    b.onFirstFrame();
-    if (r.alive() && b.isActiveAndEnabled()) enlist(b);
+    dispatch_.add(b, b.dispatchSlot_);
+  }
+  frameEnd_ = dispatch_.size();
+  for (auto& r : batch) {
+    // One switched off by an earlier onFirstFrame left the dispatch again; it is queued anew when next enabled.
+    if (!r.alive() || r->firstFrameDone_ || !r->dispatchSlot_.listed()) continue;
+    r->firstFrameDone_ = true;
+    r->onFirstFrame();
   }
 }
 
@@ -242,6 +250,7 @@ void World::stepFrame() {
   processDestroys();
   processSceneLoad();
   compactDispatch();
+  frameEnd_ = dispatch_.size();
 }
 
 const std::vector<EngineSystem*>& World::snapshotSystems() {
@@ -255,7 +264,12 @@ const std::vector<EngineSystem*>& World::snapshotSystems() {
 void World::shutdown() {
   if (shutDown_) return;
   shutDown_ = true;
-  for (Behaviour* b : findAllOfType<Behaviour>(true)) b->onQuit();
+  // Running behaviours only, each re-checked before its call: a quit hook may switch others off.
+  std::vector<Ref<Behaviour>> running;
+  for (Behaviour* b : findAllOfType<Behaviour>(true))
+    if (b->isActiveAndEnabled()) running.emplace_back(b);
+  for (auto& r : running)
+    if (r.alive() && r->isActiveAndEnabled()) r->onQuit();
 }
 
 }  // namespace engine

@@ -4,13 +4,13 @@
 //
 // Frame order (the same headless and on the desktop; docs/architecture.md explains each step):
 //   1. input sampled
-//   2. onFirstFrame of behaviours enabled since the last frame
+//   2. onFirstFrame of behaviours enabled since the last frame (one enabled after this starts next frame)
 //   3. each physics step due (every 0.02 s): onPhysicsStep, then the systems' physics step (trigger volumes)
 //   4. onFrame
-//   5. the systems' frame update (navigation agents, animators, tweens, audio)
+//   5. the systems' frame update (navigation agents, animators, tweens, audio, widget animations)
 //   6. timed sequences whose wait is over resume
 //   7. deferred destructions
-//   8. a requested scene load
+//   8. a requested scene load (the latest of the frame's requests)
 // Nothing reads real time here: a runner calls stepFrame() as often as its clock says (headless: exactly).
 #pragma once
 
@@ -78,7 +78,8 @@ class World {
   // --- scenes (by number in the scene list)
   void setSceneList(std::vector<SceneDef> scenes) { scenes_ = std::move(scenes); }
   // Replaces the scene at the end of this frame: every root not kept across loads is freed, then the scene is
-  // built. The returned operation is done from then on.
+  // built. The returned operation is done from then on. Of several requests in one frame the latest decides the
+  // scene, and all of them are done once it is built.
   std::shared_ptr<SceneLoad> loadSceneAsync(int index);
   // Replaces the scene now (start-up, tests); not from inside a frame's hooks.
   void loadScene(int index);
@@ -93,7 +94,7 @@ class World {
   // The application asks to quit; the runner sees it after the frame and calls shutdown().
   void requestQuit() { quitRequested_ = true; }
   bool quitRequested() const { return quitRequested_; }
-  // onQuit on every live behaviour, in tree order. The objects are freed with the World.
+  // onQuit on every running (active and enabled) behaviour, in tree order. The objects are freed with the World.
   void shutdown();
 
   // --- engine systems and platform services
@@ -118,8 +119,8 @@ class World {
 
   // Number of behaviours that receive onFrame (for benchmarks and the debug overlay).
   size_t dispatchCount() const { return dispatch_.count(); }
-  // Step 4 of the frame alone: onFrame on every running behaviour. stepFrame() calls it; it is public so that a
-  // benchmark can hold the dispatch against a plain loop of calls.
+  // Step 4 of the frame alone: onFrame on every behaviour that was running when the frame began. stepFrame()
+  // calls it; it is public so that a benchmark can hold the dispatch against a plain loop of calls.
   void runFrameCalls() { dispatchPass<&Behaviour::onFrame>(); }
 
  private:
@@ -140,15 +141,16 @@ class World {
   void enlist(Behaviour& b);
   void delist(Behaviour& b);
   void compactDispatch();
-  // Calls `hook` on every listed behaviour. Index loop with the count taken up front: behaviours enabled during
-  // the pass start in the next frame; one disabled during the pass leaves a hole that is skipped.
+  // Calls `hook` on every behaviour listed when the frame's passes began (frameEnd_). A behaviour enabled at any
+  // point of the frame (in onFirstFrame, a physics step, a trigger call, onFrame) joins behind that mark and
+  // starts in the next frame; one disabled during a pass leaves a hole that is skipped.
   // The hook is a template argument so that each pass compiles to a plain virtual call.
   template <void (Behaviour::*Hook)()>
   void dispatchPass() {
     // Behaviours live wherever their objects were allocated; fetching a few ahead hides most of the cache misses
     // that walking thousands of them would otherwise cost (the loop is otherwise as cheap as a vector of calls).
     constexpr size_t kAhead = 8;
-    const size_t n = dispatch_.size();
+    const size_t n = frameEnd_;
     for (size_t i = 0; i < n; ++i) {
       if (i + kAhead < dispatch_.size()) __builtin_prefetch(dispatch_[i + kAhead]);
       if (Behaviour* b = dispatch_[i]) (b->*Hook)();
@@ -164,12 +166,15 @@ class World {
   std::vector<std::unique_ptr<SceneObject>> roots_;
   std::vector<Ref<SceneObject>> destroyQueue_;
   MemberList<Behaviour> dispatch_;  // behaviours that get onPhysicsStep/onFrame
+  // The dispatch slots this frame's passes walk: set once the frame's first frames have joined, and at the end
+  // of the frame after compaction (so a benchmark calling runFrameCalls between frames walks them all).
+  size_t frameEnd_ = 0;
   std::vector<Ref<Behaviour>> firstFramePending_;
   int constructionDepth_ = 0;
   std::vector<SceneObject*> pendingLive_;
   std::vector<SceneDef> scenes_;
   int activeScene_ = -1;
-  std::shared_ptr<SceneLoad> pendingLoad_;
+  std::vector<std::shared_ptr<SceneLoad>> pendingLoads_;  // asked for this frame; the last one decides
   uint64_t hierarchyVersion_ = 0;
   uint64_t sceneVersion_ = 0;
   bool quitRequested_ = false;

@@ -9,15 +9,18 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <limits>
 #include <system_error>
+#include <utility>
 
 #include "engine/core/assert.h"
 #include "engine/core/log.h"
+#include "engine/text/log_text.h"
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -40,22 +43,24 @@ constexpr const char* kCreateTable =
     " value NOT NULL CHECK ((type = 1 AND typeof(value) = 'integer') OR (type = 2 AND typeof(value) = 'real'))"
     ") WITHOUT ROWID";
 
+// Outside text (paths, keys, and SQLite's messages, which can echo the bytes of a damaged file) goes into the log
+// escaped, as all outside text does, so that it can neither forge a line nor break the automation interface's JSON.
 // Built by appending: g++ 12 warns falsely (-Wrestrict) on "literal" + std::string once this is inlined.
-std::string quoted(std::string_view text) {
+std::string quoted(std::string_view text, size_t maxBytes = 200) {
   std::string out;
-  out.reserve(text.size() + 2);
   out += '"';
-  out += text;
+  out += escapedForLog(text, maxBytes);
   out += '"';
   return out;
 }
 
-std::string quoted(const fs::path& path) { return quoted(std::string_view(path.native())); }
+// A player needs the whole path to find the file.
+std::string quoted(const fs::path& path) { return quoted(std::string_view(path.native()), 1000); }
 
 // SQLite's own words for a failure, with the extended code for whoever reads the log.
 std::string describe(sqlite3* db, int rc) {
   const char* message = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-  return std::string(message) + " (SQLite code " + std::to_string(rc) + ")";
+  return escapedForLog(message) + " (SQLite code " + std::to_string(rc) + ")";
 }
 
 // An empty string_view may carry a null pointer, which SQLite would bind as NULL rather than as "".
@@ -68,7 +73,8 @@ struct ResetOnExit {
   ~ResetOnExit() { sqlite3_reset(statement); }
 };
 
-bool queryInt(sqlite3* db, const char* sql, sqlite3_int64& out, std::string& whyNot) {
+// The three below return SQLITE_OK, or SQLite's code with the reason in `whyNot`.
+int queryInt(sqlite3* db, const char* sql, sqlite3_int64& out, std::string& whyNot) {
   sqlite3_stmt* statement = nullptr;
   int rc = sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
   if (rc == SQLITE_OK) {
@@ -80,11 +86,11 @@ bool queryInt(sqlite3* db, const char* sql, sqlite3_int64& out, std::string& why
   }
   if (rc != SQLITE_OK) whyNot = describe(db, rc);
   sqlite3_finalize(statement);
-  return rc == SQLITE_OK;
+  return rc;
 }
 
 // The first row of a one-column pragma as text ("ok", "wal", ...).
-bool queryText(sqlite3* db, const char* sql, std::string& out, std::string& whyNot) {
+int queryText(sqlite3* db, const char* sql, std::string& out, std::string& whyNot) {
   sqlite3_stmt* statement = nullptr;
   int rc = sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
   if (rc == SQLITE_OK) {
@@ -100,13 +106,13 @@ bool queryText(sqlite3* db, const char* sql, std::string& out, std::string& whyN
   }
   if (rc != SQLITE_OK) whyNot = describe(db, rc);
   sqlite3_finalize(statement);
-  return rc == SQLITE_OK;
+  return rc;
 }
 
-bool execute(sqlite3* db, const char* sql, std::string& whyNot) {
+int execute(sqlite3* db, const char* sql, std::string& whyNot) {
   const int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) whyNot = describe(db, rc);
-  return rc == SQLITE_OK;
+  return rc;
 }
 
 bool present(const fs::path& path) {
@@ -179,34 +185,15 @@ bool moveAside(const fs::path& file, fs::path& aside, std::string& whyNot) {
   return true;
 }
 
-// Whether SQLite may be let at the file. A non-empty file without SQLite's header is no database, and opening it
-// anyway is not harmless: SQLite would take a -wal beside it for its log, reset the -shm and delete both on close,
-// and those are files we must keep. Anything we cannot read as a file (a directory, no permission) is unusable too.
-bool mayBeDatabase(const fs::path& file, std::string& whyNot) {
-  std::error_code ec;
-  const fs::file_status status = fs::status(file, ec);
-  if (!fs::exists(status)) return true;  // SQLite creates it
-  if (fs::is_directory(status)) {
-    whyNot = "it is a directory";
-    return false;
-  }
-  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    whyNot = std::string("it cannot be read: ") + std::strerror(errno);
-    return false;
-  }
-  char header[16];
-  const ssize_t n = ::read(fd, header, sizeof header);
-  const int readErrno = errno;
-  ::close(fd);
-  if (n < 0) {
-    whyNot = std::string("it cannot be read: ") + std::strerror(readErrno);
-    return false;
-  }
-  if (n == 0) return true;  // a zero-length file is an empty database
-  if (n < static_cast<ssize_t>(sizeof header) || std::memcmp(header, "SQLite format 3", sizeof header) != 0) {
-    whyNot = "it is not a database";
-    return false;
+// Whether this process may read and write `path`, as the kernel would decide for its effective user (root may, a
+// read-only mount refuses even root). `what` names the file in the reason.
+bool mayReadAndWrite(const fs::path& path, const std::string& what, std::string& whyNot) {
+  for (const auto& [mode, refused] : {std::pair{R_OK, " cannot be read: "}, std::pair{W_OK, " is read-only: "}}) {
+    if (::faccessat(AT_FDCWD, path.c_str(), mode, AT_EACCESS) != 0) {
+      const char* reason = std::strerror(errno);
+      whyNot = what + refused + reason;
+      return false;
+    }
   }
   return true;
 }
@@ -239,38 +226,114 @@ PrefsStore::~PrefsStore() {
   sqlite3_close(db_);
 }
 
+PrefsStore::Refusal PrefsStore::refusalFor(int rc) {
+  // Only SQLite's verdict that the bytes are wrong counts against the file. Everything else it reports (a full disk,
+  // an I/O error, no memory, a file it could not open, create or lock) is about the moment and says nothing
+  // against the file, which is then kept as it is: on a nearly full disk, opening a good store can fail.
+  switch (rc & 0xff) {
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+      return Refusal::Unusable;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      return Refusal::Locked;
+    default:
+      return Refusal::Unavailable;
+  }
+}
+
+// What SQLite would not take well, looked at before it opens anything:
+// - A non-empty file without SQLite's header is no database, and opening it anyway is not harmless: SQLite would
+//   take a -wal beside it for its log and delete it on close, and those are files we must keep.
+// - A log beside a missing or empty file: SQLite takes the file for a new database and deletes the log unread, with
+//   whatever writes it holds. Only a damaged store looks like that (ours is never empty once it has a log), so both
+//   are set aside.
+// - A file or a log that this process may read but not write: SQLite opens it read-only without a word, and every
+//   write then fails. Permissions are not the file's contents: it is left as it is.
+// The -shm is not looked at: the store never uses it (see locking_mode in tryOpen).
+bool PrefsStore::checkFiles(const fs::path& file, std::string& whyNot, Refusal& refusal) {
+  std::error_code ec;
+  const fs::file_status status = fs::status(file, ec);
+  const bool exists = fs::exists(status);
+  if (exists && fs::is_directory(status)) {
+    refusal = Refusal::Unusable;
+    whyNot = "it is a directory";
+    return false;
+  }
+  refusal = Refusal::Unavailable;
+  const fs::path wal = withSuffix(file, "-wal");
+  if (exists && !mayReadAndWrite(file, "it", whyNot)) return false;
+  if (present(wal) && !mayReadAndWrite(wal, "its write-ahead log " + quoted(wal), whyNot)) return false;
+
+  ssize_t headerBytes = 0;
+  if (exists) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+      whyNot = std::string("it cannot be read: ") + std::strerror(errno);
+      return false;
+    }
+    char header[16];
+    headerBytes = ::read(fd, header, sizeof header);
+    const int readErrno = errno;
+    ::close(fd);
+    if (headerBytes < 0) {
+      whyNot = std::string("it cannot be read: ") + std::strerror(readErrno);
+      return false;
+    }
+    if (headerBytes > 0 && (headerBytes < static_cast<ssize_t>(sizeof header) ||
+                            std::memcmp(header, "SQLite format 3", sizeof header) != 0)) {
+      refusal = Refusal::Unusable;
+      whyNot = "it is not a database";
+      return false;
+    }
+  }
+  if (headerBytes == 0) {
+    const std::uintmax_t logBytes = fs::file_size(wal, ec);
+    if (!ec && logBytes > 0) {
+      refusal = Refusal::Unusable;
+      whyNot = std::string(exists ? "it is empty" : "it is missing") + " but its write-ahead log " + quoted(wal) +
+               " holds " + std::to_string(logBytes) + " bytes, which SQLite would delete unread";
+      return false;
+    }
+  }
+  return true;
+}
+
 std::unique_ptr<PrefsStore> PrefsStore::tryOpen(const fs::path& file, bool persistent, Log& log, std::string& whyNot,
-                                                bool& inUse) {
-  inUse = false;
+                                                Refusal& refusal) {
   const std::string name = persistent ? file.string() : std::string(":memory:");
-  if (persistent && !mayBeDatabase(file, whyNot)) return nullptr;
+  if (persistent && !checkFiles(file, whyNot, refusal)) return nullptr;
   sqlite3* db = nullptr;
   const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE;
-  const int rc = sqlite3_open_v2(name.c_str(), &db, flags, nullptr);
+  int rc = sqlite3_open_v2(name.c_str(), &db, flags, nullptr);
   // The store owns the handle from here, so every early return below closes it (open may hand one back on
   // failure too).
   std::unique_ptr<PrefsStore> store(new PrefsStore(db, name, log, persistent));
-  // Destroyed before `store` on every return, while the handle is still open: a failure that was a lock held
-  // elsewhere says nothing about the file, which must then not be moved aside.
-  struct NoteLock {
-    sqlite3* db;
-    bool& inUse;
-    ~NoteLock() {
-      const int code = sqlite3_errcode(db) & 0xff;
-      inUse = code == SQLITE_BUSY || code == SQLITE_LOCKED;
-    }
-  } noteLock{db, inUse};
+  // Every failure from here on is judged by what SQLite's code says about the file.
+  const auto refuse = [&refusal](int code) {
+    refusal = refusalFor(code);
+    return nullptr;
+  };
   if (rc != SQLITE_OK) {
     whyNot = describe(db, rc);
-    return nullptr;
+    return refuse(rc);
   }
   sqlite3_busy_timeout(db, kBusyTimeoutMs);
   // Until the file has proved to be our store, closing it must not checkpoint the -wal into it nor delete the -wal:
   // a damaged store is kept exactly as it was found.
   sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-  // SQLite quietly falls back to read-only for a file it may not write; every write would then fail.
+  // Set before the first read, which takes the lock and holds it until close. Every read and write then runs with no
+  // file locking at all (a read costs a quarter of what it does with four fcntl calls around it), a second copy of
+  // the game cannot write the same store behind this one's back, and SQLite keeps the index of the log in this
+  // process's memory instead of a -shm file: a -shm must grow to 32 KiB on disk as the store opens, which fails
+  // on a nearly full disk, and a read-only one would make every write fail. Tools read the file when the game is
+  // closed.
+  if ((rc = execute(db, "PRAGMA locking_mode = EXCLUSIVE", whyNot)) != SQLITE_OK) return refuse(rc);
+  // SQLite quietly falls back to read-only for a file it may not write (checkFiles has said so already, unless the
+  // permissions changed in between); every write would then fail.
   if (sqlite3_db_readonly(db, "main") == 1) {
-    whyNot = "the file is read-only";
+    whyNot = "it is read-only";
+    refusal = Refusal::Unavailable;
     return nullptr;
   }
 
@@ -279,14 +342,16 @@ std::unique_ptr<PrefsStore> PrefsStore::tryOpen(const fs::path& file, bool persi
   sqlite3_int64 applicationId = 0;
   sqlite3_int64 version = 0;
   sqlite3_int64 objects = 0;
-  if (!queryInt(db, "PRAGMA application_id", applicationId, whyNot) ||
-      !queryInt(db, "PRAGMA user_version", version, whyNot) ||
-      !queryInt(db, "SELECT count(*) FROM sqlite_schema", objects, whyNot)) {
-    return nullptr;
-  }
+  rc = queryInt(db, "PRAGMA application_id", applicationId, whyNot);
+  if (rc == SQLITE_OK) rc = queryInt(db, "PRAGMA user_version", version, whyNot);
+  if (rc == SQLITE_OK) rc = queryInt(db, "SELECT count(*) FROM sqlite_schema", objects, whyNot);
+  if (rc != SQLITE_OK) return refuse(rc);
   // A new file, or an empty database (a zero-length file is one): nothing in it to keep, so it becomes the store.
   const bool blank = applicationId == 0 && version == 0 && objects == 0;
   if (!blank) {
+    // Every check that can reject the file comes before the switch to write-ahead logging below, which rewrites
+    // the header of a file that is not in that mode yet.
+    refusal = Refusal::Unusable;
     if (applicationId != kApplicationId) {
       char hex[16];
       std::snprintf(hex, sizeof hex, "0x%08llx", static_cast<unsigned long long>(applicationId & 0xffffffffLL));
@@ -299,64 +364,75 @@ std::unique_ptr<PrefsStore> PrefsStore::tryOpen(const fs::path& file, bool persi
       return nullptr;
     }
     std::string check;
-    if (!queryText(db, "PRAGMA quick_check", check, whyNot)) return nullptr;
+    if ((rc = queryText(db, "PRAGMA quick_check", check, whyNot)) != SQLITE_OK) return refuse(rc);
     if (check != "ok") {
-      // SQLite reports each problem on a line of its own; the log gets one line.
+      // SQLite reports each problem on a line of its own, and names the file's tables and indexes in them.
       std::replace(check.begin(), check.end(), '\n', ' ');
-      whyNot = "the integrity check failed: " + check;
+      whyNot = "the integrity check failed: " + escapedForLog(check);
+      refusal = Refusal::Unusable;
+      return nullptr;
+    }
+    // Preparing against the table checks that it has the columns we read: a missing table or column is
+    // SQLITE_ERROR, which here can only mean another layout.
+    if ((rc = store->prepare(whyNot)) != SQLITE_OK) {
+      refusal = (rc & 0xff) == SQLITE_ERROR ? Refusal::Unusable : refusalFor(rc);
       return nullptr;
     }
   }
 
   std::string mode;
-  if (!queryText(db, "PRAGMA journal_mode = WAL", mode, whyNot)) return nullptr;
+  if ((rc = queryText(db, "PRAGMA journal_mode = WAL", mode, whyNot)) != SQLITE_OK) return refuse(rc);
   if (persistent && mode != "wal") {
-    whyNot = "could not switch to write-ahead logging (journal mode is " + mode + ")";
+    whyNot = "could not switch to write-ahead logging (journal mode is " + escapedForLog(mode) + ")";
+    refusal = Refusal::Unavailable;
     return nullptr;
   }
-  if (!execute(db, "PRAGMA synchronous = NORMAL", whyNot)) return nullptr;
-  // Held from the next read until close: every read and write then runs with no file locking at all (a read costs
-  // a quarter of what it does with four fcntl calls around it), and a second copy of the game cannot write the
-  // same store behind this one's back. Tools read the file when the game is closed.
-  if (!execute(db, "PRAGMA locking_mode = EXCLUSIVE", whyNot)) return nullptr;
+  if ((rc = execute(db, "PRAGMA synchronous = NORMAL", whyNot)) != SQLITE_OK) return refuse(rc);
 
   if (blank) {
     char pragmas[128];
     std::snprintf(pragmas, sizeof pragmas, "PRAGMA application_id = %d; PRAGMA user_version = %d;",
                   static_cast<int>(kApplicationId), static_cast<int>(kSchemaVersion));
     // One transaction, so that a crash here leaves either a blank file or a complete store.
-    if (!execute(db, "BEGIN IMMEDIATE", whyNot)) return nullptr;
-    if (!execute(db, kCreateTable, whyNot) || !execute(db, pragmas, whyNot) || !execute(db, "COMMIT", whyNot)) {
-      std::string ignored;
-      execute(db, "ROLLBACK", ignored);
-      return nullptr;
+    if ((rc = execute(db, "BEGIN IMMEDIATE", whyNot)) != SQLITE_OK) return refuse(rc);
+    rc = execute(db, kCreateTable, whyNot);
+    if (rc == SQLITE_OK) rc = execute(db, pragmas, whyNot);
+    if (rc == SQLITE_OK) rc = execute(db, "COMMIT", whyNot);
+    if (rc != SQLITE_OK) {
+      if (sqlite3_get_autocommit(db) == 0) {
+        std::string ignored;
+        execute(db, "ROLLBACK", ignored);
+      }
+      return refuse(rc);
     }
+    if ((rc = store->prepare(whyNot)) != SQLITE_OK) return refuse(rc);
   }
-  // Preparing against the table also checks that it has the columns we read.
-  if (!store->prepare(whyNot)) return nullptr;
   // Ours: an ordinary close may now fold the log into the file and remove it.
   sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
   return store;
 }
 
-bool PrefsStore::prepare(std::string& whyNot) {
+int PrefsStore::prepare(std::string& whyNot) {
   const auto prepareOne = [&](const char* sql, sqlite3_stmt*& out) {
     const int rc = sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &out, nullptr);
     if (rc != SQLITE_OK) whyNot = "the prefs table is not as expected: " + describe(db_, rc);
-    return rc == SQLITE_OK;
+    return rc;
   };
-  return prepareOne("SELECT type, value FROM prefs WHERE key = ?1", get_) &&
-         prepareOne(
-             "INSERT INTO prefs (key, type, value) VALUES (?1, ?2, ?3) "
-             "ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value",
-             set_) &&
-         prepareOne("SELECT key, type, value FROM prefs ORDER BY key", list_);
+  int rc = prepareOne("SELECT type, value FROM prefs WHERE key = ?1", get_);
+  if (rc == SQLITE_OK) {
+    rc = prepareOne(
+        "INSERT INTO prefs (key, type, value) VALUES (?1, ?2, ?3) "
+        "ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value",
+        set_);
+  }
+  if (rc == SQLITE_OK) rc = prepareOne("SELECT key, type, value FROM prefs ORDER BY key", list_);
+  return rc;
 }
 
 std::unique_ptr<PrefsStore> PrefsStore::openInMemory(Log& log) {
   std::string whyNot;
-  bool inUse;
-  auto store = tryOpen({}, false, log, whyNot, inUse);
+  Refusal refusal;
+  auto store = tryOpen({}, false, log, whyNot, refusal);
   if (!store) {
     // Only running out of memory gets here; there is nothing left to fall back on.
     std::fprintf(stderr, "PrefsStore: could not open even an in-memory store: %s\n", whyNot.c_str());
@@ -371,28 +447,36 @@ std::unique_ptr<PrefsStore> PrefsStore::open(const fs::path& file, Log& log) {
   if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
   const fs::path wal = withSuffix(file, "-wal");
   const fs::path shm = withSuffix(file, "-shm");
+  const bool hadFile = present(file);
   const bool hadWal = present(wal);
   const bool hadShm = present(shm);
   std::string whyNot;
-  bool inUse;
-  if (auto store = tryOpen(file, true, log, whyNot, inUse)) return store;
+  Refusal refusal;
+  if (auto store = tryOpen(file, true, log, whyNot, refusal)) return store;
   if (ec) whyNot += "; creating its directory failed: " + ec.message();
 
   constexpr const char* kNotSaved = "preferences will not be saved this session";
   const std::string name = quoted(file);
-  if (inUse) {
+  if (refusal == Refusal::Locked) {
     // Nothing here is touched, the -wal least of all: the copy that holds the store is writing to it.
     log.error("Preferences: the store " + name +
               " is locked by another program, most likely another copy of the game (" + whyNot +
               "); it is left alone and " + kNotSaved);
     return openInMemory(log);
   }
-  // Looking into a file in WAL mode makes SQLite create an empty -wal and a -shm beside it. Nobody else holds the
-  // file (that would have been a lock), so those are ours, hold nothing, and go: what is kept is what was found.
+  // What this attempt made goes, so that what is kept, or used at the next start, is what was found: SQLite makes an
+  // empty -wal beside a file in WAL mode as it looks into it, and a new file where there was none (holding at most
+  // an unfinished blank store). Nobody else holds the store (that would have been a lock), so these are ours.
   if (!hadWal) fs::remove(wal, ec);
   if (!hadShm) fs::remove(shm, ec);
-  if (!anyPresent(file)) {
-    log.error("Preferences: could not create the store " + name + " (" + whyNot + "); " + kNotSaved);
+  if (!hadFile) fs::remove(file, ec);
+  if (refusal == Refusal::Unavailable) {
+    if (!hadFile) {
+      log.error("Preferences: could not create the store " + name + " (" + whyNot + "); " + kNotSaved);
+    } else {
+      log.error("Preferences: could not open the store " + name + " (" + whyNot + "); it is left as it is and " +
+                kNotSaved + "; it will be used again at the next start");
+    }
     return openInMemory(log);
   }
   fs::path aside;
@@ -403,7 +487,7 @@ std::unique_ptr<PrefsStore> PrefsStore::open(const fs::path& file, Log& log) {
     return openInMemory(log);
   }
   std::string freshWhyNot;
-  if (auto store = tryOpen(file, true, log, freshWhyNot, inUse)) {
+  if (auto store = tryOpen(file, true, log, freshWhyNot, refusal)) {
     log.error("Preferences: the store " + name + " is not usable (" + whyNot + "); moved it aside to " + quoted(aside) +
               " and started with default preferences");
     return store;

@@ -45,12 +45,16 @@ class PrefsStore {
   static constexpr int32_t kApplicationId = 0x436b5066;  // "CkPf"
   static constexpr int32_t kSchemaVersion = 1;
 
-  // Opens (creating it and its directory if need be) the store at `file`, and always returns a working store. A
-  // file that is not a usable store (not a database, damaged, another schema, unreadable, a directory) is renamed
-  // aside to "<file>.damaged-YYYYMMDD-HHMMSS[-N]" with its -wal/-shm, never deleted, and a fresh store is made in
-  // its place. When no store can be had there (directory not writable, file locked by another copy of the game),
-  // the game runs on an in-memory one: persistent() == false. Each of these logs exactly one error line naming the
-  // paths. An empty file (zero bytes) is an empty database, and simply becomes the store.
+  // Opens (creating it and its directory if need be) the store at `file`, and always returns a working store, logging
+  // exactly one error line naming the paths whenever it is not simply the store found there (or a new one):
+  // - A file that is not a usable store by its contents (not a database, damaged, another program's, another schema,
+  //   a directory, a log beside a missing or empty file) is renamed aside to "<file>.damaged-YYYYMMDD-HHMMSS[-N]"
+  //   with its -wal/-shm, byte for byte as it was found, never deleted, and a fresh store is made in its place.
+  // - When the store cannot be had for a reason that is not its contents (a full disk, an I/O error, a lock held by
+  //   another copy of the game, a file or log this process may not read and write, a directory it may not write),
+  //   everything is left as it was and the game runs on an in-memory store (persistent() == false); the file is
+  //   used again at the next start.
+  // An empty file (zero bytes, with no log beside it) is an empty database, and simply becomes the store.
   static std::unique_ptr<PrefsStore> open(const std::filesystem::path& file, Log& log);
   // A store that lives in memory only, for tests and as the last fallback.
   static std::unique_ptr<PrefsStore> openInMemory(Log& log);
@@ -90,11 +94,23 @@ class PrefsStore {
   const std::filesystem::path& path() const { return path_; }
 
  private:
+  // Why a store could not be opened, which decides what happens to the file.
+  enum class Refusal {
+    Unusable,     // not a usable store by its contents: it is set aside
+    Locked,       // held by another program: left alone
+    Unavailable,  // the disk, the system or the permissions failed: left alone, used again at the next start
+  };
+
   PrefsStore(sqlite3* db, std::filesystem::path path, Log& log, bool persistent);
-  // Null, with the reason, when `file` is not a usable store; `inUse` then tells a lock held by another process.
+  // Null, with the reason and what it says about the file, when `file` cannot serve as the store.
   static std::unique_ptr<PrefsStore> tryOpen(const std::filesystem::path& file, bool persistent, Log& log,
-                                             std::string& whyNot, bool& inUse);
-  bool prepare(std::string& whyNot);
+                                             std::string& whyNot, Refusal& refusal);
+  // What has to be known about the files before SQLite may open them (see the .cpp).
+  static bool checkFiles(const std::filesystem::path& file, std::string& whyNot, Refusal& refusal);
+  // What a failure SQLite reports says about the file.
+  static Refusal refusalFor(int rc);
+  // SQLITE_OK, or SQLite's code with the reason.
+  int prepare(std::string& whyNot);
   // Runs the lookup statement; returns true with it on the row (caller resets) when the key is present.
   bool lookup(std::string_view key) const;
   void write(std::string_view key, int type, int32_t intValue, double realValue);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/core/component.h"
+#include "engine/core/scene_object.h"
 
 namespace engine {
 
@@ -11,8 +12,10 @@ class Selectable : public Component {
  public:
   bool interactable() const { return interactable_; }
   void setInteractable(bool on) { interactable_ = on; }
-  // Active in the hierarchy, enabled and interactable: the player's input would reach it now.
-  bool acceptsInput() const { return isActiveAndEnabled() && interactable_; }
+  // Active in the hierarchy, enabled, interactable and not marked for destruction: the player's input would
+  // reach it now. A screen a click handler destroyed is gone for the player already, so a second click in the
+  // same frame (the automation interface can send one) does nothing, as hit testing finds nothing there.
+  bool acceptsInput() const { return isActiveAndEnabled() && interactable_ && !object().isDestroyed(); }
 
  private:
   bool interactable_ = true;

@@ -30,8 +30,14 @@ class Selectable;
 
 class UiSystem : public EngineSystem {
  public:
+  // Last in the frame update, after navigation (100), animators (200), tweens (300) and audio (1000): the
+  // interface shows the frame as the world's systems left it, and a handler that runs when a view settles sees
+  // this frame's agents, poses, tweens and sounds.
+  static constexpr int kOrder = 2000;
+
   // One per world, made by World::system<UiSystem>() when the first canvas, view or bar joins.
   explicit UiSystem(World& /*world*/) {}
+  int order() const override { return kOrder; }
 
   // The topmost Button under a screen point (pixels, origin bottom-left) on a screen of that size, when that
   // button is interactable; null when nothing, something else, or a non-interactable widget is on top there.

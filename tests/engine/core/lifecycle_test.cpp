@@ -2,6 +2,9 @@
 // and scene loads, recorded by probes while frames are stepped by hand.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <tuple>
+
 #include "common/probe.h"
 
 using engine::Ref;
@@ -173,13 +176,153 @@ TEST(Lifecycle, SceneLoadKeepsSurvivorsAndRebuildsTheRest) {
   EXPECT_EQ(w.roots()[0]->name(), "Keeper");
 }
 
-TEST(Lifecycle, ShutdownCallsQuitOnLiveBehaviours) {
+TEST(Lifecycle, TwoSceneLoadsInOneFrameBothCompleteAndTheLaterDecides) {
   World w;
   Journal j;
-  w.instantiate(threeProbes(j));
+  auto scene = [&j](std::string label) {
+    return [&j, label](World& world) { world.createObject(label).addComponent<Probe>(j, label); };
+  };
+  w.setSceneList({{"start", scene("start")}, {"first", scene("first")}, {"second", scene("second")}});
+  w.loadScene(0);
+  w.stepFrame();
+  j.clear();
+  auto first = w.loadSceneAsync(1);
+  auto second = w.loadSceneAsync(2);
+  w.stepFrame();
+  EXPECT_TRUE(first->done);
+  EXPECT_TRUE(second->done);
+  EXPECT_EQ(w.activeScene(), 2);
+  EXPECT_EQ(filtered(j, "first"), Journal{});
+  ASSERT_EQ(w.roots().size(), 1u);
+  EXPECT_EQ(w.roots()[0]->name(), "second");
+}
+
+// A mark of destruction is never undone: wherever a marked object is moved in the frame it was destroyed, it is
+// freed at that frame's end; and an object moved into a marked tree is marked with it.
+enum class MoveTo { Root, LiveObject, InactiveObject };
+std::string moveName(MoveTo m) {
+  const char* names[] = {"ToTheRoot", "UnderALiveObject", "UnderAnInactiveObject"};
+  return names[int(m)];
+}
+
+class DestroyedThenMoved : public ::testing::TestWithParam<MoveTo> {};
+
+TEST_P(DestroyedThenMoved, IsStillFreedAtTheEndOfThatFrame) {
+  World w;
+  Journal j;
+  SceneObject& parent = w.createObject("Parent");
+  SceneObject& child = parent.addChild("Child");
+  child.addComponent<Probe>(j, "child");
+  SceneObject& other = w.createObject("Other");
+  if (GetParam() == MoveTo::InactiveObject) other.setActive(false);
+  Ref<SceneObject> rc = child;
+  w.stepFrame();
+  j.clear();
+  parent.destroy();
+  child.setParent(GetParam() == MoveTo::Root ? nullptr : &other);
+  EXPECT_TRUE(child.isDestroyed());
+  w.stepFrame();
+  EXPECT_FALSE(rc.alive());
+  w.stepFrames(2);
+  EXPECT_EQ(filtered(j, "child", "frame").size(), GetParam() == MoveTo::InactiveObject ? 0u : 1u);
+  EXPECT_EQ(filtered(j, "child", "disabled").size(), 1u);
+  EXPECT_TRUE(other.children().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DestroyedThenMoved,
+                         ::testing::Values(MoveTo::Root, MoveTo::LiveObject, MoveTo::InactiveObject),
+                         [](const auto& p) { return moveName(p.param); });
+
+TEST(Lifecycle, AnObjectMovedIntoADestroyedTreeIsMarkedAndFreedWithIt) {
+  World w;
+  Journal j;
+  SceneObject& doomed = w.createObject("Doomed");
+  SceneObject& mover = w.createObject("Mover");
+  mover.addComponent<Probe>(j, "mover");
+  Ref<SceneObject> rm = mover;
+  doomed.destroy();
+  mover.setParent(&doomed);
+  EXPECT_TRUE(mover.isDestroyed());
+  w.stepFrame();
+  EXPECT_FALSE(rm.alive());
+  EXPECT_TRUE(w.roots().empty());
+}
+
+// The written rule for every pass: a behaviour enabled during a frame (here one enabled again, after it had run)
+// gets its physics steps and frame calls from the next frame on, whichever of the frame's passes enabled it.
+enum class Pass { FirstFrame, PhysicsStep, Frame };
+enum class Enable { Behaviour, Object };
+std::string passName(Pass pass, Enable how) {
+  const char* passes[] = {"InOnFirstFrame", "InOnPhysicsStep", "InOnFrame"};
+  const char* hows[] = {"_EnableBehaviour", "_ActivateObject"};
+  return std::string(passes[int(pass)]) + hows[int(how)];
+}
+
+class Enabler : public engine::Behaviour {
+ public:
+  Enabler(Pass pass, Enable how, Probe& target) : pass_(pass), how_(how), target_(&target) {}
+  void onFirstFrame() override { act(Pass::FirstFrame); }
+  void onPhysicsStep() override { act(Pass::PhysicsStep); }
+  void onFrame() override { act(Pass::Frame); }
+
+ private:
+  void act(Pass p) {
+    if (p != pass_) return;
+    if (how_ == Enable::Behaviour)
+      target_->setEnabled(true);
+    else
+      target_->object().setActive(true);
+  }
+  Pass pass_;
+  Enable how_;
+  Probe* target_;
+};
+
+class EnabledDuringAPass : public ::testing::TestWithParam<std::tuple<Pass, Enable>> {};
+
+TEST_P(EnabledDuringAPass, StartsInTheNextFrame) {
+  const auto [pass, how] = GetParam();
+  World w;
+  Journal j;
+  Probe& x = w.createObject("X").addComponent<Probe>(j, "x");
+  w.stepFrames(2);
+  if (how == Enable::Behaviour)
+    x.setEnabled(false);
+  else
+    x.object().setActive(false);
+  // Created now: its first frame, physics step and frame call all fall in frame 3 (which has a physics step).
+  w.createObject("Enabler").addComponent<Enabler>(pass, how, x);
+  j.clear();
+  w.stepFrame();
+  EXPECT_EQ(j, (Journal{"x.enabled"}));
+  j.clear();
+  w.stepFrame();
+  EXPECT_EQ(j, (Journal{"x.physics", "x.frame"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, EnabledDuringAPass,
+                         ::testing::Combine(::testing::Values(Pass::FirstFrame, Pass::PhysicsStep, Pass::Frame),
+                                            ::testing::Values(Enable::Behaviour, Enable::Object)),
+                         [](const auto& p) { return passName(std::get<0>(p.param), std::get<1>(p.param)); });
+
+// Quitting tells the behaviours that are running (active and enabled) at that moment, as the mobile engines do;
+// a quit hook that switches another behaviour off keeps that one from hearing it.
+TEST(Lifecycle, QuitGoesToActiveEnabledBehavioursOnly) {
+  World w;
+  Journal j;
+  SceneObject& a = w.instantiate(threeProbes(j));
+  a.addComponent<Probe>(j, "disabled").setEnabled(false);
+  struct Switcher : engine::Behaviour {
+    Probe* victim = nullptr;
+    void onQuit() override { victim->setEnabled(false); }
+  };
+  SceneObject& late = w.createObject("Late");
+  Switcher& switcher = late.addComponent<Switcher>();
+  switcher.victim = &late.addComponent<Probe>(j, "victim");
+  w.stepFrame();
   j.clear();
   w.shutdown();
-  EXPECT_EQ(j, (Journal{"a.quit", "b.quit"}));
+  EXPECT_EQ(j, (Journal{"a.quit", "b.quit", "victim.disabled"}));
 }
 
 TEST(Lifecycle, DisablingABehaviourStopsItsCallsButNotTheObject) {

@@ -1,7 +1,10 @@
 // Timed sequences: when waits end, what stops them, and how they behave when they change their own object.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
+#include <string>
+#include <tuple>
 
 #include "common/allocation_counter.h"
 #include "common/probe.h"
@@ -33,6 +36,10 @@ class Timer : public engine::Behaviour {
     auto ready = [flag] { return *flag; };
     co_await engine::waitUntil(ready);
     note("until.end");
+  }
+  Sequence untilCondition(std::function<bool()>* condition, std::string label) {
+    co_await engine::waitUntil(*condition);
+    note(label + ".end");
   }
   Sequence deactivateSelfThenWait() {
     note("before");
@@ -194,6 +201,200 @@ TEST_F(SequenceTest, ChainsOfShortWaitsStepOncePerFrame) {
   w.stepFrames(10);
   EXPECT_EQ(j, (Journal{"chain3@0", "chain2@1", "chain1@2", "chain0@3"}));
 }
+
+// --- sequences that stop themselves, their object or others
+
+// The ways game code stops a sequence from inside itself (or its waitUntil condition): each must leave the
+// sequence to end at its next wait, and the scheduler must never touch its frame again.
+enum class Stop { DeactivateOwnObject, DestroyOwnObject, DeactivateParent, DestroyParent, StopOwnerSequences };
+std::string stopName(Stop s) {
+  const char* names[] = {"DeactivateOwnObject", "DestroyOwnObject", "DeactivateParent", "DestroyParent",
+                         "StopOwnerSequences"};
+  return names[int(s)];
+}
+const auto kStops = ::testing::Values(Stop::DeactivateOwnObject, Stop::DestroyOwnObject, Stop::DeactivateParent,
+                                      Stop::DestroyParent, Stop::StopOwnerSequences);
+
+enum class Wait { UntilAlreadyTrue, ZeroSeconds, NextFrame };
+std::string waitName(Wait w) {
+  const char* names[] = {"UntilAlreadyTrue", "ZeroSeconds", "NextFrame"};
+  return names[int(w)];
+}
+
+// A behaviour on "Parent/Obj" whose sequences stop themselves in one of the ways above.
+class Stopper : public Timer {
+ public:
+  using Timer::Timer;
+
+  void stop(Stop how) {
+    switch (how) {
+      case Stop::DeactivateOwnObject:
+        object().setActive(false);
+        break;
+      case Stop::DestroyOwnObject:
+        object().destroy();
+        break;
+      case Stop::DeactivateParent:
+        object().parent()->setActive(false);
+        break;
+      case Stop::DestroyParent:
+        object().parent()->destroy();
+        break;
+      case Stop::StopOwnerSequences:
+        stopAllSequences();
+        break;
+    }
+  }
+
+  // From frame 2 on the condition stops the sequence, then reads its own captures (which live in the frame
+  // being tested) and gives `answer`: either way the sequence must never get past the wait.
+  Sequence conditionThatStops(Stop how, bool answer, bool* fired) {
+    auto ready = [this, how, answer, fired] {
+      if (world().frame() < 2) return false;  // tested by the scheduler, not at the start
+      stop(how);
+      *fired = true;
+      return answer;
+    };
+    co_await engine::waitUntil(ready);
+    note("past-the-wait");
+  }
+
+  Sequence stopThenWait(Stop how, Wait wait) {
+    co_await engine::nextFrame();  // the stop happens in a step the scheduler resumed
+    stop(how);
+    note("runs-on");
+    auto holds = [] { return true; };
+    switch (wait) {
+      case Wait::UntilAlreadyTrue:
+        co_await engine::waitUntil(holds);
+        break;
+      case Wait::ZeroSeconds:
+        co_await engine::waitSeconds(0);
+        break;
+      case Wait::NextFrame:
+        co_await engine::nextFrame();
+        break;
+    }
+    note("past-the-wait");
+  }
+};
+
+struct StopFixture {
+  World w;
+  Journal j;
+  SceneObject& parent = w.createObject("Parent");
+  SceneObject& obj = parent.addChild("Obj");
+  Stopper& t = obj.addComponent<Stopper>(j);
+  engine::Ref<SceneObject> objRef = obj;
+
+  // Brings a deactivated object back, so that a sequence that should have ended would be seen running.
+  void reactivate() {
+    if (!objRef.alive()) return;
+    objRef->setActive(true);
+    objRef->parent()->setActive(true);
+  }
+};
+
+class ConditionThatStops : public ::testing::TestWithParam<std::tuple<Stop, bool>>, public StopFixture {};
+
+TEST_P(ConditionThatStops, ItsOwnSequenceEndsAndIsNeverResumed) {
+  const auto [how, answer] = GetParam();
+  bool fired = false;
+  ASSERT_TRUE(t.startSequence("cond", t.conditionThatStops(how, answer, &fired)));
+  w.stepFrames(2);
+  EXPECT_TRUE(fired);
+  EXPECT_EQ(w.scheduler().liveCount(), 0u);
+  reactivate();
+  w.stepFrames(3);
+  EXPECT_EQ(j, Journal{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ConditionThatStops, ::testing::Combine(kStops, ::testing::Bool()), [](const auto& p) {
+  return stopName(std::get<0>(p.param)) + (std::get<1>(p.param) ? "_Holds" : "_DoesNotHold");
+});
+
+class StopThenWait : public ::testing::TestWithParam<std::tuple<Stop, Wait>>, public StopFixture {};
+
+TEST_P(StopThenWait, RunsOnToItsNextWaitOfAnyKindAndEndsThere) {
+  const auto [how, wait] = GetParam();
+  ASSERT_TRUE(t.startSequence("s", t.stopThenWait(how, wait)));
+  w.stepFrame();
+  EXPECT_EQ(j, (Journal{"runs-on@1"}));
+  EXPECT_EQ(w.scheduler().liveCount(), 0u);
+  reactivate();
+  w.stepFrames(3);
+  EXPECT_EQ(j, (Journal{"runs-on@1"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, StopThenWait,
+    ::testing::Combine(kStops, ::testing::Values(Wait::UntilAlreadyTrue, Wait::ZeroSeconds, Wait::NextFrame)),
+    [](const auto& p) { return stopName(std::get<0>(p.param)) + "_" + waitName(std::get<1>(p.param)); });
+
+// A condition tested by the scheduler that destroys another object, stops a sequence before it in the pass and
+// one after it, and starts a new one: the pass goes on over what is left, and the new one waits for next frame.
+TEST_F(SequenceTest, ConditionThatChangesOtherSequencesLeavesThePassSafe) {
+  SceneObject& other = w.createObject("Other");
+  Timer& o = other.addComponent<Timer>(j);
+  const auto earlier = t.startSequence("earlier", t.frames(100));
+  bool done = false;
+  auto act = [&] {
+    if (w.frame() < 2 || done) return false;
+    done = true;
+    t.stopSequence(earlier);
+    other.destroy();
+    t.startSequence("new", t.waitThenNote(0, "new"));
+    return true;
+  };
+  std::function<bool()> condition = act;
+  t.startSequence("cond", t.untilCondition(&condition, "cond"));
+  o.startSequence("later", o.frames(100));
+  w.stepFrames(3);
+  EXPECT_EQ(j, (Journal{"tick@0", "tick@0", "tick@1", "tick@1", "tick@2", "new.start@2", "cond.end@2", "new.end@3"}));
+  EXPECT_EQ(w.scheduler().liveCount(), 0u);
+}
+
+// Deactivating an object stops the sequences of every behaviour in the subtree, also of one that was disabled
+// first (disabling alone keeps them, which DisablingOnlyTheBehaviourKeepsItsSequences pins).
+enum class Off { DeactivateOwnObject, DeactivateParent, ReparentUnderInactive };
+std::string offName(Off o) {
+  const char* names[] = {"DeactivateOwnObject", "DeactivateParent", "ReparentUnderInactive"};
+  return names[int(o)];
+}
+
+class DisabledThenDeactivated : public ::testing::TestWithParam<Off>, public StopFixture {};
+
+TEST_P(DisabledThenDeactivated, StopsTheDisabledBehavioursSequences) {
+  SceneObject& shelf = w.createObject("Shelf");
+  shelf.setActive(false);
+  t.startSequence("f", t.frames(100));
+  t.setEnabled(false);
+  w.stepFrame();
+  EXPECT_EQ(j, (Journal{"tick@0", "tick@1"}));
+  switch (GetParam()) {
+    case Off::DeactivateOwnObject:
+      obj.setActive(false);
+      break;
+    case Off::DeactivateParent:
+      parent.setActive(false);
+      break;
+    case Off::ReparentUnderInactive:
+      obj.setParent(&shelf);
+      break;
+  }
+  EXPECT_EQ(w.scheduler().liveCount(), 0u);
+  w.stepFrames(2);
+  obj.setParent(&parent);
+  parent.setActive(true);
+  obj.setActive(true);
+  t.setEnabled(true);
+  w.stepFrames(2);
+  EXPECT_EQ(j, (Journal{"tick@0", "tick@1"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DisabledThenDeactivated,
+                         ::testing::Values(Off::DeactivateOwnObject, Off::DeactivateParent, Off::ReparentUnderInactive),
+                         [](const auto& p) { return offName(p.param); });
 
 TEST_F(SequenceTest, SequencesEndWithTheirWorld) {
   auto other = std::make_unique<World>();

@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -28,6 +29,7 @@
 #include "common/log_lines.h"
 #include "common/temp_dir.h"
 #include "engine/core/log.h"
+#include "engine/prefs/prefs_files.h"
 #include "engine/prefs/prefs_store.h"
 
 namespace engine {
@@ -37,176 +39,7 @@ namespace fs = std::filesystem;
 using testing::HasSubstr;
 
 using testing_support::errorLines;
-
-fs::path withSuffix(const fs::path& path, const char* suffix) {
-  fs::path out = path;
-  out += suffix;
-  return out;
-}
-
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void writeFile(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
-}
-
-// Bytes that are no database: no SQLite header, and long enough to be taken for pages.
-std::string garbage(const std::string& seed) {
-  std::string out;
-  while (out.size() < 5000) out += seed + " is not a database; ";
-  return out;
-}
-
-void execRaw(sqlite3* db, const char* sql) {
-  char* message = nullptr;
-  if (sqlite3_exec(db, sql, nullptr, nullptr, &message) != SQLITE_OK) ADD_FAILURE() << sql << ": " << message;
-  sqlite3_free(message);
-}
-
-// The value stored under `key` as text, read by a connection of our own that knows nothing of PrefsStore; nullopt
-// when absent or when the file holds no prefs table at all.
-std::optional<std::string> rawValue(const fs::path& file, const std::string& key) {
-  sqlite3* db = nullptr;
-  std::optional<std::string> out;
-  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = ?1", -1, &statement, nullptr) == SQLITE_OK) {
-      sqlite3_bind_text(statement, 1, key.c_str(), -1, SQLITE_TRANSIENT);
-      if (sqlite3_step(statement) == SQLITE_ROW) {
-        out = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
-      }
-    }
-    sqlite3_finalize(statement);
-  }
-  sqlite3_close(db);
-  return out;
-}
-
-// Size and hash of a file's bytes: compared like the bytes, printed short.
-std::string digest(const fs::path& path) {
-  const std::string bytes = readFile(path);
-  return std::to_string(bytes.size()) + " bytes #" + std::to_string(std::hash<std::string>{}(bytes));
-}
-
-// A file and its -wal, or a directory's files, as suffix -> digest: what "kept intact" is compared on. The -shm is
-// only SQLite's index of the log, rebuilt from it and reset whenever SQLite opens a store, so only its being kept
-// counts.
-std::map<std::string, std::string> snapshot(const fs::path& path) {
-  std::map<std::string, std::string> out;
-  if (fs::is_directory(path)) {
-    for (const auto& entry : fs::recursive_directory_iterator(path)) {
-      out["/" + fs::relative(entry.path(), path).string()] = entry.is_regular_file() ? digest(entry.path()) : "dir";
-    }
-    return out;
-  }
-  for (const char* suffix : {"", "-wal"}) {
-    const fs::path part = withSuffix(path, suffix);
-    if (fs::exists(part)) out[suffix] = digest(part);
-  }
-  if (fs::exists(withSuffix(path, "-shm"))) out["-shm"] = "kept";
-  return out;
-}
-
-// A real store holding `count` keys, flushed and closed: several pages, and no -wal left beside it.
-void makeStore(const fs::path& file, int count) {
-  Log log;
-  auto store = PrefsStore::open(file, log);
-  for (int i = 0; i < count; ++i) store->setInt("a_rather_long_key_to_fill_pages_" + std::to_string(i), i);
-  ASSERT_TRUE(store->flush());
-}
-
-// What a forked child reported through its pipe, and how it ended.
-struct ChildEnd {
-  std::string report;
-  int status = 0;
-};
-
-void report(int fd, const std::string& text) {
-  size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n <= 0) return;
-    done += static_cast<size_t>(n);
-  }
-}
-
-// Runs `body` in a forked child that reports by writing to the descriptor it is given, then ends with _exit(0)
-// unless the body ends it first. The child runs no gtest assertion: the parent checks the report.
-ChildEnd inChild(const std::function<void(int)>& body) {
-  int fds[2];
-  if (::pipe(fds) != 0) {
-    ADD_FAILURE() << "pipe failed";
-    return {};
-  }
-  std::fflush(nullptr);
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::close(fds[0]);
-    body(fds[1]);
-    ::_exit(0);
-  }
-  ::close(fds[1]);
-  ChildEnd end;
-  char buffer[512];
-  ssize_t n;
-  while ((n = ::read(fds[0], buffer, sizeof buffer)) > 0) end.report.append(buffer, static_cast<size_t>(n));
-  ::close(fds[0]);
-  ::waitpid(pid, &end.status, 0);
-  return end;
-}
-
-constexpr const char* kNoPrivilegeDrop = "cannot drop root privileges";
-
-// As inChild, but without root's power to read and write anything: as root (the CI machines run as root) the
-// child becomes the unprivileged user "nobody" first.
-ChildEnd inUnprivilegedChild(const std::function<void(int)>& body) {
-  return inChild([&](int fd) {
-    if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)) {
-      report(fd, kNoPrivilegeDrop);
-      return;
-    }
-    body(fd);
-  });
-}
-
-class PrefsFileTest : public testing::Test {
- protected:
-  PrefsFileTest() {
-    // Reachable by the unprivileged children; the directories they must not write are made read-only below it.
-    fs::permissions(dir_.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                     fs::perms::others_read | fs::perms::others_exec);
-  }
-
-  // The files the store moved aside from `file`: "<name>.damaged-..." without the -wal/-shm companions.
-  std::vector<fs::path> asideFiles(const fs::path& file) const {
-    std::vector<fs::path> out;
-    const std::string prefix = file.filename().string() + ".damaged-";
-    for (const auto& entry : fs::directory_iterator(file.parent_path())) {
-      const std::string name = entry.path().filename().string();
-      if (name.rfind(prefix, 0) != 0) continue;
-      if (name.ends_with("-wal") || name.ends_with("-shm")) continue;
-      out.push_back(entry.path());
-    }
-    return out;
-  }
-
-  // The value under `key` as the main database file alone holds it, without its write-ahead log.
-  std::optional<std::string> valueInMainFileAlone(const std::string& key) {
-    const fs::path copy = dir_.path() / "main-file-only.db";
-    fs::copy_file(file_, copy, fs::copy_options::overwrite_existing);
-    auto out = rawValue(copy, key);
-    for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(withSuffix(copy, suffix));
-    return out;
-  }
-
-  testing_support::TempDir dir_;
-  const fs::path file_ = dir_.path() / "preferences.db";
-  Log log_;
-};
+using namespace prefs_files;
 
 // ---- Durability ----------------------------------------------------------------------------------------------------
 
@@ -299,6 +132,23 @@ TEST_F(PrefsFileTest, WritesTheDiskRefusesAreLostLoggedOnceAndReadsGoOn) {
 
 // ---- Recovery ------------------------------------------------------------------------------------------------------
 
+// A real store, then a later write left in its log only, by a game that was killed before it could checkpoint.
+void makeStoreWithALog(const fs::path& file) {
+  makeStore(file, 400);
+  inChild([&](int) {
+    Log log;
+    auto store = PrefsStore::open(file, log);
+    store->setInt("coins", 77);
+    ::raise(SIGKILL);
+  });
+  ASSERT_GT(fs::file_size(withSuffix(file, "-wal")), 0u);
+}
+
+// Whether `line` is one line of printable ASCII: what escaping outside text guarantees.
+bool printableLine(const std::string& line) {
+  return std::all_of(line.begin(), line.end(), [](unsigned char c) { return c >= 0x20 && c < 0x7f; });
+}
+
 struct DamageCase {
   const char* name;
   std::function<void(const fs::path&)> make;
@@ -322,6 +172,7 @@ TEST_P(PrefsRecoveryTest, UnusableStoreIsMovedAsideIntactAndAFreshOneOpens) {
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_THAT(errors[0], HasSubstr("\"" + file_.string() + "\""));
   EXPECT_THAT(errors[0], HasSubstr("\"" + aside[0].string() + "\""));
+  EXPECT_TRUE(printableLine(errors[0])) << errors[0];
 
   EXPECT_TRUE(store->persistent());
   EXPECT_EQ(store->path(), file_);
@@ -355,33 +206,47 @@ const DamageCase kDamageCases[] = {
      }},
     {"DamagedPagesWithALog",
      [](const fs::path& file) {
-       makeStore(file, 400);
-       // A later write left in the log only, by a game that was killed before it could checkpoint.
-       inChild([&](int) {
-         Log log;
-         auto store = PrefsStore::open(file, log);
-         store->setInt("coins", 77);
-         ::raise(SIGKILL);
-       });
-       ASSERT_GT(fs::file_size(withSuffix(file, "-wal")), 0u);
+       makeStoreWithALog(file);
        std::fstream out(file, std::ios::binary | std::ios::in | std::ios::out);
        out.seekp(9000);  // a page of the early keys, which the write above did not touch
        out << std::string(200, 'x');
      }},
     {"AnotherProgramsDatabase",
      [](const fs::path& file) {
-       sqlite3* db = nullptr;
-       sqlite3_open(file.c_str(), &db);
-       execRaw(db, "CREATE TABLE settings (name TEXT, setting TEXT); INSERT INTO settings VALUES ('theme', 'dark');");
-       sqlite3_close(db);
+       runSql(file, "CREATE TABLE settings (name TEXT, setting TEXT); INSERT INTO settings VALUES ('theme', 'dark');");
      }},
     {"NewerSchemaVersion",
      [](const fs::path& file) {
        makeStore(file, 3);
-       sqlite3* db = nullptr;
-       sqlite3_open(file.c_str(), &db);
-       execRaw(db, "PRAGMA journal_mode = DELETE; PRAGMA user_version = 2;");
-       sqlite3_close(db);
+       runSql(file, "PRAGMA journal_mode = DELETE; PRAGMA user_version = 2;");
+     }},
+    // SQLite would take an empty (or missing) file for a new database and delete the log unread.
+    {"EmptyFileBesideItsLog",
+     [](const fs::path& file) {
+       makeStoreWithALog(file);
+       fs::resize_file(file, 0);
+     }},
+    {"LogWithoutItsFile",
+     [](const fs::path& file) {
+       makeStoreWithALog(file);
+       fs::remove(file);
+     }},
+    // Ours by its header, in rollback-journal mode: switching it to write-ahead logging would rewrite that header.
+    {"OurHeaderAnotherTableLayout",
+     [](const fs::path& file) {
+       runSql(file, "PRAGMA application_id = " + std::to_string(PrefsStore::kApplicationId) +
+                        "; PRAGMA user_version = 1; CREATE TABLE prefs (key TEXT PRIMARY KEY, amount);"
+                        " INSERT INTO prefs VALUES ('coins', 5);");
+     }},
+    // SQLite's message for a malformed schema quotes the object's name, which is bytes of the file: here a newline
+    // that would forge a log line, and a byte that is no UTF-8.
+    {"SchemaNameThatWouldForgeALogLine",
+     [](const fs::path& file) {
+       makeStore(file, 3);
+       runSql(file,
+              "PRAGMA journal_mode = DELETE; PRAGMA writable_schema = ON;"
+              " INSERT INTO sqlite_schema VALUES ('table', 'notes' || char(10) || '[error] forged line ' ||"
+              " CAST(X'FF' AS TEXT), 'notes', 0, 'CREATE TABLE (((');");
      }},
     {"DirectoryInTheWay",
      [](const fs::path& file) {
@@ -423,28 +288,6 @@ TEST_F(PrefsFileTest, DamageAgainKeepsEveryEarlierCopy) {
   EXPECT_EQ(kept, expected);
   EXPECT_EQ(keptLogs, (std::set<std::string>{"log of round 0", "log of round 1", "log of round 2"}));
   EXPECT_EQ(errorLines(log_).size(), 3u);
-}
-
-TEST_F(PrefsFileTest, UnreadableStoreIsMovedAside) {
-  makeStore(file_, 3);
-  const std::string before = readFile(file_);
-  fs::permissions(dir_.path(), fs::perms::all);  // the unprivileged child may rename and create here
-  fs::permissions(file_, fs::perms::none);
-
-  const ChildEnd end = inUnprivilegedChild([&](int fd) {
-    Log log;
-    auto store = PrefsStore::open(file_, log);
-    store->setInt("coins", 8);
-    report(fd, "persistent=" + std::to_string(store->persistent()) + " errors=" +
-                   std::to_string(errorLines(log).size()) + " coins=" + std::to_string(store->getInt("coins")));
-  });
-  if (end.report == kNoPrivilegeDrop) GTEST_SKIP() << kNoPrivilegeDrop;
-  EXPECT_EQ(end.report, "persistent=1 errors=1 coins=8");
-  const auto aside = asideFiles(file_);
-  ASSERT_EQ(aside.size(), 1u);
-  EXPECT_EQ(readFile(aside[0]), before);
-  EXPECT_EQ(rawValue(aside[0], "a_rather_long_key_to_fill_pages_2"), "2") << "the kept copy still opens";
-  EXPECT_EQ(rawValue(file_, "coins"), "8");
 }
 
 TEST_F(PrefsFileTest, UnwritableDirectoryRunsInMemory) {

@@ -82,6 +82,31 @@ TEST(UiWidgetButton, HandlerDestroyingItsOwnScreenLetsTheClickFinishAndTheScreen
   EXPECT_EQ(s.world.find("Screen"), nullptr);
 }
 
+// A second click in the frame in which a handler destroyed the screen (the automation interface can send one
+// before the frame ends) must do nothing: the screen is gone for the player already.
+TEST(UiWidgetButton, AClickOnAScreenMarkedForDestructionDoesNothing) {
+  OneWidget<Button> s;
+  int closes = 0;
+  s.widget.addListener([&] {
+    ++closes;
+    s.screen.destroy();
+  });
+  EXPECT_TRUE(s.widget.click());
+  EXPECT_FALSE(s.widget.click());
+  EXPECT_EQ(closes, 1);
+
+  OneWidget<Toggle> t;
+  std::vector<bool> events;
+  t.widget.addListener([&](bool on) {
+    events.push_back(on);
+    t.holder.destroy();
+  });
+  EXPECT_TRUE(t.widget.click());
+  EXPECT_FALSE(t.widget.click());
+  EXPECT_TRUE(t.widget.isOn());
+  EXPECT_EQ(events, (std::vector<bool>{true}));
+}
+
 TEST(UiWidgetButton, HandlerThatFreesTheButtonAtOnceEndsTheRunThere) {
   // A scene load outside the frame frees every object immediately: the handlers after it belong to a freed
   // button and must not run (under the address sanitizer, touching the button's list would be caught).

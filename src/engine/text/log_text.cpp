@@ -1,9 +1,9 @@
 // Escaping outside text for the log (see log_text.h).
-#include "platform/log_text.h"
+#include "engine/text/log_text.h"
 
 #include <cstdio>
 
-namespace platform {
+namespace engine {
 
 std::string escapedForLog(std::string_view text, std::size_t maxBytes) {
   std::string out;
@@ -26,4 +26,4 @@ std::string escapedForLog(std::string_view text, std::size_t maxBytes) {
   return out;
 }
 
-}  // namespace platform
+}  // namespace engine

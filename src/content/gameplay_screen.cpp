@@ -1,0 +1,74 @@
+#include "content/gameplay_screen.h"
+
+#include "content/levels.h"
+#include "content/ui_kit.h"
+#include "engine/render/bitmap_font.h"
+#include "gameplay/GameplayHandler.h"
+
+namespace content {
+
+namespace {
+using engine::SceneObject;
+// The heads-up display sits with the other screens, under the level screens opened over it.
+constexpr int kHudLayer = 0;
+}  // namespace
+
+engine::TextureRef idleLaptopPicture() {
+  constexpr int kW = 320, kH = 200;
+  auto picture = engine::makeTexture(kW, kH, "laptop:idle", engine::Rgba{18, 32, 64, 255});
+  picture->fillRect(0, 0, kW, 36, engine::Rgba{40, 70, 140, 255});
+  const engine::Rgba white = engine::kWhite;
+  auto centred = [&](int y, const char* text, int scale, engine::Rgba colour) {
+    engine::drawText(*picture, (kW - engine::textWidth(text, scale)) / 2, y, text, colour, scale);
+  };
+  centred(11, "BORDER CONTROL", 2, white);
+  centred(80, "READY", 4, engine::Rgba{120, 220, 140, 255});
+  centred(150, "CALL THE NEXT TRAVELLER", 1, engine::Rgba{180, 190, 210, 255});
+  picture->frameRect(0, 0, kW, kH, 3, engine::Rgba{90, 100, 120, 255});
+  return picture;
+}
+
+engine::TemplateRef gameplayScreen() {
+  engine::TextureRef laptop = idleLaptopPicture();
+  engine::TemplateRef pause = pauseMenu(), complete = levelCompleteMenu(), failed = levelFailMenu();
+  return engine::makeTemplate("GameplayCanvas", [=](SceneObject& root) {
+    makeCanvas(root, kHudLayer);
+    auto& handler = root.addComponent<game::GameplayHandler>();
+    // The bottom 28% of the screen belongs to the level's own interface (the desk's buttons).
+    handler.PauseBtn = addButton(root, "PauseBtn", "Pause", 0.02f, 0.88f, 0.09f, 0.98f);
+
+    SceneObject& box = root.addChild("objectiveBox");
+    place(box, 0.25f, 0.85f, 0.75f, 0.98f);
+    auto& boxImage = box.addComponent<engine::Image>();
+    boxImage.color = engine::UiColor::rgb(0x102040, 0.8f);
+    boxImage.raycastTarget = false;  // a text to read, not to tap: taps go through to the level
+    handler.objectiveBox = box;
+    handler.objectiveText = addLabel(box, "objectiveText", "", 0.03f, 0.08f, 0.97f, 0.92f, 36);
+
+    // The gameplay button group is one parent of the two buttons that come and go during an inspection. Hiding
+    // the group (during a jail view) hides both without touching their own flags, so each comes back as the desk
+    // and the view ray last left it; the pause button stays out of the group so that the player can always pause.
+    SceneObject& group = root.addChild("GbBtn");
+    handler.GbBtn = {group};
+    handler.DocScanBtn = addButton(group, "DocScanBtn", "Scan Document", 0.80f, 0.45f, 0.97f, 0.55f);
+    handler.CarControllerBtn = addButton(group, "CarControllerBtn", "Inspect", 0.80f, 0.58f, 0.97f, 0.68f);
+    handler.DocScanBtn->object().setActive(false);
+    handler.CarControllerBtn->object().setActive(false);
+
+    SceneObject& passport = root.addChild("Passport");
+    place(passport, 0.02f, 0.35f, 0.22f, 0.65f);
+    auto& passportImage = passport.addComponent<engine::Image>();
+    passportImage.raycastTarget = false;
+    passportImage.preserveAspect = true;
+    handler.Passport = passportImage;
+    passport.setActive(false);
+
+    handler.laptopTexture = laptop;
+    handler.PauseMenu = pause;
+    handler.LevelCompleteMenu = complete;
+    handler.LevelFailMenu = failed;
+    handler.Levels = levelTemplates();
+  });
+}
+
+}  // namespace content

@@ -1,0 +1,60 @@
+// The pieces the menu screens have in common (backdrop, title, back button, coin counter, rewarded-video
+// button) and their colours, so that every screen looks and sits the same.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "content/ui_kit.h"
+
+namespace game {
+class SimpleRewardedVideoHandler;
+}
+
+namespace content {
+
+// Distance of the pinned pieces from the screen's edges, reference units.
+constexpr float kEdge = 40;
+
+namespace palette {
+constexpr engine::UiColor kBackdrop = engine::UiColor::rgb(0x14213d);
+constexpr engine::UiColor kPanel = engine::UiColor::rgb(0x1f3160);
+constexpr engine::UiColor kBar = engine::UiColor::rgb(0x0b1328, 0.8f);
+constexpr engine::UiColor kPrimary = engine::UiColor::rgb(0x2e9e5b);    // the main action of a screen
+constexpr engine::UiColor kSecondary = engine::UiColor::rgb(0x3a6ea5);  // everything else
+constexpr engine::UiColor kReward = engine::UiColor::rgb(0xd98c1f);     // buttons that pay coins
+constexpr engine::UiColor kCoin = engine::UiColor::rgb(0xf2c230);
+constexpr engine::UiColor kText = engine::UiColor::white();
+constexpr engine::UiColor kMutedText = engine::UiColor::rgb(0xb8c4dc);
+}  // namespace palette
+
+// A point of the parent at a fixed distance from its top-left, top-right, ... corner, for a box of `size`: the
+// centre such a box needs for its edges to sit kEdge (plus `dx`, `dy`) inside the corner.
+Pin topLeft(engine::Vec2 size, float dx = 0);
+Pin topRight(engine::Vec2 size, float dx = 0);
+Pin bottomLeft(engine::Vec2 size, float dx = 0);
+Pin bottomRight(engine::Vec2 size, float dx = 0);
+Pin topCentre(engine::Vec2 size);
+Pin bottomCentre(engine::Vec2 size);
+Pin centred(engine::Vec2 offset, engine::Vec2 size);
+
+// An image over the whole parent that takes the taps meant for what lies beneath.
+engine::Image& addBackdrop(engine::SceneObject& parent, engine::UiColor colour = palette::kBackdrop);
+engine::Image& addPanel(engine::SceneObject& parent, std::string name, const Pin& pin,
+                        engine::UiColor colour = palette::kPanel);
+engine::Label& addTitle(engine::SceneObject& parent, std::string text);
+engine::Button& addMenuButton(engine::SceneObject& parent, std::string name, std::string caption, const Pin& pin,
+                              engine::UiColor colour = palette::kSecondary, float fontSize = 44);
+// The frame of a screen opened over the main menu: its canvas, a backdrop that hides the menu and takes its taps,
+// "BackBtn" top-left and the title. Returns the back button.
+engine::Button& addScreenFrame(engine::SceneObject& root, std::string title);
+// "BackBtn", top-left.
+engine::Button& addBackButton(engine::SceneObject& parent);
+// The coin counter, top-right: a panel with a coin and "CurrencyText", kept up to date by its own behaviour.
+engine::SceneObject& addCoinCounter(engine::SceneObject& parent, float dx = 0);
+// A "RewardedBtn" whose click records `action` and whose reward, once a rewarded ad pays out, is `reward` (its
+// SimpleRewardedVideoHandler sits on the button's object).
+engine::Button& addRewardedButton(engine::SceneObject& parent, std::string caption, const Pin& pin,
+                                  const std::string& action, std::function<void()> reward);
+
+}  // namespace content

@@ -1,0 +1,27 @@
+// The message popup ("Dialoug Popup"): a shade over everything that takes the taps meant for the screens
+// beneath, and a panel of fixed size in the middle that scales in when opened and out when its button is pressed.
+#include "content/menu_kit.h"
+#include "content/menu_screens.h"
+#include "screens/DialougPopupHandler.h"
+
+namespace content {
+
+engine::TemplateRef dialogPopup() {
+  return engine::makeTemplate("Dialoug Popup", [](engine::SceneObject& root) {
+    makeCanvas(root, kPopupLayer);
+    auto& popup = root.addComponent<game::DialougPopupHandler>();
+    addBackdrop(root, engine::UiColor::rgb(0x000000, 0.6f)).object().setName("Shade");
+    auto& panel = addPanel(root, "DialougRef", centred({0, 0}, {1000, 560}));
+    auto& view = panel.object().addComponent<engine::AnimatedView>();
+    view.style = engine::AnimatedView::Style::Scale;
+    view.showOnEnable = true;
+    popup.DialougRef = view;
+    popup.HeadingText = addLabel(panel.object(), "HeadingText", "", {{0.5f, 1}, {0, -80}, {900, 100}}, 60);
+    popup.HeadingText->color = palette::kCoin;
+    popup.MessageText = addLabel(panel.object(), "MessageText", "", {{0.5f, 0.5f}, {0, 20}, {900, 200}}, 42);
+    popup.OkBtn =
+        addMenuButton(panel.object(), "OkBtn", "OK", {{0.5f, 0}, {0, 105}, {300, 130}}, palette::kPrimary, 48);
+  });
+}
+
+}  // namespace content

@@ -1,0 +1,63 @@
+// Level selection: back top-left, coins top-right, the ten level buttons in two rows of five in the middle, each
+// locked in the template (not interactable, its lock overlay shown as child 1), and the rewarded-video button that
+// unlocks one more level at the bottom.
+#include "content/menu_kit.h"
+#include "content/menu_screens.h"
+#include "core/GameConstants.h"
+#include "screens/LevelSelectionUIHandler.h"
+
+namespace content {
+
+namespace {
+
+// Ten levels in two rows of five: the rows fit a 20:9 phone's height and the columns a 4:3 tablet's width.
+constexpr int kColumns = 5;
+constexpr int kRows = 2;
+constexpr engine::Vec2 kLevelButton{220, 220};
+constexpr engine::Vec2 kGap{50, 60};
+
+engine::Button& addLevelButton(engine::SceneObject& grid, int index) {
+  const int column = index % kColumns, row = index / kColumns;
+  const float x = (float(column) - float(kColumns - 1) / 2) * (kLevelButton.x + kGap.x);
+  const float y = (float(kRows - 1) / 2 - float(row)) * (kLevelButton.y + kGap.y);
+  engine::Button& button = addMenuButton(grid, "Level" + std::to_string(index + 1), std::to_string(index + 1),
+                                         centred({x, y}, kLevelButton), palette::kSecondary, 80);
+  button.setInteractable(false);
+  // Child 1, as the router expects: a shade with a caption over the whole button, shown while the level is locked.
+  engine::SceneObject& lock = button.object().addChild("Lock");
+  place(lock, 0, 0, 1, 1);
+  auto& shade = lock.addComponent<engine::Image>();
+  shade.color = engine::UiColor::rgb(0x000000, 0.6f);
+  shade.raycastTarget = false;
+  addLabel(lock, "LockText", "Locked", 0, 0.05f, 1, 0.3f, 32).color = palette::kMutedText;
+  return button;
+}
+
+}  // namespace
+
+engine::TemplateRef levelSelectionScreen() {
+  return engine::makeTemplate("LevelSelection", [](engine::SceneObject& root) {
+    auto& screen = root.addComponent<game::LevelSelectionUIHandler>();
+    screen.BackBtn = addScreenFrame(root, "Select Level");
+    addCoinCounter(root);
+
+    engine::SceneObject& grid = root.addChild("LevelGrid");
+    place(grid,
+          centred({0, 30}, {kColumns * kLevelButton.x + (kColumns - 1) * kGap.x, kRows * kLevelButton.y + kGap.y}));
+    const engine::Ref<game::LevelSelectionUIHandler> handler(screen);
+    for (int i = 0; i < game::GameConstants::TotalLevelsInGame; ++i) {
+      engine::Button& button = addLevelButton(grid, i);
+      button.addListener([handler, i] {
+        if (handler) handler->PlayLevel(i);
+      });
+      screen.Levels.emplace_back(button);
+    }
+
+    screen.RewardedBtn = addRewardedButton(root, "Watch a video: unlock the next level", bottomCentre({760, 140}),
+                                           "UnlockNextLevel", [handler] {
+                                             if (handler) handler->UnlockNextLevel();
+                                           });
+  });
+}
+
+}  // namespace content

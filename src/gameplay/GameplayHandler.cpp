@@ -1,0 +1,195 @@
+#include "gameplay/GameplayHandler.h"
+
+#include "core/GameConstants.h"
+#include "core/GameManager.h"
+#include "core/MenuHandler.h"
+#include "core/SoundManager.h"
+#include "engine/anim/animator.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/ui/widgets.h"
+#include "gameplay/CarController.h"
+#include "gameplay/LevelManager.h"
+#include "gameplay/PassengerHandler.h"
+#include "gameplay/SceneHelpers.h"
+
+namespace game {
+
+using State = GameManager::GameState;
+
+GameplayHandler* GameplayHandler::Running() {
+  if (!MenuHandler::menuHandler) return nullptr;
+  GameplayHandler* handler = MenuHandler::menuHandler->gameplayHandler.get();
+  return handler && !handler->object().isDestroyed() ? handler : nullptr;
+}
+
+LevelManager* GameplayHandler::RunningLevel() {
+  GameplayHandler* controller = Running();
+  return controller ? controller->CurrentSpawnedLevel() : nullptr;
+}
+
+void GameplayHandler::onEnabled() {
+  const engine::Ref<GameplayHandler> self(this);
+  PauseBtn->addListener([self] {
+    if (self) self->PauseGame();
+  });
+  DocScanBtn->addListener([self] {
+    if (!self) return;
+    LevelManager* level = self->CurrentSpawnedLevel();
+    if (level && level->table) level->table->DocScaning();
+  });
+  CarControllerBtn->addListener([self] {
+    if (self) self->CarAction();
+  });
+  if (MenuHandler::menuHandler) MenuHandler::menuHandler->gameplayHandler = this;
+  SpawnLevel();
+}
+
+void GameplayHandler::onDisabled() {
+  for (auto& screen : OpenScreens)
+    if (screen && !screen->isDestroyed()) screen->destroy();
+  OpenScreens.clear();
+}
+
+void GameplayHandler::onFrame() {
+  if (world().input().keyDown(engine::Key::Escape)) PauseGame();
+  if (isLevelComplete) {
+    isLevelComplete = false;
+    ShowLevelComplete();
+  }
+  if (isLevelFailed) {
+    isLevelFailed = false;
+    ShowLevelFailed();
+  }
+}
+
+void GameplayHandler::SpawnLevel() {
+  const int index = GameConstants::CurrentLevel;
+  if (index < 0 || size_t(index) >= Levels.size() || !Levels[size_t(index)]) {
+    world().log().error("GameplayHandler: no template for level " + std::to_string(index + 1) + " (Levels index " +
+                        std::to_string(index) + ", " + std::to_string(Levels.size()) + " templates)");
+    return;
+  }
+  // What the view ray and the body scanner left in the registry belongs to the previous level instance.
+  if (MenuHandler::menuHandler) {
+    MenuHandler& router = *MenuHandler::menuHandler;
+    router.AI.reset();
+    router.CarAnim.reset();
+    router.PlayerWatching.clear();
+  }
+  laptopRand.reset();
+  PassPortTexture.reset();
+  SpawnedLevel = world().instantiate(Levels[size_t(index)], engine::Vec3{}, engine::Quat::identity());
+  PrepareLevelStart();
+}
+
+void GameplayHandler::PrepareLevelStart() {
+  // Buttons the previous instance left on screen would act on a desk with nobody at it.
+  SetShown(DocScanBtn, false);
+  SetShown(CarControllerBtn, false);
+  LevelManager* level = CurrentSpawnedLevel();
+  if (!level || !level->table) return;
+  PassengerHandler& desk = *level->table;
+  SetShown(desk.NextBtn, true);
+  SetShown(desk.PassBtn, false);
+  SetShown(desk.ArrestBtn, false);
+  SetShown(desk.TableBtn, false);
+  SetShown(desk.ScanArrestBtn, false);
+}
+
+LevelManager* GameplayHandler::CurrentSpawnedLevel() const {
+  return SpawnedLevel ? SpawnedLevel->getComponent<LevelManager>() : nullptr;
+}
+
+void GameplayHandler::OpenScreen(const engine::TemplateRef& screen, const char* field) {
+  if (!screen) {
+    world().log().error(std::string("GameplayHandler: ") + field + " has no template");
+    return;
+  }
+  std::erase_if(OpenScreens, [](const engine::Ref<engine::SceneObject>& s) { return !s || s->isDestroyed(); });
+  OpenScreens.emplace_back(world().instantiate(screen, engine::Vec3{}, engine::Quat::identity()));
+}
+
+void GameplayHandler::PauseGame() {
+  if (isGoingHome) return;
+  // Time runs on under the pause screen, and every press opens one more: the level keeps playing behind it.
+  SoundManager::soundManager->PlayButtonSound();
+  GameManager::gameManager->ChangeGameState(State::LevelPaused);
+  OpenScreen(PauseMenu, "PauseMenu");
+}
+
+void GameplayHandler::ShowLevelComplete() {
+  if (isGoingHome) return;
+  SoundManager::soundManager->StopMusic();
+  SoundManager::soundManager->PlayLevelCompleteMusic();
+  OpenScreen(LevelCompleteMenu, "LevelCompleteMenu");
+  GameManager::gameManager->ChangeGameState(State::LevelComplete);
+  // The bound is the in-memory count (refreshed only by level selection), so a run of Next presses carries the
+  // stored count to one past the last level; the level complete screen relies on that value.
+  const int stored =
+      GameConstants::ReturnIntPrefsData(GameConstants::LevelsUnlockedPrefs, GameConstants::TotalLevelsUnlocked);
+  if (stored == GameConstants::CurrentLevel + 1 &&
+      GameConstants::TotalLevelsUnlocked < GameConstants::TotalLevelsInGame)
+    GameConstants::SavePrefsData(GameConstants::LevelsUnlockedPrefs, stored + 1);
+}
+
+void GameplayHandler::ShowLevelFailed() {
+  if (isGoingHome) return;
+  OpenScreen(LevelFailMenu, "LevelFailMenu");
+  // The music plays on after a failure.
+  SoundManager::soundManager->PlayLevelFailMusic();
+  GameManager::gameManager->ChangeGameState(State::LevelFailed);
+}
+
+void GameplayHandler::HideGPBtn() {
+  for (auto& b : GbBtn) SetShown(b, false);
+  if (LevelManager* level = CurrentSpawnedLevel()) SetShown(level->LevelUI, false);
+}
+
+void GameplayHandler::ShowGPBtn() {
+  for (auto& b : GbBtn) SetShown(b, true);
+  if (LevelManager* level = CurrentSpawnedLevel()) SetShown(level->LevelUI, true);
+}
+
+void GameplayHandler::ShowObjectiveText(const std::string& text) {
+  SetShown(objectiveText, true);
+  SetShown(objectiveBox, true);
+  SetObjectiveText(text);
+}
+
+void GameplayHandler::ShowObjective(int index) {
+  LevelManager* level = CurrentSpawnedLevel();
+  if (!level) return;
+  ShowObjectiveText(level->Objective(index));
+  ++level->objNo;
+}
+
+void GameplayHandler::HideObjective() {
+  SetShown(objectiveText, false);
+  SetShown(objectiveBox, false);
+}
+
+void GameplayHandler::SetObjectiveText(const std::string& text) {
+  if (objectiveText) objectiveText->setText(text);
+}
+
+void GameplayHandler::CarAction() {
+  LevelManager* level = CurrentSpawnedLevel();
+  if (!level || !level->table) return;
+  const PassengerHandler& desk = *level->table;
+  // A button left on screen by the previous level, or pressed after the decision, has no vehicle to act on.
+  const CarController* car = desk.carController.get();
+  if (!desk.isCar || !car || !car->object().activeInHierarchy() || car->decided) return;
+  if (level->objNo == 1) {
+    SetShown(DocScanBtn, true);
+    ShowObjective(1);
+  }
+  MenuHandler& router = *MenuHandler::menuHandler;
+  if (router.PlayerWatching == "Door" && router.CarAnim)
+    router.CarAnim->setBool("isOpen", !router.CarAnim->getBool("isOpen"));
+  if (router.PlayerWatching == "Driver" && laptopRand) {
+    laptopRand->material().setTexture(engine::Material::kEmissionMap, PassPortTexture);
+    world().log().info("ShowPassPort");
+  }
+}
+
+}  // namespace game

@@ -1,0 +1,87 @@
+// The level controller: the behaviour on the gameplay screen. It spawns the current level, owns the heads-up
+// display of play (pause, document scan and vehicle action buttons, the objective box and text, the group of
+// gameplay buttons), opens the pause screen, and turns the desk's two result flags into the result screens,
+// unlocking the next level on a win. Everything in a level reaches it through MenuHandler::gameplayHandler.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/core/world.h"
+#include "engine/render/texture.h"
+
+namespace engine {
+class Button;
+class Image;
+class Label;
+class MeshRenderer;
+}  // namespace engine
+
+namespace game {
+
+class LevelManager;
+
+class GameplayHandler : public engine::Behaviour {
+ public:
+  engine::Ref<engine::Button> PauseBtn;
+  engine::Ref<engine::Button> CarControllerBtn;  // open/close the door looked at, or show the driver's passport
+  engine::Ref<engine::Button> DocScanBtn;
+  engine::Ref<engine::Image> Passport;  // a passport picture on the screen; only a vehicle pass touches it
+  engine::Ref<engine::Label> objectiveText;
+  engine::Ref<engine::SceneObject> objectiveBox;
+  engine::TemplateRef PauseMenu;
+  engine::TemplateRef LevelFailMenu;
+  engine::TemplateRef LevelCompleteMenu;
+  std::vector<engine::TemplateRef> Levels;  // index = zero-based level (GameConstants::CurrentLevel)
+  engine::Ref<engine::SceneObject> SpawnedLevel;
+  bool isLevelComplete = false;                         // raised by the desk; consumed on the next frame
+  bool isLevelFailed = false;                           // raised by the desk; consumed on the next frame
+  engine::Ref<engine::MeshRenderer> laptopRand;         // the desk laptop's screen, handed over by the view ray
+  engine::TextureRef laptopTexture;                     // the laptop's idle picture
+  engine::TextureRef PassPortTexture;                   // passport of the driver the view ray last hit
+  int Stars = 0;                                        // wrong decisions of the level just won
+  std::vector<engine::Ref<engine::SceneObject>> GbBtn;  // gameplay buttons hidden and shown together
+  // Set by a Home button of a pause or result screen: while the way home is under way (the screen's one-second
+  // close), the controller opens no further screen, so none is left standing over the main menu.
+  bool isGoingHome = false;
+  // The pause and result screens this controller opened that are still open: they close with the gameplay
+  // screen, so that no screen outlives the level its buttons act on.
+  std::vector<engine::Ref<engine::SceneObject>> OpenScreens;
+
+  // The running level controller: the router's gameplayHandler while it is live and not being destroyed, else
+  // null. Everything a level, a desk or a screen does to the controller goes through this.
+  static GameplayHandler* Running();
+  // The running controller's level definition, or null.
+  static LevelManager* RunningLevel();
+
+  // Instantiates Levels[CurrentLevel] at the origin; does not remove a previous level (callers destroy it).
+  void SpawnLevel();
+  // The level definition on SpawnedLevel, or null when no level is spawned.
+  LevelManager* CurrentSpawnedLevel() const;
+  void PauseGame();
+  void ShowLevelComplete();
+  void ShowLevelFailed();
+  void HideGPBtn();
+  void ShowGPBtn();
+  // The vehicle action: click on CarControllerBtn. Does nothing unless a vehicle is at the desk, undecided.
+  void CarAction();
+
+  // "Shows the objective N": the objective text and box shown, the text set to the running level's entry N, and
+  // the level's objective step advanced by one.
+  void ShowObjective(int index);
+  // Sets the objective text label and makes the label and the box active, leaving the objective step alone.
+  void ShowObjectiveText(const std::string& text);
+  void HideObjective();
+  void SetObjectiveText(const std::string& text);
+
+  void onEnabled() override;
+  void onDisabled() override;
+  void onFrame() override;
+
+ private:
+  // The heads-up display and the new level's desk buttons as a level start expects them.
+  void PrepareLevelStart();
+  void OpenScreen(const engine::TemplateRef& screen, const char* field);
+};
+
+}  // namespace game

@@ -1,0 +1,52 @@
+// Character selection: browse the playable characters one at a time on the character stage, see each one's
+// model, name, description and price, buy a locked one with coins, and confirm the one to play with. It replaces
+// the main menu while it is open and builds a fresh main menu when it closes.
+#pragma once
+
+#include <string>
+
+#include "engine/core/world.h"
+
+namespace engine {
+class Button;
+class Label;
+}  // namespace engine
+
+namespace game {
+
+class CharacterSelectionUIHandler : public engine::Behaviour {
+ public:
+  engine::Ref<engine::Button> LeftBtn;
+  engine::Ref<engine::Button> RightBtn;
+  engine::Ref<engine::Button> SelectBtn;  // shown while the browsed character is unlocked
+  engine::Ref<engine::Button> BackBtn;
+  engine::Ref<engine::Button> UnlockCharacterBtn;  // shown while it is locked
+  engine::Ref<engine::Label> CharacterInfo;
+  engine::Ref<engine::Label> CharacterName;
+  engine::Ref<engine::Label> CharacterCost;  // its parent is the price panel, shown while locked
+
+  // The stored key that holds 1 once a character has been bought: "UnlockedCharacter" and the index.
+  static std::string UnlockKey(int CharacterIndex);
+
+  // Browse forward (true) or back; the arrow that would leave the list is hidden, so there is no range check.
+  void SelectionStateHandler(bool temp);
+  int GetCurrentSelectedCharacter() const { return CurrentSelectedCharacter; }
+  // The reward of a watched rewarded video: the wallet's VideoReward.
+  void RewardedVideoCompleteAction();
+
+  void onEnabled() override;
+  void onFirstFrame() override;
+  void onDisabled() override;
+
+ private:
+  void ScrollState();
+  void CheckCharacterUnlockState();
+  void UnlockCharacter(int CharacterIndex);
+  void ShowUnlocked(bool unlocked);
+  void ShowCharacterTexts();
+  void LeaveScreen();
+
+  int CurrentSelectedCharacter = 0;  // the browsed character
+};
+
+}  // namespace game

@@ -1,0 +1,111 @@
+#include "screens/LevelScreenUIHandler.h"
+
+#include "core/GameManager.h"
+#include "core/MenuHandler.h"
+#include "core/SoundManager.h"
+#include "core/StoreManager.h"
+#include "engine/ui/widgets.h"
+#include "gameplay/GameplayHandler.h"
+#include "gameplay/LevelManager.h"
+
+namespace game {
+
+void LevelScreenUIHandler::PlayClick() const {
+  if (SoundManager::soundManager) SoundManager::soundManager->PlayButtonSound();
+}
+
+void LevelScreenUIHandler::ClearResultFlags() {
+  if (GameplayHandler* controller = GameplayHandler::Running()) {
+    controller->isLevelComplete = false;
+    controller->isLevelFailed = false;
+  }
+}
+
+void LevelScreenUIHandler::AddClosingButton(const engine::Ref<engine::Button>& button, bool* choice, bool goesHome) {
+  const engine::Ref<LevelScreenUIHandler> self(this);
+  // `choice` is a flag of this same screen: it is only written while `self` is alive.
+  button->addListener([self, choice, goesHome] {
+    if (!self) return;
+    self->PlayClick();
+    // Every choice but Resume clears the result flags, so that a flag left from this level opens nothing later.
+    if (choice) ClearResultFlags();
+    if (goesHome) {
+      GameManager::gameManager->ChangeGameState(GameManager::GameState::MainMenu);
+      // From now until the gameplay screen closes, the controller opens no further screen.
+      if (GameplayHandler* controller = GameplayHandler::Running()) controller->isGoingHome = true;
+    }
+    if (choice) *choice = true;
+    self->StartUnScrollNow();
+  });
+}
+
+void LevelScreenUIHandler::RegisterRestartAndHome() {
+  AddClosingButton(RestartBtn, &isRestart, false);
+  AddClosingButton(HomeBtn, &isHome, true);
+}
+
+bool LevelScreenUIHandler::FollowRestartOrHome(bool coverFirst) {
+  if (isRestart) {
+    isRestart = false;
+    RestartLevel();
+    return true;
+  }
+  if (isHome) {
+    isHome = false;
+    GoHome(coverFirst);
+    return true;
+  }
+  return false;
+}
+
+engine::Sequence LevelScreenUIHandler::UnScrollNow() {
+  if (DialougRef) DialougRef->hide();
+  co_await engine::waitSeconds(kCloseSeconds);
+  object().root().destroy();
+}
+
+void LevelScreenUIHandler::ShowLoadingScreen() {
+  if (engine::TemplateRef loading = world().resources().load("Loading-Screen")) world().instantiate(loading);
+}
+
+void LevelScreenUIHandler::DestroyLevel(GameplayHandler& controller) {
+  if (LevelManager* level = controller.CurrentSpawnedLevel()) level->object().destroy();
+}
+
+void LevelScreenUIHandler::RestartLevel() {
+  GameplayHandler* controller = GameplayHandler::Running();
+  if (!controller) return;
+  ShowLoadingScreen();
+  DestroyLevel(*controller);
+  controller->SpawnLevel();
+}
+
+void LevelScreenUIHandler::GoHome(bool coverFirst) {
+  GameplayHandler* controller = GameplayHandler::Running();
+  if (!controller) return;
+  if (coverFirst) ShowLoadingScreen();
+  DestroyLevel(*controller);
+  if (!coverFirst) ShowLoadingScreen();
+  MenuHandler::menuHandler->DisplayMainMenu();
+}
+
+void ResultScreenUIHandler::PayReward() {
+  StoreManager* wallet = StoreManager::storeManager.get();
+  if (!wallet) return;
+  CurrentEarnedCoins = Reward() + wallet->GetTotalEarnedCoins();
+  wallet->SetTotalEarnedCoins(CurrentEarnedCoins);
+}
+
+engine::Sequence ResultScreenUIHandler::ShowScore() {
+  // Both waits are shorter than a frame: the counters go up by one a frame, however large the numbers.
+  for (int i = 0; i <= Reward(); ++i) {
+    co_await engine::waitSeconds(0.001);
+    if (CoinsEarned) CoinsEarned->setText("coins earned:\t\t" + std::to_string(i));
+  }
+  for (int i = 0; StoreManager::storeManager && i <= StoreManager::storeManager->GetTotalEarnedCoins(); ++i) {
+    co_await engine::waitSeconds(0.0001);
+    if (TotalCoinEarned) TotalCoinEarned->setText("total coins:\t\t\t" + std::to_string(i));
+  }
+}
+
+}  // namespace game

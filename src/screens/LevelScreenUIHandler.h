@@ -1,0 +1,74 @@
+// What the pause, level complete and level failed screens share: each is opened over a level by the level
+// controller, closes itself with its hide animation a second after one of its buttons is clicked, and performs
+// the chosen follow-up (restart the level, go home, ...) when it is disabled on destruction. The flags record
+// the choice; several clicks before the close set several flags, and each screen says which one wins.
+//
+// No button and no follow-up acts on a level controller that has gone or is going (the gameplay screen closes
+// every screen it opened), so a screen left over from a level can never reach a destroyed level.
+#pragma once
+
+#include <vector>
+
+#include "engine/core/world.h"
+
+namespace engine {
+class AnimatedView;
+class Button;
+class Label;
+}  // namespace engine
+
+namespace game {
+
+class GameplayHandler;
+
+class LevelScreenUIHandler : public engine::Behaviour {
+ public:
+  engine::Ref<engine::AnimatedView> DialougRef;  // the screen's panel with its show and hide animations
+  engine::Ref<engine::Button> RestartBtn;
+  engine::Ref<engine::Button> HomeBtn;
+  bool isRestart = false;
+  bool isHome = false;
+
+ protected:
+  static constexpr double kCloseSeconds = 1;
+
+  // A button that plays the click and closes the screen after setting `choice` (null for Resume: nothing
+  // chosen, the result flags left alone); a Home button also enters MainMenu at once.
+  void AddClosingButton(const engine::Ref<engine::Button>& button, bool* choice, bool goesHome);
+  // Registers the Restart and Home click handlers, the same on every level screen.
+  void RegisterRestartAndHome();
+  // The follow-up of Restart, else of Home; false when neither was chosen.
+  bool FollowRestartOrHome(bool coverFirst);
+  void PlayClick() const;
+  // Clears both result flags of the level controller, so that a flag left from this level opens nothing later.
+  static void ClearResultFlags();
+  void StartUnScrollNow() { startSequence("UnScrollNow", UnScrollNow()); }
+  // Hide animation, a second, then the whole screen instance is destroyed (which runs the follow-up).
+  engine::Sequence UnScrollNow();
+
+  // Follow-ups, each only while the level controller is running.
+  void ShowLoadingScreen();
+  static void DestroyLevel(GameplayHandler& controller);
+  void RestartLevel();
+  // The failed screen removes the level before it covers the change; the others cover it first.
+  void GoHome(bool coverFirst);
+};
+
+// A result screen: pays coins when it opens and counts the reward and the new balance up on screen, one step a
+// frame.
+class ResultScreenUIHandler : public LevelScreenUIHandler {
+ public:
+  engine::Ref<engine::Label> CoinsEarned;
+  engine::Ref<engine::Label> TotalCoinEarned;
+  float ScaleSpeed = 1;  // a setting of the screen's layout; no logic reads it
+  int CurrentEarnedCoins = 0;
+
+ protected:
+  // The coins this screen pays, read again at every step of the count.
+  virtual int Reward() const = 0;
+  // Adds the reward to the balance and keeps the new balance in CurrentEarnedCoins.
+  void PayReward();
+  engine::Sequence ShowScore();
+};
+
+}  // namespace game

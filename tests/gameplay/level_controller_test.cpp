@@ -1,0 +1,352 @@
+// The level controller: result flags into result screens, pausing, the level unlock, and the pause and result
+// screens' real flow (a flag on click, the one-second close, the follow-up when the screen goes).
+#include <gtest/gtest.h>
+
+#include "ads/AdsManager.h"
+#include "core/GameConstants.h"
+#include "core/GameManager.h"
+#include "core/MenuHandler.h"
+#include "core/SoundManager.h"
+#include "core/StoreManager.h"
+#include "engine/audio/audio.h"
+#include "engine/prefs/prefs_store.h"
+#include "engine/ui/widgets.h"
+#include "gameplay/GameplayHandler.h"
+#include "gameplay/LevelManager.h"
+#include "gameplay/PassengerHandler.h"
+#include "gameplay/gameplay_fixture.h"
+
+namespace gameplay_test {
+namespace {
+
+using game::GameConstants;
+using State = game::GameManager::GameState;
+
+game::GameManager& gm() { return *game::GameManager::gameManager; }
+
+std::vector<LevelSpec> tenLevels() {
+  std::vector<LevelSpec> levels;
+  for (int i = 0; i < 10; ++i) levels.push_back(LevelSpec{.name = "L" + std::to_string(i), .agents = {passenger()}});
+  return levels;
+}
+
+class LevelController : public GameplayTest {
+ protected:
+  int storedUnlock() { return session().prefs().getInt("UnlockedLevel", -1); }
+  int coins() { return session().prefs().getInt("TotalCoinsEarned", 0); }
+  // Clicks the button of the one open screen of that kind (several screens of a kind: the oldest).
+  void clickOn(const std::string& screen, const std::string& button) {
+    auto screens = world().findAll(screen, true);
+    ASSERT_FALSE(screens.empty()) << "no " << screen << " open";
+    engine::SceneObject* b = screens.front()->find("DialougRef/" + button);
+    ASSERT_TRUE(b) << screen << " has no " << button;
+    ASSERT_TRUE(b->getComponent<engine::Button>()->click());
+  }
+  void pressEscape() {
+    world().input().queueKey(engine::Key::Escape, true);
+    runFrames(1);
+    world().input().queueKey(engine::Key::Escape, false);
+    runFrames(1);
+  }
+};
+
+TEST_F(LevelController, StartingALevelRegistersTheControllerAndSpawnsTheCurrentLevel) {
+  play(tenLevels(), 3);
+  EXPECT_EQ(game::MenuHandler::menuHandler->gameplayHandler.get(), &controller());
+  EXPECT_EQ(controller().SpawnedLevel->name(), "L3");
+  EXPECT_EQ(level().objNo, 0);
+  // The level's opening: the gameplay buttons and its interface shown, the objective box hidden.
+  EXPECT_TRUE(shown("GbBtn"));
+  EXPECT_TRUE(shown("LevelUI"));
+  EXPECT_FALSE(shown("objectiveBox"));
+  EXPECT_TRUE(shown("PauseBtn"));
+}
+
+TEST_F(LevelController, BothFlagsInOneFrameOpenTheCompleteThenTheFailedScreen) {
+  play(LevelSpec{.agents = {passenger()}});
+  controller().isLevelComplete = true;
+  controller().isLevelFailed = true;
+  runFrames(1);
+  EXPECT_FALSE(controller().isLevelComplete);
+  EXPECT_FALSE(controller().isLevelFailed);
+  EXPECT_EQ(count("LevelCompleteMenu"), 1u);
+  EXPECT_EQ(count("LevelFailMenu"), 1u);
+  EXPECT_EQ(gm().PreviousState, State::LevelComplete);
+  EXPECT_EQ(gm().CurrentState, State::LevelFailed);
+  const auto& asked = game::AdsManager::Instance->requested;
+  EXPECT_EQ(std::count(asked.begin(), asked.end(), "ShowGameOverAd"), 2);
+}
+
+TEST_F(LevelController, CompletingStopsTheMusicAndFailingKeepsIt) {
+  play(LevelSpec{.agents = {passenger()}});
+  engine::AudioSource& music = *game::SoundManager::soundManager->GameMusicAudioSource;
+  controller().isLevelFailed = true;
+  runFrames(1);
+  EXPECT_TRUE(music.isPlaying());
+  controller().isLevelComplete = true;
+  runFrames(1);
+  EXPECT_FALSE(music.isPlaying());
+}
+
+TEST_F(LevelController, EscapeOverAResultScreenPausesAndRestartLeavesTheResultScreenStanding) {
+  play(LevelSpec{.agents = {passenger()}});
+  controller().isLevelComplete = true;
+  runFrames(1);
+  pressEscape();
+  EXPECT_EQ(count("PauseMenu"), 1u);
+  EXPECT_EQ(gm().CurrentState, State::LevelPaused);
+  engine::Ref<engine::SceneObject> before = controller().SpawnedLevel;
+  clickOn("PauseMenu", "RestartBtn");
+  runUntil([] { return false; }, 1.1);
+  EXPECT_FALSE(before);
+  EXPECT_TRUE(controller().SpawnedLevel);
+  EXPECT_EQ(level().objNo, 0);
+  EXPECT_EQ(count("PauseMenu"), 0u);
+  EXPECT_EQ(count("LevelCompleteMenu"), 1u) << "the result screen stays until its own buttons close it";
+  EXPECT_EQ(gm().CurrentState, State::LevelPaused) << "Restart changes no state";
+}
+
+TEST_F(LevelController, EveryPauseOpensAnotherScreenAndTimeRunsOnUnderIt) {
+  play(LevelSpec{.agents = {passenger(), passenger()}});
+  ASSERT_TRUE(click("LevelUI/NextBtn"));
+  pressEscape();
+  ASSERT_TRUE(click("PauseBtn"));
+  EXPECT_EQ(count("PauseMenu"), 2u);
+  EXPECT_EQ(gm().CurrentState, State::LevelPaused);
+  EXPECT_EQ(gm().PreviousState, State::LevelPaused);
+  const auto& asked = game::AdsManager::Instance->requested;
+  EXPECT_EQ(std::count(asked.begin(), asked.end(), "ShowLevelPauseAd"), 2);
+  // Not paused: the passenger walks to the desk under the pause screens.
+  ASSERT_TRUE(runUntil([&] { return desk().aIPatrol.alive(); }, 10));
+  clickOn("PauseMenu", "ResumeBtn");
+  runUntil([] { return false; }, 1.1);
+  EXPECT_EQ(count("PauseMenu"), 1u);
+  EXPECT_EQ(gm().CurrentState, State::LevelPaused) << "Resume changes no state";
+  clickOn("PauseMenu", "HomeBtn");
+  EXPECT_EQ(gm().CurrentState, State::MainMenu) << "at the click";
+  runUntil([] { return false; }, 1.1);
+  EXPECT_EQ(count("PauseMenu"), 0u);
+  EXPECT_EQ(count("GameplayCanvas"), 0u);
+  EXPECT_EQ(count("MainMenuCanvas"), 1u);
+  EXPECT_EQ(count("Loading-Screen"), 2u) << "Home covers the change, and so does the main menu";
+}
+
+TEST_F(LevelController, TwoButtonsBeforeTheCloseRestartWins) {
+  for (const char* screen : {"LevelCompleteMenu", "LevelFailMenu"}) {
+    SCOPED_TRACE(screen);
+    restart();
+    play(LevelSpec{.agents = {passenger()}});
+    (std::string(screen) == "LevelCompleteMenu" ? controller().isLevelComplete : controller().isLevelFailed) = true;
+    runFrames(1);
+    engine::Ref<engine::SceneObject> before = controller().SpawnedLevel;
+    clickOn(screen, "RestartBtn");
+    runFrames(10);
+    clickOn(screen, "HomeBtn");
+    runUntil([] { return false; }, 1.1);
+    EXPECT_EQ(count(screen), 0u);
+    EXPECT_FALSE(before);
+    EXPECT_TRUE(game::GameplayHandler::Running()) << "the level restarted rather than going home";
+    EXPECT_TRUE(controller().SpawnedLevel);
+  }
+}
+
+// --- the level unlock --------------------------------------------------------------------------------------------
+
+struct UnlockCase {
+  int stored;    // "UnlockedLevel" before the win; -1: absent
+  int inMemory;  // TotalLevelsUnlocked as level selection last read it
+  int level;     // zero-based level won
+  int after;
+};
+void PrintTo(const UnlockCase& c, std::ostream* os) {
+  *os << "stored " << c.stored << ", in memory " << c.inMemory << ", level " << c.level;
+}
+
+class Unlock : public LevelController, public ::testing::WithParamInterface<UnlockCase> {};
+
+TEST_P(Unlock, WinningTheHighestUnlockedLevelUnlocksTheNext) {
+  const UnlockCase& c = GetParam();
+  if (c.stored >= 0) session().prefs().setInt("UnlockedLevel", c.stored);
+  play(tenLevels(), c.level);
+  GameConstants::TotalLevelsUnlocked = c.inMemory;
+  controller().isLevelComplete = true;
+  runFrames(1);
+  EXPECT_EQ(storedUnlock(), c.after);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Unlock,
+                         ::testing::Values(UnlockCase{-1, 1, 0, 2},    // the first win of a new player
+                                           UnlockCase{3, 3, 2, 4},     // the highest unlocked level
+                                           UnlockCase{3, 3, 0, 3},     // a lower level unlocks nothing
+                                           UnlockCase{10, 10, 9, 10},  // all ten unlocked, as level selection read
+                                           // A run of Next presses from a count below ten: the bound is the stale
+                                           // in-memory count, so the stored count reaches 11.
+                                           UnlockCase{10, 9, 9, 11},
+                                           UnlockCase{11, 9, 9, 11}));  // 11 is never raised further
+
+struct NextCase {
+  int stored;
+  int level;
+  bool toMenu;
+};
+void PrintTo(const NextCase& c, std::ostream* os) { *os << "stored " << c.stored << ", level " << c.level; }
+
+class NextButton : public LevelController, public ::testing::WithParamInterface<NextCase> {};
+
+TEST_P(NextButton, GoesOnToTheFollowingLevelOrBackToTheMenu) {
+  const NextCase& c = GetParam();
+  session().prefs().setInt("UnlockedLevel", c.stored);
+  play(tenLevels(), c.level);
+  GameConstants::TotalLevelsUnlocked = std::min(c.stored, 10);
+  controller().isLevelComplete = true;
+  runFrames(1);
+  const State before = gm().CurrentState;
+  clickOn("LevelCompleteMenu", "NextBtn");
+  runUntil([] { return false; }, 1.1);
+  EXPECT_EQ(count("LevelCompleteMenu"), 0u);
+  if (c.toMenu) {
+    EXPECT_EQ(count("GameplayCanvas"), 0u);
+    EXPECT_EQ(count("MainMenuCanvas"), 1u);
+    EXPECT_EQ(GameConstants::CurrentLevel, c.level);
+  } else {
+    EXPECT_EQ(GameConstants::CurrentLevel, c.level + 1);
+    EXPECT_EQ(controller().SpawnedLevel->name(), "L" + std::to_string(c.level + 1));
+    EXPECT_EQ(gm().CurrentState, before) << "Next changes no state";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, NextButton,
+                         ::testing::Values(NextCase{4, 2, false}, NextCase{2, 5, false},
+                                           NextCase{11, 3, true},    // a stored count of 11 ends the run
+                                           NextCase{10, 9, true}));  // the last level
+
+// --- the result screens pay and count ------------------------------------------------------------------------------
+
+TEST_F(LevelController, TheResultScreensPayTheRewardOrAQuarterOfItAndCountUpOneAFrame) {
+  for (const bool won : {true, false}) {
+    SCOPED_TRACE(won ? "won" : "failed");
+    restart();
+    play(LevelSpec{.agents = {passenger()}});
+    game::StoreManager::storeManager->RewardPerLevel[0] = 150;
+    const int before = coins();
+    (won ? controller().isLevelComplete : controller().isLevelFailed) = true;
+    runFrames(1);
+    const int paid = won ? 150 : 37;  // integer division drops the remainder
+    EXPECT_EQ(coins(), before + paid);
+    const char* screen = won ? "LevelCompleteMenu" : "LevelFailMenu";
+    engine::Label& earned = *world().find(screen)->find("DialougRef/CoinsEarned")->getComponent<engine::Label>();
+    engine::Label& total = *world().find(screen)->find("DialougRef/TotalCoinEarned")->getComponent<engine::Label>();
+    runFrames(1);
+    EXPECT_EQ(earned.text(), "coins earned:\t\t0");
+    runFrames(paid);
+    EXPECT_EQ(earned.text(), "coins earned:\t\t" + std::to_string(paid));
+    EXPECT_EQ(total.text(), "");
+    runFrames(1 + before + paid);
+    EXPECT_EQ(total.text(), "total coins:\t\t\t" + std::to_string(before + paid));
+  }
+}
+
+TEST_F(LevelController, TheCompleteScreenShowsTheStarDisplayOfTheWrongDecisionCount) {
+  for (int stars = 0; stars < 3; ++stars) {
+    SCOPED_TRACE(stars);
+    restart();
+    play(LevelSpec{.agents = {passenger()}});
+    controller().Stars = stars;
+    controller().isLevelComplete = true;
+    runFrames(1);
+    const char* names[] = {"ThreeStars", "TwoStars", "OneStar"};
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(shown(names[i]), i == stars) << names[i];
+  }
+}
+
+TEST_F(LevelController, HomeFromAResultScreenGoesToTheMainMenuWithTheLevelGone) {
+  play(LevelSpec{.agents = {passenger()}});
+  controller().isLevelFailed = true;
+  runFrames(1);
+  engine::Ref<engine::SceneObject> lvl = controller().SpawnedLevel;
+  clickOn("LevelFailMenu", "HomeBtn");
+  EXPECT_EQ(gm().CurrentState, State::MainMenu);
+  runUntil([] { return false; }, 1.1);
+  EXPECT_FALSE(lvl);
+  EXPECT_FALSE(game::GameplayHandler::Running());
+  EXPECT_EQ(count("MainMenuCanvas"), 1u);
+}
+
+// --- the opening sequence ------------------------------------------------------------------------------------------
+
+TEST_F(LevelController, TheCutSceneEndsItsDelayAfterTheLevelsFirstFrame) {
+  for (const float delay : {0.0f, 2.0f}) {
+    SCOPED_TRACE(delay);
+    restart();
+    play(LevelSpec{.agents = {passenger()}, .containsCutScene = true, .cutSceneDelay = delay});
+    // play() ran the level's first frame; the event is wired now, as a scene editor would have.
+    double endedAt = -1;
+    const double first = now();
+    level().OnCutSceneEndEvent.Add([&] { endedAt = world().time() - first; });
+    runUntil([&] { return endedAt >= 0; }, 3);
+    EXPECT_NEAR(endedAt, delay == 0 ? 1.0 / 60 : delay, 1e-9) << "a delay of 0 ends on the frame after the first";
+  }
+}
+
+TEST_F(LevelController, ARestartedLevelShowsTheGameplayButtonsAndHidesTheObjective) {
+  play(LevelSpec{.agents = {passenger(true), passenger()}});
+  decide(passenger(true), 0, Choice::Arrest);  // the jail view hides the gameplay buttons
+  controller().ShowObjectiveText("left over");
+  ASSERT_FALSE(shown("GbBtn"));
+  ASSERT_TRUE(click("PauseBtn"));
+  clickOn("PauseMenu", "RestartBtn");
+  runUntil([] { return false; }, 1.2);
+  EXPECT_TRUE(shown("GbBtn"));
+  EXPECT_TRUE(shown("LevelUI"));
+  EXPECT_FALSE(shown("objectiveBox"));
+}
+
+// --- no screen outlives the gameplay screen ------------------------------------------------------------------------
+
+TEST_F(LevelController, HomeOnAPauseOverAResultScreenClosesTheResultScreenToo) {
+  play(LevelSpec{.agents = {passenger()}});
+  controller().isLevelComplete = true;
+  runFrames(1);
+  ASSERT_TRUE(click("PauseBtn"));
+  clickOn("PauseMenu", "HomeBtn");
+  runUntil([] { return false; }, 1.2);
+  EXPECT_EQ(count("MainMenuCanvas"), 1u);
+  EXPECT_EQ(count("LevelCompleteMenu"), 0u) << "no result screen stands over the main menu";
+  EXPECT_EQ(count("PauseMenu"), 0u);
+}
+
+TEST_F(LevelController, WhileHomeIsUnderWayTheControllerOpensNoScreen) {
+  play(LevelSpec{.agents = {passenger()}});
+  ASSERT_TRUE(click("PauseBtn"));
+  const int before = coins();
+  clickOn("PauseMenu", "HomeBtn");
+  runFrames(10);
+  // A back press and a result raised by the desk during the second in which the pause screen closes.
+  pressEscape();
+  controller().isLevelFailed = true;
+  runFrames(1);
+  EXPECT_EQ(count("PauseMenu"), 1u);
+  EXPECT_EQ(count("LevelFailMenu"), 0u);
+  runUntil([] { return false; }, 1.2);
+  EXPECT_EQ(count("MainMenuCanvas"), 1u);
+  EXPECT_EQ(count("PauseMenu") + count("LevelFailMenu") + count("LevelCompleteMenu"), 0u);
+  EXPECT_EQ(coins(), before) << "no payout on the way home";
+  EXPECT_EQ(gm().CurrentState, State::MainMenu);
+}
+
+TEST_F(LevelController, ARestartChosenOnAnotherScreenDoesNothingOnceTheGameplayScreenHasGone) {
+  play(LevelSpec{.agents = {passenger()}});
+  controller().isLevelComplete = true;
+  runFrames(1);
+  ASSERT_TRUE(click("PauseBtn"));
+  clickOn("PauseMenu", "HomeBtn");
+  runFrames(30);
+  clickOn("LevelCompleteMenu", "RestartBtn");  // would restart a level on a controller that is about to go
+  runUntil([] { return false; }, 2);
+  EXPECT_FALSE(game::GameplayHandler::Running());
+  EXPECT_EQ(count("MainMenuCanvas"), 1u);
+  EXPECT_EQ(world().findAll("TestLevel", false).size(), 0u) << "no level spawned behind the main menu";
+}
+
+}  // namespace
+}  // namespace gameplay_test

@@ -1,0 +1,161 @@
+// The screens as a player meets them on every landscape shape from a 4:3 tablet to a 20:9 phone: everything on
+// the screen, nothing overlapping, every control large enough for a thumb, every caption fitting its box, and each
+// control the one a tap on it reaches, with nothing of the screens beneath reachable through the one on top.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+#include "core/GameManager.h"
+#include "engine/tween/tween_system.h"
+#include "engine/ui/widgets.h"
+#include "screens/SimpleButtonScaleUIHandler.h"
+#include "screens/screen_fixture.h"
+
+namespace {
+
+using testing_support::ScreenTest;
+
+// Smallest side of a control, reference units: about 8 mm on a 20:9 phone, whose 1080 pixels of height are some
+// 65 mm and about 965 reference units.
+constexpr float kMinTouch = 110;
+// DejaVu Sans, the interface font, averages a little under 0.6 em per character of mixed text; lines are about
+// 1.2 em apart. Captions wrap at their box's width (a long word breaks), so a caption fits when its lines do.
+constexpr float kEmPerChar = 0.6f;
+constexpr float kLineHeight = 1.2f;
+
+const engine::Vec2 kScreens[] = {{1024, 768},  {2048, 1536}, {1280, 720}, {1920, 1080},
+                                 {2160, 1080}, {2340, 1080}, {2400, 1080}};
+
+struct Piece {
+  const engine::SceneObject* object;
+  engine::Rect rect;  // pixels
+  bool control;       // a widget the player operates
+};
+
+bool overlap(const engine::Rect& a, const engine::Rect& b) {
+  return std::min(a.max.x, b.max.x) > std::max(a.min.x, b.min.x) + 0.5f &&
+         std::min(a.max.y, b.max.y) > std::max(a.min.y, b.min.y) + 0.5f;
+}
+bool inside(const engine::Rect& r, engine::Vec2 screen) {
+  return r.min.x >= -0.5f && r.min.y >= -0.5f && r.max.x <= screen.x + 0.5f && r.max.y <= screen.y + 0.5f;
+}
+bool isControl(const engine::SceneObject& o) { return o.getComponent<engine::Selectable>() != nullptr; }
+bool underControl(const engine::SceneObject& o) {
+  for (const engine::SceneObject* p = o.parent(); p; p = p->parent())
+    if (isControl(*p)) return true;
+  return false;
+}
+
+class LayoutTest : public ScreenTest {
+ protected:
+  // The controls and the labels of `top` (captions inside controls are checked for fit only).
+  static std::vector<Piece> pieces(const engine::SceneObject& top, engine::Vec2 screen,
+                                   std::vector<const engine::Label*>& captions) {
+    std::vector<Piece> out;
+    auto visit = [&](auto& self, const engine::SceneObject& o) -> void {
+      if (!o.activeInHierarchy()) return;
+      if (auto* label = o.getComponent<engine::Label>()) captions.push_back(label);
+      if (isControl(o) || (o.getComponent<engine::Label>() && !underControl(o)))
+        out.push_back({&o, engine::screenRectOf(o, screen), isControl(o)});
+      for (const auto& c : o.children()) self(self, *c);
+    };
+    visit(visit, top);
+    return out;
+  }
+
+  void checkScreen(const engine::SceneObject& top, engine::Vec2 screen) {
+    const float unit = engine::owningCanvas(top)->scaleFactor(screen);  // pixels per reference unit
+    std::vector<const engine::Label*> captions;
+    const std::vector<Piece> all = pieces(top, screen, captions);
+    ASSERT_FALSE(all.empty());
+    for (size_t i = 0; i < all.size(); ++i) {
+      const Piece& p = all[i];
+      const std::string& name = p.object->name();
+      EXPECT_TRUE(inside(p.rect, screen)) << name << " leaves the screen";
+      if (p.control) {
+        EXPECT_GE(std::min(p.rect.width(), p.rect.height()) / unit, kMinTouch) << name << " is too small to tap";
+      }
+      for (size_t j = i + 1; j < all.size(); ++j)
+        EXPECT_FALSE(overlap(p.rect, all[j].rect)) << name << " overlaps " << all[j].object->name();
+    }
+    for (const engine::Label* label : captions) {
+      const engine::Rect box = engine::screenRectOf(label->object(), screen);
+      const float em = label->fontSize * unit;
+      const float width = float(label->plainText().size()) * kEmPerChar * em;
+      const float lines = std::max(1.0f, std::ceil(width / box.width()));
+      EXPECT_LE(lines * kLineHeight * em, box.height() + 0.5f)
+          << "'" << label->plainText() << "' (" << label->object().name() << ") does not fit its box";
+    }
+    // A tap anywhere reaches the screen on top or nothing; a tap on a control's centre reaches that control.
+    auto& ui = world().system<engine::UiSystem>();
+    for (float y = 5; y < screen.y; y += 23)
+      for (float x = 5; x < screen.x; x += 23)
+        if (engine::Selectable* hit = ui.hitTestSelectable({x, y}, screen)) {
+          ASSERT_EQ(&hit->object().root(), &top)
+              << "a tap at " << x << "," << y << " reaches " << hit->object().name() << " beneath the screen";
+        }
+    for (const Piece& p : all)
+      if (p.control) {
+        engine::Selectable* hit = ui.hitTestSelectable(p.rect.center(), screen);
+        EXPECT_EQ(hit ? &hit->object() : nullptr, p.object) << "a tap on " << p.object->name() << " goes elsewhere";
+      }
+  }
+  void checkEveryShape(const engine::SceneObject& top) {
+    for (engine::Vec2 screen : kScreens) {
+      SCOPED_TRACE(std::to_string(int(screen.x)) + "x" + std::to_string(int(screen.y)));
+      checkScreen(top, screen);
+    }
+  }
+  engine::SceneObject& topmost(const char* root) {
+    auto all = world().findAll(root, true);
+    if (all.empty()) throw std::runtime_error(std::string("no active ") + root);
+    return *all.back();
+  }
+};
+
+struct ScreenCase {
+  const char* name;
+  const char* root;                 // the screen on top
+  std::vector<const char*> clicks;  // how the player gets there from the main menu
+  bool firstCharacterBought = false;
+  bool popup = false;
+};
+void PrintTo(const ScreenCase& c, std::ostream* os) { *os << c.name; }
+
+class Layout : public LayoutTest, public ::testing::WithParamInterface<ScreenCase> {};
+
+TEST_P(Layout, FitsEveryLandscapeShape) {
+  const ScreenCase& c = GetParam();
+  prefs().setInt("UnlockedLevel", 4);  // locked and unlocked level buttons side by side
+  if (c.firstCharacterBought) prefs().setInt("UnlockedCharacter0", 1);
+  for (const char* button : c.clicks) open(button);
+  if (c.popup)
+    game::GameManager::gameManager->CreateDialoug("Not Enough Coins",
+                                                  "You do not have enough coins to buy this product.");
+  runSeconds(1);  // opening animations done
+  checkEveryShape(topmost(c.root));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, Layout,
+    ::testing::Values(ScreenCase{"MainMenu", "MainMenuCanvas", {}},
+                      ScreenCase{"LevelSelection", "LevelSelection", {"PlayBtn"}},
+                      ScreenCase{"CharacterLocked", "CharacterSelection", {"CharacterSelectionBtn"}},
+                      ScreenCase{"CharacterUnlocked", "CharacterSelection", {"CharacterSelectionBtn"}, true},
+                      ScreenCase{"CharacterMiddle", "CharacterSelection", {"CharacterSelectionBtn", "RightBtn"}},
+                      ScreenCase{"Shop", "Shop", {"ShopBtn"}}, ScreenCase{"Settings", "Settings", {"SettingsBtn"}},
+                      ScreenCase{"Popup", "Dialoug Popup", {}, false, true}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+// The play button pulses to 1.25 times its size; at its largest it still overlaps nothing.
+TEST_F(LayoutTest, TheMainMenuFitsWithThePlayButtonAtItsLargest) {
+  engine::SceneObject& menu = topmost("MainMenuCanvas");
+  engine::SceneObject& play = *menu.find("PlayBtn");
+  play.getComponent<game::SimpleButtonScaleUIHandler>()->setEnabled(false);
+  world().system<engine::TweenSystem>().killAll(play);
+  play.setLocalScale({1.25f, 1.25f, 1.25f});
+  checkEveryShape(menu);
+}
+
+}  // namespace
