@@ -34,6 +34,11 @@ void LookDrag::drag(Vec2 deltaPixels, float screenHeight) {
   if (!isActiveAndEnabled() || !(screenHeight > 0)) return;
   if (!std::isfinite(deltaPixels.x) || !std::isfinite(deltaPixels.y)) return;
   const float perPixel = degreesPerScreenHeight / screenHeight;
+  if (turn) {
+    const auto handler = turn;  // a copy: the handler may replace `turn` or free this component
+    handler(deltaPixels.x * perPixel, deltaPixels.y * perPixel);
+    return;
+  }
   // Measured from the centre and clamped before any wrapping, so that one long drag cannot swing round past the
   // limit to the far side.
   float off = angleDelta(yaw(), centreYaw_) + deltaPixels.x * perPixel;

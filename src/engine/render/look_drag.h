@@ -9,6 +9,8 @@
 // look-at) is carried on from where it left the view, not snapped back.
 #pragma once
 
+#include <functional>
+
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/world.h"
@@ -21,6 +23,10 @@ class LookDrag : public Component {
   float minPitch = -45;
   float maxPitch = 60;
   float yawRange = 70;  // degrees either side of the starting yaw; 180 or more turns freely
+  // A view with rules of its own (the game's PlayerView and its level's look range) takes the turn here: the drag
+  // then only turns pixels into degrees (yaw right, pitch up, both positive) and hands them over, and the limits
+  // above are not used.
+  std::function<void(float yawDegrees, float pitchUpDegrees)> turn;
 
   // Turns the view by a pointer movement in pixels (x right, y up) on a screen `screenHeight` pixels high.
   // Ignored while the component is not active and enabled, or for a movement that is not finite.

@@ -114,6 +114,26 @@ TEST(LookDrag, DraggingRightAndUpTurnsTheViewRightAndUp) {
   EXPECT_EQ(LookDrag::forCurrentView(rig.world), &look) << "found on the camera's parent";
 }
 
+TEST(LookDrag, AViewWithRulesOfItsOwnTakesTheTurnInDegrees) {
+  CameraRig rig;
+  auto& look = rig.parent.addComponent<LookDrag>();
+  look.degreesPerScreenHeight = 90;
+  float yaw = 0, pitchUp = 0;
+  look.turn = [&](float y, float p) {
+    yaw += y;
+    pitchUp += p;
+  };
+  const Quat held = rig.parent.localRotation();
+  look.drag({72, -36}, kScreen.y);
+  EXPECT_NEAR(yaw, 9, 1e-4f);
+  EXPECT_NEAR(pitchUp, -4.5f, 1e-4f) << "dragging down looks down";
+  EXPECT_EQ(rig.parent.localRotation(), held) << "the handler turns the view, not the drag";
+  look.turn = [&](float, float) { rig.parent.destroy(); };
+  look.drag({10, 0}, kScreen.y);  // a handler that ends its own view
+  rig.world.stepFrame();
+  EXPECT_EQ(LookDrag::forCurrentView(rig.world), nullptr);
+}
+
 TEST(LookDrag, StaysWithinItsLimitsAndIgnoresWhatItCannotUse) {
   CameraRig rig;
   auto& look = rig.parent.addComponent<LookDrag>();
