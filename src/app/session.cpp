@@ -3,6 +3,7 @@
 #include "content/content.h"
 #include "core/GameConstants.h"
 #include "engine/audio/audio.h"
+#include "engine/audio/tee_audio_output.h"
 #include "engine/prefs/prefs_store.h"
 #include "platform/analytics.h"
 #include "platform/headless/headless_application.h"
@@ -30,7 +31,13 @@ Session::Session(const SessionConfig& config) : config_(config) {
       w, config_.identifier, config_.productName, config_.moviesDir.empty() ? defaultMoviesDir() : config_.moviesDir,
       config_.networkReachable);
 
-  w.provide<engine::AudioOutput>(audio_.get());
+  app_->setMoviePlayer(config_.moviePlayer);
+  if (config_.deviceAudio) {
+    tee_ = std::make_unique<engine::TeeAudioOutput>(*audio_, *config_.deviceAudio);
+    w.provide<engine::AudioOutput>(tee_.get());
+  } else {
+    w.provide<engine::AudioOutput>(audio_.get());
+  }
   w.provide<platform::Application>(app_.get());
   w.provide<platform::Dialogs>(dialogs_.get());
   w.provide<platform::AnalyticsSink>(analytics_.get());

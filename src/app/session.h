@@ -1,7 +1,7 @@
-// One running game with its headless platform services: the World, the stored preferences, application
-// information, dialogs, analytics and the recording audio output, wired as the game expects. The headless
-// runner, the automation interface, scenario tests and benchmarks all start the game through here, so they run
-// the same code.
+// One running game with its platform services: the World, the stored preferences, application
+// information, dialogs, analytics and the recording audio output, wired as the game expects, plus the desktop's
+// sound device and movie player when the runner has them. The headless and desktop runners, the automation
+// interface, scenario tests and benchmarks all start the game through here, so they run the same code.
 #pragma once
 
 #include <filesystem>
@@ -11,14 +11,17 @@
 #include "engine/core/world.h"
 
 namespace engine {
+class AudioOutput;
 class PrefsStore;
 class RecordingAudioOutput;
+class TeeAudioOutput;
 }  // namespace engine
 
 namespace platform {
 class HeadlessApplication;
 class HeadlessDialogs;
 class AnalyticsSink;
+class MoviePlayer;
 }  // namespace platform
 
 namespace app {
@@ -31,6 +34,10 @@ struct SessionConfig {
   std::filesystem::path moviesDir;  // where the brand videos are; empty: the installed assets/videos
   bool logToStderr = true;
   bool inMemoryPrefs = false;  // tests that need no file
+  // The desktop's devices (both outlive the session; null headless). Sound still goes to the recording output
+  // too, so the automation interface reports it in a window as it does headless.
+  engine::AudioOutput* deviceAudio = nullptr;
+  platform::MoviePlayer* moviePlayer = nullptr;
 };
 
 class Session {
@@ -61,6 +68,7 @@ class Session {
   // Declaration order is teardown order reversed: the world goes first, then the services it used.
   std::unique_ptr<engine::PrefsStore> prefs_;
   std::unique_ptr<engine::RecordingAudioOutput> audio_;
+  std::unique_ptr<engine::TeeAudioOutput> tee_;
   std::unique_ptr<platform::AnalyticsSink> analytics_;
   std::unique_ptr<platform::HeadlessDialogs> dialogs_;
   std::unique_ptr<platform::HeadlessApplication> app_;
