@@ -52,6 +52,7 @@ engine::TemplateRef gameplayScreen() {
     handler.GbBtn = {group};
     handler.DocScanBtn = addButton(group, "DocScanBtn", "Scan Document", 0.80f, 0.45f, 0.97f, 0.55f);
     handler.CarControllerBtn = addButton(group, "CarControllerBtn", "Inspect", 0.80f, 0.58f, 0.97f, 0.68f);
+    handler.DocScanBtn->object().getComponent<engine::Image>()->color = palette::kReward;  // the step to take now
     handler.DocScanBtn->object().setActive(false);
     handler.CarControllerBtn->object().setActive(false);
 
