@@ -202,6 +202,7 @@ json Automation::handle(const json& r) {
     if (op == "dialog") return opDialog(r);
     if (op == "sequences") return opSequences();
     if (op == "quit") return opQuit();
+    if (op == "screenshot") return opScreenshot(r);
     if (op == "look") return opLook(r);
     if (op == "ad") return adRequest(session_, r);
     return fail("unknown op '" + op + "'");
@@ -457,6 +458,15 @@ json Automation::opSequences() {
   for (const auto& info : session_.world().scheduler().live())
     list.push_back({{"object", info.objectName}, {"behaviour", info.owner->kindName()}, {"name", info.name}});
   return {{"ok", true}, {"sequences", std::move(list)}};
+}
+
+json Automation::opScreenshot(const json& r) {
+  const std::string path = text(r, "path");
+  if (path.empty()) throw BadRequest{"'path' must not be empty"};
+  if (!screenshot_) throw BadRequest{"no renderer"};
+  const std::string problem = screenshot_(path);
+  if (!problem.empty()) throw BadRequest{problem};
+  return {{"ok", true}, {"path", path}};
 }
 
 json Automation::opQuit() {

@@ -1,6 +1,7 @@
 #include "app/options.h"
 
 #include <CLI/CLI.hpp>
+#include <cstdio>
 #include <iostream>
 #include <map>
 
@@ -13,7 +14,8 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
   CLI::App cli{"Checkpoint: work the security checkpoint."};
   cli.add_flag("--headless", o.headless, "Run with no window and no sound device, on the deterministic clock");
   cli.add_flag("--control", o.control,
-               "With --headless: read JSON requests on stdin, one reply per line on stdout (docs/automation.md)");
+               "Read JSON requests on stdin, one reply per line on stdout, running frames only when asked "
+               "(docs/automation.md); with or without --headless");
   cli.add_option("--data-dir", o.dataDir, "Directory for every file the game writes (default: XDG data directory)");
   cli.add_option("--identifier", o.identifier, "Application identifier")->capture_default_str();
   cli.add_option("--product-name", o.productName, "Product name")->capture_default_str();
@@ -49,6 +51,9 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
       cli.add_option("--seed", o.seed, "With --autoplay: seed of the deliberate mistakes")->capture_default_str(),
       cli.add_flag("--trace", o.trace, "With --autoplay: every move and document the bot reads, on stderr"),
   };
+  std::string windowSize = "1280x720";
+  cli.add_option("--window-size", windowSize, "Size of the desktop window at start, WIDTHxHEIGHT")
+      ->capture_default_str();
   try {
     cli.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
@@ -59,13 +64,22 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
     exitCode = 2;
     return std::nullopt;
   }
+  int w = 0, h = 0;
+  char x = 0, rest = 0;
+  if (std::sscanf(windowSize.c_str(), "%d%c%d%c", &w, &x, &h, &rest) != 3 || x != 'x' || w < 320 || h < 240 ||
+      w > 16384 || h > 16384) {
+    std::cerr << "checkpoint: --window-size must be WIDTHxHEIGHT, at least 320x240 (got '" << windowSize << "')\n";
+    exitCode = 2;
+    return std::nullopt;
+  }
+  o.windowWidth = w;
+  o.windowHeight = h;
   o.validateLevels = validate->count() > 0;
   const auto refuse = [&](const std::string& why) {
     std::cerr << "checkpoint: " << why << "\n\n" << cli.help();
     exitCode = 2;
     return std::nullopt;
   };
-  if (o.control && !o.headless) return refuse("--control needs --headless");
   if (o.autoplay && !o.headless) return refuse("--autoplay needs --headless");
   if (o.autoplay && o.control) return refuse("--autoplay and --control cannot be used together");
   for (const CLI::Option* option : autoplayOptions)

@@ -28,6 +28,8 @@ struct Options {
   double mistakes = 0;
   std::uint64_t seed = 1;
   bool trace = false;
+  int windowWidth = 1280;  // the desktop window's size at start (--window-size WxH)
+  int windowHeight = 720;
 };
 
 // Parses argv. On --help prints usage to stdout and sets exitCode 0; on a bad flag prints the reason and usage to

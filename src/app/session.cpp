@@ -4,6 +4,7 @@
 #include "content/content.h"
 #include "core/GameConstants.h"
 #include "engine/audio/audio.h"
+#include "engine/audio/tee_audio_output.h"
 #include "engine/prefs/prefs_store.h"
 #include "platform/ads/simulated_admob.h"
 #include "platform/ads/simulated_vidrix.h"
@@ -43,7 +44,13 @@ Session::Session(const SessionConfig& config) : config_(config) {
   ratePrompt_ = std::make_unique<platform::DialogRatePrompt>(*dialogs_, *app_, std::move(rate));
   userReports_ = std::make_unique<platform::FileUserReports>(w, config_.dataDir, *app_);
 
-  w.provide<engine::AudioOutput>(audio_.get());
+  app_->setMoviePlayer(config_.moviePlayer);
+  if (config_.deviceAudio) {
+    tee_ = std::make_unique<engine::TeeAudioOutput>(*audio_, *config_.deviceAudio);
+    w.provide<engine::AudioOutput>(tee_.get());
+  } else {
+    w.provide<engine::AudioOutput>(audio_.get());
+  }
   w.provide<platform::Application>(app_.get());
   w.provide<platform::Dialogs>(dialogs_.get());
   w.provide<platform::AnalyticsSink>(analytics_.get());

@@ -1,8 +1,8 @@
-// One running game with its headless platform services: the World, the stored preferences, application
-// information, dialogs, analytics, the recording audio output, the simulated ad networks, the rate prompt and the
-// user-report service, wired as the game expects. The headless
-// runner, the automation interface, scenario tests and benchmarks all start the game through here, so they run
-// the same code.
+// One running game with its platform services: the World, the stored preferences, application information,
+// dialogs, analytics, the recording audio output, the simulated ad networks, the rate prompt and the user-report
+// service, wired as the game expects, plus the desktop's sound device and movie player when the runner has them.
+// The headless and desktop runners, the automation interface, scenario tests and benchmarks all start the game
+// through here, so they run the same code.
 #pragma once
 
 #include <filesystem>
@@ -13,14 +13,17 @@
 #include "platform/ads/ad_simulation.h"
 
 namespace engine {
+class AudioOutput;
 class PrefsStore;
 class RecordingAudioOutput;
+class TeeAudioOutput;
 }  // namespace engine
 
 namespace platform {
 class HeadlessApplication;
 class HeadlessDialogs;
 class AnalyticsSink;
+class MoviePlayer;
 class SimulatedAdmob;
 class SimulatedVidrix;
 class DialogRatePrompt;
@@ -36,7 +39,11 @@ struct SessionConfig {
   bool networkReachable = true;
   std::filesystem::path moviesDir;  // where the brand videos are; empty: the installed assets/videos
   bool logToStderr = true;
-  bool inMemoryPrefs = false;                        // tests that need no file
+  bool inMemoryPrefs = false;  // tests that need no file
+  // The desktop's devices (both outlive the session; null headless). Sound still goes to the recording output
+  // too, so the automation interface reports it in a window as it does headless.
+  engine::AudioOutput* deviceAudio = nullptr;
+  platform::MoviePlayer* moviePlayer = nullptr;
   platform::AdMode adMode = platform::AdMode::Auto;  // how the simulated ad networks answer (--ads)
   bool adsTestPanel = false;                         // start on the ads test panel instead of the game
 };
@@ -75,6 +82,7 @@ class Session {
   // Declaration order is teardown order reversed: the world goes first, then the services it used.
   std::unique_ptr<engine::PrefsStore> prefs_;
   std::unique_ptr<engine::RecordingAudioOutput> audio_;
+  std::unique_ptr<engine::TeeAudioOutput> tee_;
   std::unique_ptr<platform::AnalyticsSink> analytics_;
   std::unique_ptr<platform::HeadlessDialogs> dialogs_;
   std::unique_ptr<platform::HeadlessApplication> app_;

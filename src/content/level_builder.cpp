@@ -234,6 +234,11 @@ void buildLevelUi(SceneObject& root, BuiltLevel& out) {
   out.PassBtn = addButton(ui, "PassBtn", "Pass", 0.60f, 0.03f, 0.76f, 0.12f);
   out.ScanArrestBtn = addButton(ui, "ScanArrestBtn", "Arrest", 0.32f, 0.15f, 0.49f, 0.25f);
   out.TableBtn = addButton(ui, "TableBtn", "Send to Desk", 0.51f, 0.15f, 0.68f, 0.25f);
+  // Colour says what a button does before its caption is read: go on in green, arrest in red.
+  for (engine::Button* go : {out.NextBtn.get(), out.PassBtn.get(), out.TableBtn.get()})
+    go->object().getComponent<engine::Image>()->color = palette::kPrimary;
+  for (engine::Button* stop : {out.ArrestBtn.get(), out.ScanArrestBtn.get()})
+    stop->object().getComponent<engine::Image>()->color = palette::kDanger;
   SceneObject& passport = ui.addChild("Passport");
   place(passport, 0.80f, 0.03f, 0.97f, 0.26f);
   out.Passport = passport.addComponent<engine::Image>();

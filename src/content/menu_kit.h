@@ -16,17 +16,6 @@ namespace content {
 // Distance of the pinned pieces from the screen's edges, reference units.
 constexpr float kEdge = 40;
 
-namespace palette {
-constexpr engine::UiColor kBackdrop = engine::UiColor::rgb(0x14213d);
-constexpr engine::UiColor kPanel = engine::UiColor::rgb(0x1f3160);
-constexpr engine::UiColor kBar = engine::UiColor::rgb(0x0b1328, 0.8f);
-constexpr engine::UiColor kPrimary = engine::UiColor::rgb(0x2e9e5b);    // the main action of a screen
-constexpr engine::UiColor kSecondary = engine::UiColor::rgb(0x3a6ea5);  // everything else
-constexpr engine::UiColor kReward = engine::UiColor::rgb(0xd98c1f);     // buttons that pay coins
-constexpr engine::UiColor kCoin = engine::UiColor::rgb(0xf2c230);
-constexpr engine::UiColor kText = engine::UiColor::white();
-constexpr engine::UiColor kMutedText = engine::UiColor::rgb(0xb8c4dc);
-}  // namespace palette
 
 // A point of the parent at a fixed distance from its top-left, top-right, ... corner, for a box of `size`: the
 // centre such a box needs for its edges to sit kEdge (plus `dx`, `dy`) inside the corner.

@@ -11,6 +11,7 @@
 #include "content/economy.h"
 #include "content/menu_kit.h"
 #include "content/menu_screens.h"
+#include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
 #include "screens/CharacterSelectionUIHandler.h"
 #include "screens/SelectedCharacterTraits.h"
@@ -188,10 +189,12 @@ SceneObject& buildCharacterStage(engine::World& world) {
   SceneObject& stage = world.createObject("CharacterStage");
   auto& list = stage.addComponent<game::SelectedCharacterTraits>();
 
-  // Where the camera component will go: in front of the models at eye height, tilted a little down.
+  // The stage's camera: in front of the models at eye height, tilted a little down. It draws while the stage is
+  // open (the camera activated last wins among equal depths) and hands the view back when the stage closes.
   SceneObject& camera = world.createObject("StageCamera", &stage);
   camera.setLocalPosition({0, 1.45f, -4.2f});
   camera.setLocalEulerAngles({8, 0, 0});
+  camera.addComponent<engine::Camera>().fieldOfView = 50;
   camera.setActive(false);
   list.SelectionCamera = camera;
 
