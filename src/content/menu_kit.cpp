@@ -60,6 +60,15 @@ engine::Button& addScreenFrame(SceneObject& root, std::string title) {
   return back;
 }
 
+engine::AnimatedView& addDialogFrame(SceneObject& root, Vec2 size) {
+  addBackdrop(root, engine::UiColor::rgb(0x000000, 0.6f)).object().setName("Shade");
+  auto& panel = addPanel(root, "DialougRef", centred({0, 0}, size));
+  auto& view = panel.object().addComponent<engine::AnimatedView>();
+  view.style = engine::AnimatedView::Style::Scale;
+  view.showOnEnable = true;
+  return view;
+}
+
 SceneObject& addCoinCounter(SceneObject& parent, float dx) {
   auto& panel = addPanel(parent, "CoinCounter", topRight({320, 120}, dx), palette::kBar);
   SceneObject& counter = panel.object();

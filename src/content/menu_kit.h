@@ -37,6 +37,10 @@ engine::Button& addMenuButton(engine::SceneObject& parent, std::string name, std
 // The frame of a screen opened over the main menu: its canvas, a backdrop that hides the menu and takes its taps,
 // "BackBtn" top-left and the title. Returns the back button.
 engine::Button& addScreenFrame(engine::SceneObject& root, std::string title);
+// The frame of a popup or a level screen (the canvas is the caller's): a dimmed "Shade" over everything beneath,
+// which takes its taps, and a panel of `size` in the middle, "DialougRef", that scales in each time the screen
+// opens. Returns the panel's animated view.
+engine::AnimatedView& addDialogFrame(engine::SceneObject& root, engine::Vec2 size);
 // "BackBtn", top-left.
 engine::Button& addBackButton(engine::SceneObject& parent);
 // The coin counter, top-right: a panel with a coin and "CurrencyText", kept up to date by its own behaviour.
