@@ -32,10 +32,11 @@ desk_turn() {
 }
 
 { start_level 1; shot level_start; desk_turn; shot desk_stamp
+  # Level 1's second passenger is the wanted one (a Ban stamp): pass, arrest, pass.
   printf '%s\n' '{"op":"click","target":"PassBtn"}'
-  desk_turn; printf '%s\n' '{"op":"click","target":"PassBtn"}'
   desk_turn; printf '%s\n' '{"op":"click","target":"ArrestBtn"}' '{"op":"wait","seconds":2}'
   shot jail_view
+  desk_turn; printf '%s\n' '{"op":"click","target":"PassBtn"}'
   printf '%s\n' '{"op":"waitfor","active":"LevelCompleteMenu","timeout":30}' '{"op":"wait","seconds":12}'
   shot level_complete; printf '%s\n' '{"op":"quit"}'; } | drive
 

@@ -143,6 +143,10 @@ int main(int argc, char** argv) {
     ok &= shoot(*game, out / "debug_overlay.png");
     game->debugOverlay().toggle();
     for (int i = 0; i < 60 * 2; ++i) game->stepFrame();
+    // A first start asks for consent over the menu; the player accepts it, then sees the menu itself.
+    ok &= shoot(*game, out / "consent_dialog.png");
+    game->session().dialogs().pressTopmost("Ok");
+    for (int i = 0; i < 10; ++i) game->stepFrame();
     ok &= shoot(*game, out / "main_menu.png");
     // On through the menus as a player goes: the officers' stage, then Play and the level selection.
     if (clickNamed(*game, "CharacterSelectionBtn")) {
