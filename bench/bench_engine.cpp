@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/session.h"
+#include "bench_session.h"
 #include "engine/core/world.h"
 
 namespace {
@@ -125,14 +126,7 @@ BENCHMARK(BM_EmptyFrame);
 void BM_LaunchToMainMenu(benchmark::State& state) {
   const auto dir = std::filesystem::temp_directory_path() / "checkpoint-bench-launch";
   for (auto _ : state) {
-    state.PauseTiming();
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    state.ResumeTiming();
-    app::SessionConfig config;
-    config.dataDir = dir;
-    config.logToStderr = false;
-    app::Session session(config);
+    app::Session session(bench::freshSession(state, dir));
     session.start();
     while (session.world().find("Loading-Screen") || !session.world().find("MainMenuCanvas"))
       session.world().stepFrame();

@@ -19,6 +19,17 @@ foreach(lib Recast Detour DetourCrowd DetourTileCache DebugUtils)
     INTERFACE_INCLUDE_DIRECTORIES "${RECAST_INCLUDE_DIR}")
 endforeach()
 
+# The desktop window, renderer, sound and video (src/platform/desktop). GL functions are loaded at run time through
+# SDL, so only GLES 3's header is needed, for its types and constants.
+find_package(SDL2 REQUIRED)
+find_package(SDL2_mixer REQUIRED)
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libswscale libavutil)
+# libstb-dev ships compiled stb libraries: link them and never define the *_IMPLEMENTATION macros.
+pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
+find_path(GLES3_INCLUDE_DIR GLES3/gl3.h REQUIRED)
+find_path(DEJAVU_FONT_DIR DejaVuSans.ttf PATHS /usr/share/fonts/truetype/dejavu REQUIRED)
+
 if(CHECKPOINT_TESTS)
   find_package(GTest REQUIRED)
 endif()

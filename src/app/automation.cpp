@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <limits>
 
+#include "app/automation_ads.h"
 #include "app/session.h"
+#include "app/view_aim.h"
 #include "core/GameConstants.h"
 #include "core/GameManager.h"
 #include "core/StoreManager.h"
@@ -132,14 +134,6 @@ json levelState() {
           {"Stars", controller->Stars}};
 }
 
-// Where to aim at an object: the centre of its first solid collider (what the view ray can hit), else its origin.
-engine::Vec3 aimPoint(const engine::SceneObject& o) {
-  for (const auto& c : o.components())
-    if (auto* collider = dynamic_cast<const engine::Collider*>(c.get()); collider && !collider->isTrigger())
-      return o.transformPoint(collider->center());
-  return o.position();
-}
-
 // {"op":"look","target":"NAME"}: turns the level's PlayerView to the named active object, so that the view ray
 // cast in the next physics step hits it (unless something solid stands in between, which `hit` then names).
 json opLook(const json& r) {
@@ -208,7 +202,9 @@ json Automation::handle(const json& r) {
     if (op == "dialog") return opDialog(r);
     if (op == "sequences") return opSequences();
     if (op == "quit") return opQuit();
+    if (op == "screenshot") return opScreenshot(r);
     if (op == "look") return opLook(r);
+    if (op == "ad") return adRequest(session_, r);
     return fail("unknown op '" + op + "'");
   } catch (const BadRequest& e) {
     return fail(e.why);
@@ -323,8 +319,9 @@ json Automation::opState() {
   engine::World& w = session_.world();
   json s = frameReply();
   const auto gm = GameManager::gameManager.get();
-  s["state"] = gm ? GameManager::StateName(gm->CurrentState) : nullptr;
-  s["previousState"] = gm ? GameManager::StateName(gm->PreviousState) : nullptr;
+  // json(nullptr), not a null const char*: the ternary's type would be const char*, which json refuses to read.
+  s["state"] = gm ? json(GameManager::StateName(gm->CurrentState)) : json(nullptr);
+  s["previousState"] = gm ? json(GameManager::StateName(gm->PreviousState)) : json(nullptr);
   s["isLoading"] = gm ? gm->isLoading : false;
   s["isInGameplay"] = GameConstants::isInGameplay;
   s["coins"] = session_.prefs().getInt(game::StoreManager::TotalCoinsKey, 0);
@@ -363,6 +360,7 @@ json Automation::opState() {
   s["popups"] = std::move(popups);
   s["links"] = session_.application().drainLinks();
   s["level"] = levelState();
+  addAdState(session_, s);
   return s;
 }
 
@@ -460,6 +458,15 @@ json Automation::opSequences() {
   for (const auto& info : session_.world().scheduler().live())
     list.push_back({{"object", info.objectName}, {"behaviour", info.owner->kindName()}, {"name", info.name}});
   return {{"ok", true}, {"sequences", std::move(list)}};
+}
+
+json Automation::opScreenshot(const json& r) {
+  const std::string path = text(r, "path");
+  if (path.empty()) throw BadRequest{"'path' must not be empty"};
+  if (!screenshot_) throw BadRequest{"no renderer"};
+  const std::string problem = screenshot_(path);
+  if (!problem.empty()) throw BadRequest{problem};
+  return {{"ok", true}, {"path", path}};
 }
 
 json Automation::opQuit() {

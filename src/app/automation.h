@@ -3,6 +3,7 @@
 // run between requests: only step, wait and waitfor advance frames, so a session is deterministic.
 #pragma once
 
+#include <functional>
 #include <cstddef>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -20,6 +21,11 @@ class Automation {
   // gets {"ok":false,"error":...} and the game goes on.
   std::string handleLine(const std::string& line);
   nlohmann::json handle(const nlohmann::json& request);
+
+  // Writes the last presented frame as a PNG at the given path and returns "" or the reason it could not. The
+  // desktop runner sets one; headless has none, and {"op":"screenshot"} answers ok:false "no renderer".
+  using ScreenshotProvider = std::function<std::string(const std::string& path)>;
+  void setScreenshotProvider(ScreenshotProvider provider) { screenshot_ = std::move(provider); }
 
   // True once a quit request was answered: the runner quits.
   bool quitRequested() const { return quit_; }
@@ -50,12 +56,14 @@ class Automation {
   nlohmann::json opDialog(const nlohmann::json& r);
   nlohmann::json opSequences();
   nlohmann::json opQuit();
+  nlohmann::json opScreenshot(const nlohmann::json& r);
   // The reply (and an error line) for an exception the game threw while it ran a request.
   nlohmann::json internalFailure(const std::string& what);
 
   Session& session_;
   bool quit_ = false;
   bool releaseEscapeAfterFrame_ = false;
+  ScreenshotProvider screenshot_;
   size_t logDroppedReported_ = 0;  // the log's dropped count at the last state
 };
 

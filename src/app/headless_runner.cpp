@@ -86,24 +86,36 @@ void runControlLoop(Session& session, std::istream& in, std::ostream& out) {
   session.quit();
 }
 
-int runHeadless(const Options& options) {
+std::optional<SessionConfig> sessionConfig(const Options& options, int& exitCode) {
   std::string error;
   if (!usableAsFolderName(options.productName)) {
     std::cerr << "checkpoint: the product name \"" << platform::escapedForLog(options.productName)
               << "\" cannot name the data directory (it is one folder name: not empty, '.' or '..', no '/')\n";
-    return 2;
+    exitCode = 2;
+    return std::nullopt;
   }
   const auto dataDir = platform::resolveDataDir(options.dataDir, options.productName, &error);
   if (dataDir.empty() || !platform::ensureWritable(dataDir, &error)) {
     std::cerr << "checkpoint: " << error << "\n";
-    return 1;
+    exitCode = 1;
+    return std::nullopt;
   }
   SessionConfig config;
   config.dataDir = dataDir;
   config.identifier = options.identifier;
   config.productName = options.productName;
   config.networkReachable = !options.offline;
-  Session session(config);
+  config.adMode = options.adMode;
+  config.adsTestPanel = options.adsTestPanel;
+  exitCode = 0;
+  return config;
+}
+
+int runHeadless(const Options& options) {
+  int exitCode = 0;
+  const auto config = sessionConfig(options, exitCode);
+  if (!config) return exitCode;
+  Session session(*config);
   session.start();
   if (options.control) {
     // A driver that closes its end of the pipe must not kill the game mid-write: the write fails instead, and

@@ -1,6 +1,8 @@
-// checkpoint: the game's binary. Headless for now; the desktop window comes with its renderer.
+// checkpoint: the game's binary. A window by default; --headless runs it with no window and no sound device.
 #include <iostream>
 
+#include "app/autoplay.h"
+#include "app/desktop_runner.h"
 #include "app/headless_runner.h"
 #include "app/options.h"
 #include "app/validate_levels.h"
@@ -10,11 +12,6 @@ int main(int argc, char** argv) {
   const auto options = app::parseOptions(argc, argv, exitCode);
   if (!options) return exitCode;
   if (options->validateLevels) return app::validateLevels(options->levelsDir, std::cout);
-  if (!options->headless) {
-    std::cerr << "checkpoint: this build has no desktop window yet.\n"
-                 "  Run it headless:        checkpoint --headless\n"
-                 "  Drive it with requests: checkpoint --headless --control   (see docs/automation.md)\n";
-    return 1;
-  }
-  return app::runHeadless(*options);
+  if (options->autoplay) return app::runAutoplay(*options, std::cout);
+  return options->headless ? app::runHeadless(*options) : app::runDesktop(*options);
 }

@@ -1,9 +1,12 @@
 // The command line of the checkpoint binary.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/ads/ad_simulation.h"
 
 namespace app {
 
@@ -14,8 +17,19 @@ struct Options {
   std::string identifier = "com.tarnwick.checkpoint";
   std::string productName = "Checkpoint";
   bool offline = false;
+  platform::AdMode adMode = platform::AdMode::Auto;  // --ads auto|manual
+  bool adsTestPanel = false;                         // --ads-test-panel
   bool validateLevels = false;  // check the level files and exit
   std::string levelsDir;        // with validateLevels: the folder (empty: the shipped levels)
+  // --autoplay: the bot plays the campaign (docs/automation.md).
+  bool autoplay = false;
+  int levels = 10;
+  int runs = 1;
+  double mistakes = 0;
+  std::uint64_t seed = 1;
+  bool trace = false;
+  int windowWidth = 1280;  // the desktop window's size at start (--window-size WxH)
+  int windowHeight = 720;
 };
 
 // Parses argv. On --help prints usage to stdout and sets exitCode 0; on a bad flag prints the reason and usage to

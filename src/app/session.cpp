@@ -1,12 +1,18 @@
 #include "app/session.h"
 
+#include "ads/AdsManager.h"
 #include "content/content.h"
 #include "core/GameConstants.h"
 #include "engine/audio/audio.h"
+#include "engine/audio/tee_audio_output.h"
 #include "engine/prefs/prefs_store.h"
+#include "platform/ads/simulated_admob.h"
+#include "platform/ads/simulated_vidrix.h"
 #include "platform/analytics.h"
 #include "platform/headless/headless_application.h"
 #include "platform/headless/headless_dialogs.h"
+#include "platform/rate_prompt.h"
+#include "platform/user_report.h"
 
 #ifndef CHECKPOINT_ASSETS_DIR
 #define CHECKPOINT_ASSETS_DIR "assets"
@@ -30,10 +36,29 @@ Session::Session(const SessionConfig& config) : config_(config) {
       w, config_.identifier, config_.productName, config_.moviesDir.empty() ? defaultMoviesDir() : config_.moviesDir,
       config_.networkReachable);
 
-  w.provide<engine::AudioOutput>(audio_.get());
+  ads_ = std::make_unique<platform::AdSimulation>(w, config_.adMode);
+  admob_ = std::make_unique<platform::SimulatedAdmob>(*ads_);
+  vidrix_ = std::make_unique<platform::SimulatedVidrix>(*ads_);
+  platform::RatePromptSettings rate;
+  rate.storeLink = game::AdsManager::StoreDetailsLink(config_.identifier);
+  ratePrompt_ = std::make_unique<platform::DialogRatePrompt>(*dialogs_, *app_, std::move(rate));
+  userReports_ = std::make_unique<platform::FileUserReports>(w, config_.dataDir, *app_);
+
+  app_->setMoviePlayer(config_.moviePlayer);
+  if (config_.deviceAudio) {
+    tee_ = std::make_unique<engine::TeeAudioOutput>(*audio_, *config_.deviceAudio);
+    w.provide<engine::AudioOutput>(tee_.get());
+  } else {
+    w.provide<engine::AudioOutput>(audio_.get());
+  }
   w.provide<platform::Application>(app_.get());
   w.provide<platform::Dialogs>(dialogs_.get());
   w.provide<platform::AnalyticsSink>(analytics_.get());
+  w.provide<platform::AdmobNetwork>(admob_.get());
+  w.provide<platform::VidrixNetwork>(vidrix_.get());
+  w.provide<platform::AdScreen>(ads_.get());
+  w.provide<platform::RatePrompt>(ratePrompt_.get());
+  w.provide<platform::UserReports>(userReports_.get());
 
   // A new session starts as a fresh launch does.
   game::GameConstants::ResetGlobals();
@@ -46,7 +71,9 @@ Session::~Session() {
   game::GameConstants::BindStore(nullptr);
 }
 
-void Session::start() { world_->loadScene(content::kStartupScene); }
+void Session::start() {
+  world_->loadScene(config_.adsTestPanel ? content::kAdsTestPanelScene : content::kStartupScene);
+}
 
 void Session::quit() {
   if (quit_) return;

@@ -1,7 +1,8 @@
-// One running game with its headless platform services: the World, the stored preferences, application
-// information, dialogs, analytics and the recording audio output, wired as the game expects. The headless
-// runner, the automation interface, scenario tests and benchmarks all start the game through here, so they run
-// the same code.
+// One running game with its platform services: the World, the stored preferences, application information,
+// dialogs, analytics, the recording audio output, the simulated ad networks, the rate prompt and the user-report
+// service, wired as the game expects, plus the desktop's sound device and movie player when the runner has them.
+// The headless and desktop runners, the automation interface, scenario tests and benchmarks all start the game
+// through here, so they run the same code.
 #pragma once
 
 #include <filesystem>
@@ -9,16 +10,24 @@
 #include <string>
 
 #include "engine/core/world.h"
+#include "platform/ads/ad_simulation.h"
 
 namespace engine {
+class AudioOutput;
 class PrefsStore;
 class RecordingAudioOutput;
+class TeeAudioOutput;
 }  // namespace engine
 
 namespace platform {
 class HeadlessApplication;
 class HeadlessDialogs;
 class AnalyticsSink;
+class MoviePlayer;
+class SimulatedAdmob;
+class SimulatedVidrix;
+class DialogRatePrompt;
+class FileUserReports;
 }  // namespace platform
 
 namespace app {
@@ -31,6 +40,12 @@ struct SessionConfig {
   std::filesystem::path moviesDir;  // where the brand videos are; empty: the installed assets/videos
   bool logToStderr = true;
   bool inMemoryPrefs = false;  // tests that need no file
+  // The desktop's devices (both outlive the session; null headless). Sound still goes to the recording output
+  // too, so the automation interface reports it in a window as it does headless.
+  engine::AudioOutput* deviceAudio = nullptr;
+  platform::MoviePlayer* moviePlayer = nullptr;
+  platform::AdMode adMode = platform::AdMode::Auto;  // how the simulated ad networks answer (--ads)
+  bool adsTestPanel = false;                         // start on the ads test panel instead of the game
 };
 
 class Session {
@@ -51,6 +66,12 @@ class Session {
   platform::HeadlessDialogs& dialogs() { return *dialogs_; }
   platform::AnalyticsSink& analytics() { return *analytics_; }
   engine::RecordingAudioOutput& audio() { return *audio_; }
+  // The simulated ad networks and what they show (platform/ads/).
+  platform::AdSimulation& ads() { return *ads_; }
+  platform::SimulatedAdmob& admob() { return *admob_; }
+  platform::SimulatedVidrix& vidrix() { return *vidrix_; }
+  platform::DialogRatePrompt& ratePrompt() { return *ratePrompt_; }
+  platform::FileUserReports& userReports() { return *userReports_; }
   const SessionConfig& config() const { return config_; }
 
   // The folder of the brand videos that ships with the game (next to the binary's source tree or installed).
@@ -61,9 +82,16 @@ class Session {
   // Declaration order is teardown order reversed: the world goes first, then the services it used.
   std::unique_ptr<engine::PrefsStore> prefs_;
   std::unique_ptr<engine::RecordingAudioOutput> audio_;
+  std::unique_ptr<engine::TeeAudioOutput> tee_;
   std::unique_ptr<platform::AnalyticsSink> analytics_;
   std::unique_ptr<platform::HeadlessDialogs> dialogs_;
   std::unique_ptr<platform::HeadlessApplication> app_;
+  // The ad networks go after the world (whose objects hold their clients), the simulation after the networks.
+  std::unique_ptr<platform::AdSimulation> ads_;
+  std::unique_ptr<platform::SimulatedAdmob> admob_;
+  std::unique_ptr<platform::SimulatedVidrix> vidrix_;
+  std::unique_ptr<platform::DialogRatePrompt> ratePrompt_;
+  std::unique_ptr<platform::FileUserReports> userReports_;
   std::unique_ptr<engine::World> world_;
   bool quit_ = false;
 };

@@ -1,6 +1,6 @@
 #include "content/content.h"
 
-#include "ads/AdsManager.h"
+#include "content/ads_content.h"
 #include "content/economy.h"
 #include "content/gameplay_screen.h"
 #include "content/menu_screens.h"
@@ -52,7 +52,7 @@ engine::AudioSource& addSource(SceneObject& parent, const char* name, bool loop)
 
 void buildStartupScene(engine::World& world) {
   world.createObject("GameManager").addComponent<game::GameManager>();
-  world.createObject("AdsManager").addComponent<game::AdsManager>();
+  addAdsManager(world);
   world.createObject("VideoSplash").addComponent<game::VideoSplashScreen>();
 }
 
@@ -91,7 +91,8 @@ void buildMainScene(engine::World& world) {
 void install(engine::World& world) {
   world.resources().add(loadingScreen());
   world.resources().add(dialogPopup());
-  world.setSceneList({{"Startup", buildStartupScene}, {"Main", buildMainScene}});
+  world.setSceneList(
+      {{"Startup", buildStartupScene}, {"Main", buildMainScene}, {"AdsTestPanel", buildAdsTestPanelScene}});
 }
 
 }  // namespace content

@@ -9,6 +9,7 @@ namespace content {
 // Scene numbers of the scene list.
 constexpr int kStartupScene = 0;
 constexpr int kMainScene = 1;
+constexpr int kAdsTestPanelScene = 2;  // a start-up scene of its own: `checkpoint --ads-test-panel`
 
 // Registers the scene list and the named resources ("Loading-Screen", "Dialoug Popup") on `world`.
 void install(engine::World& world);

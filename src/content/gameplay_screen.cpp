@@ -38,12 +38,12 @@ engine::TemplateRef gameplayScreen() {
     handler.PauseBtn = addButton(root, "PauseBtn", "Pause", 0.02f, 0.88f, 0.09f, 0.98f);
 
     SceneObject& box = root.addChild("objectiveBox");
-    place(box, 0.25f, 0.85f, 0.75f, 0.98f);
+    place(box, 0.18f, 0.79f, 0.82f, 0.985f);  // room for four lines: an objective tells what to look at and what to press
     auto& boxImage = box.addComponent<engine::Image>();
     boxImage.color = engine::UiColor::rgb(0x102040, 0.8f);
     boxImage.raycastTarget = false;  // a text to read, not to tap: taps go through to the level
     handler.objectiveBox = box;
-    handler.objectiveText = addLabel(box, "objectiveText", "", 0.03f, 0.08f, 0.97f, 0.92f, 36);
+    handler.objectiveText = addLabel(box, "objectiveText", "", 0.03f, 0.06f, 0.97f, 0.94f, 34);
 
     // The gameplay button group is one parent of the two buttons that come and go during an inspection. Hiding
     // the group (during a jail view) hides both without touching their own flags, so each comes back as the desk
@@ -52,6 +52,7 @@ engine::TemplateRef gameplayScreen() {
     handler.GbBtn = {group};
     handler.DocScanBtn = addButton(group, "DocScanBtn", "Scan Document", 0.80f, 0.45f, 0.97f, 0.55f);
     handler.CarControllerBtn = addButton(group, "CarControllerBtn", "Inspect", 0.80f, 0.58f, 0.97f, 0.68f);
+    handler.DocScanBtn->object().getComponent<engine::Image>()->color = palette::kReward;  // the step to take now
     handler.DocScanBtn->object().setActive(false);
     handler.CarControllerBtn->object().setActive(false);
 

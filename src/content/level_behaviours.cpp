@@ -1,6 +1,8 @@
 #include "content/level_behaviours.h"
 
 #include "engine/anim/animator.h"
+#include "engine/render/camera.h"
+#include "engine/render/look_drag.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/ui/widgets.h"
 #include "gameplay/AIPatrol.h"
@@ -54,6 +56,14 @@ class GameplayBehaviours final : public LevelBehaviours {
     auto& ray = b.view->addComponent<game::CarHandler>();
     ray.y = def.view.position.y;
     ray.laptopRand = b.laptopScreen;
+    // The desktop draws the level from the player's eye, so what is at the centre of the screen is what the view
+    // ray hits; a drag on the 3D view turns the eye within the level's look range.
+    b.view->addComponent<engine::Camera>();
+    auto& drag = b.view->addComponent<engine::LookDrag>();
+    const Ref<game::PlayerView> eye(view);
+    drag.turn = [eye](float yawDegrees, float pitchUpDegrees) {
+      if (eye) eye->Turn(yawDegrees, pitchUpDegrees);
+    };
 
     level.PrimaryObjectives = def.PrimaryObjectives;
     level.SecondaryObjectives = def.SecondaryObjectives;

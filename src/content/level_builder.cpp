@@ -4,7 +4,9 @@
 
 #include "content/gameplay_screen.h"
 #include "content/level_models.h"
+#include "content/officers.h"
 #include "content/ui_kit.h"
+#include "core/GameConstants.h"
 #include "engine/anim/animator.h"
 #include "engine/anim/procedural_clips.h"
 #include "engine/collision/collider_component.h"
@@ -200,7 +202,14 @@ void buildAgents(SceneObject& root, SceneObject& points, const PreparedLevel& le
   }
 }
 
-SceneObject& buildJails(SceneObject& root, const LevelDef& def) {
+// The officer who brought the arrested agent in stands guard outside the bars, facing the player (the cell's
+// front is its +z, an officer's front its -z), on the cell's right as the player sees it, at a passenger's height
+// (the stage's officers are drawn a size larger). A figure only: no collider, nothing for the navigation to
+// avoid, so the levels' checks and walks are the same whoever guards the cell.
+constexpr Vec3 kEscortSpot{-1.6f, 0, 1.0f};
+constexpr float kEscortScale = 0.8f;
+
+SceneObject& buildJails(SceneObject& root, const LevelDef& def, size_t officer) {
   SceneObject& group = root.addChild("Jails");
   for (const JailDef& jail : def.jails) {
     SceneObject& cell = placed(group, jail.name, jail.at);
@@ -210,6 +219,11 @@ SceneObject& buildJails(SceneObject& root, const LevelDef& def) {
       occupant.setLocalPosition({0, 0, -0.2f});
       buildPerson(occupant, occupantLook(*def.agent(jail.occupant)));
     }
+    SceneObject& escort = cell.addChild("Escort");
+    escort.setLocalPosition(kEscortSpot);
+    escort.setLocalEulerAngles({0, 180, 0});
+    escort.setLocalScale({kEscortScale, kEscortScale, kEscortScale});
+    buildOfficer(escort, officer);
     cell.setActive(false);
   }
   return group;
@@ -234,6 +248,11 @@ void buildLevelUi(SceneObject& root, BuiltLevel& out) {
   out.PassBtn = addButton(ui, "PassBtn", "Pass", 0.60f, 0.03f, 0.76f, 0.12f);
   out.ScanArrestBtn = addButton(ui, "ScanArrestBtn", "Arrest", 0.32f, 0.15f, 0.49f, 0.25f);
   out.TableBtn = addButton(ui, "TableBtn", "Send to Desk", 0.51f, 0.15f, 0.68f, 0.25f);
+  // Colour says what a button does before its caption is read: go on in green, arrest in red.
+  for (engine::Button* go : {out.NextBtn.get(), out.PassBtn.get(), out.TableBtn.get()})
+    go->object().getComponent<engine::Image>()->color = palette::kPrimary;
+  for (engine::Button* stop : {out.ArrestBtn.get(), out.ScanArrestBtn.get()})
+    stop->object().getComponent<engine::Image>()->color = palette::kDanger;
   SceneObject& passport = ui.addChild("Passport");
   place(passport, 0.80f, 0.03f, 0.97f, 0.26f);
   out.Passport = passport.addComponent<engine::Image>();
@@ -270,7 +289,8 @@ std::shared_ptr<const PreparedLevel> prepareLevel(std::string name, LevelDef def
   return level;
 }
 
-BuiltLevel buildLevel(SceneObject& root, const PreparedLevel& level, const LevelBehaviours* behaviours) {
+BuiltLevel buildLevel(SceneObject& root, const PreparedLevel& level, const LevelBehaviours* behaviours,
+                      size_t officer) {
   const LevelDef& def = level.def;
   BuiltLevel out;
   out.level = &level;
@@ -288,7 +308,7 @@ BuiltLevel buildLevel(SceneObject& root, const PreparedLevel& level, const Level
   buildDesk(root, level, out);
   buildBarrierObject(root, def, out);
   buildAgents(root, points, level, out);
-  SceneObject& jails = buildJails(root, def);
+  SceneObject& jails = buildJails(root, def, officer);
   for (BuiltAgent& agent : out.agents)
     if (!agent.def->jail.empty()) agent.jail = jails.find(agent.def->jail);
   buildView(root, def.view, out);
@@ -303,8 +323,12 @@ BuiltLevel buildLevel(SceneObject& root, const PreparedLevel& level, const Level
 engine::TemplateRef levelTemplate(std::shared_ptr<const PreparedLevel> level,
                                   std::shared_ptr<const LevelBehaviours> behaviours) {
   std::string name = level->name;
-  return engine::makeTemplate(std::move(name),
-                              [level, behaviours](SceneObject& root) { buildLevel(root, *level, behaviours.get()); });
+  return engine::makeTemplate(std::move(name), [level, behaviours](SceneObject& root) {
+    // Read as the level spawns, so the character chosen before this level (or a restart of it) is the one shown.
+    const size_t officer =
+        checkedOfficer(game::GameConstants::CurrentSelectedCharacter, level->name, root.world().log());
+    buildLevel(root, *level, behaviours.get(), officer);
+  });
 }
 
 engine::TemplateRef refusedLevelTemplate(std::string name, std::vector<std::string> lines) {

@@ -23,7 +23,8 @@
 //                     tagged "Door" (BoxCollider, Animator (door)), Driver tagged "Driver" (BoxCollider, figure)
 //                     (+ CarController, DriverInfo). No Rigidbody: a ray hit on a door must report the door, not
 //                     the car.
-//     Jails/<name>    inactive; a cell and the occupant's figure
+//     Jails/<name>    inactive; a cell, the occupant's figure ("Occupant") and the officer on guard ("Escort",
+//                     the model of the character the player chose)
 //     PlayerView      the eye, turned to the starting view (+ PlayerView, CarHandler)
 //     LevelUI         Canvas; NextBtn (shown), ArrestBtn, PassBtn, TableBtn, ScanArrestBtn, Passport (hidden)
 #pragma once
@@ -97,10 +98,13 @@ class LevelBehaviours {
 };
 
 // Builds the level's tree under `root` (a template's fresh root) and hands it to `behaviours` (none: the bare
-// scene). The LevelDef must have passed the validator.
-BuiltLevel buildLevel(engine::SceneObject& root, const PreparedLevel& level, const LevelBehaviours* behaviours);
+// scene); the jails' guard wears the model of character `officer` (an index checkedOfficer accepted). The
+// LevelDef must have passed the validator.
+BuiltLevel buildLevel(engine::SceneObject& root, const PreparedLevel& level, const LevelBehaviours* behaviours,
+                      size_t officer);
 
-// The template the game spawns for a level.
+// The template the game spawns for a level. Each instance reads GameConstants::CurrentSelectedCharacter as it is
+// built and dresses the jails' guard as that character (an index out of range: character 0, with an error line).
 engine::TemplateRef levelTemplate(std::shared_ptr<const PreparedLevel> level,
                                   std::shared_ptr<const LevelBehaviours> behaviours);
 // The template that stands in for a level that failed its check: it logs each of `lines` at error level each time

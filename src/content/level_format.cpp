@@ -605,11 +605,11 @@ void readCutSceneActions(Reader& r, const json& v, const std::string& path, std:
 // make "look at X" and object paths ambiguous.
 const std::set<std::string, std::less<>>& reservedNames() {
   static const std::set<std::string, std::less<>> kNames = {
-      "Pieces",      "Points",  "Agents",    "Jails",     "ScannerGate", "RedLight",      "GreenLight",
-      "BodyScanner", "ScanBar", "Door",      "BlueDoor",  "GreenDoor",   "RedDoor",       "Desk",
-      "Laptop",      "Screen",  "Approve",   "Ban",       "Barrier",     "Arm",           "PlayerView",
-      "LevelUI",     "NextBtn", "PassBtn",   "ArrestBtn", "TableBtn",    "ScanArrestBtn", "Passport",
-      "Driver",      "Hinge",   "FrontLeft", "RearLeft",  "FrontRight",  "RearRight",     "Occupant"};
+      "Pieces",     "Points",    "Agents",        "Jails",     "ScannerGate", "RedLight", "GreenLight", "BodyScanner",
+      "ScanBar",    "Door",      "BlueDoor",      "GreenDoor", "RedDoor",     "Desk",     "Laptop",     "Screen",
+      "Approve",    "Ban",       "Barrier",       "Arm",       "PlayerView",  "LevelUI",  "NextBtn",    "PassBtn",
+      "ArrestBtn",  "TableBtn",  "ScanArrestBtn", "Passport",  "Driver",      "Hinge",    "FrontLeft",  "RearLeft",
+      "FrontRight", "RearRight", "Occupant",      "Escort"};
   return kNames;
 }
 

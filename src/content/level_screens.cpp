@@ -1,7 +1,16 @@
-// Minimal layouts of the pause, level complete and level failed screens: a shade over the level, a panel that
-// scales in and out, the buttons and counters the screens' behaviours use.
+// The pause, level complete and level failed screens, laid out as the menus are (content::Pin, menu_kit): the
+// level dimmed behind a shade that takes its taps, and a card of fixed size in the middle that scales in, with
+// the heading on a band across its top.
+//
+//   Paused:          Resume (the main action, green), Restart, Home, stacked.
+//   Level Complete:  three star slots with the stars earned lit, a line saying what they stand for, the coins
+//                    earned and the new balance counting up, then Home, Restart and Next (green) in a row.
+//   Level Failed:    why the level was lost, the consolation coins and the balance, then Home and Restart (green).
+//
+// The buttons and counters are direct children of the card ("DialougRef"), the star displays children of
+// "Starts", each named after what it shows; the screens' behaviours get them through their fields.
 #include "content/gameplay_screen.h"
-#include "content/ui_kit.h"
+#include "content/menu_kit.h"
 #include "screens/LevelCompleteMenuUIHandler.h"
 #include "screens/LevelFailMenuUIHandler.h"
 #include "screens/PauseMenuUIHandler.h"
@@ -11,47 +20,77 @@ namespace content {
 namespace {
 
 using engine::SceneObject;
+using engine::UiColor;
+using engine::Vec2;
 
-// The shade swallows taps meant for the level and the heads-up display beneath; the panel animates in and is the
-// screen's DialougRef. Returns the panel, which holds the screen's buttons.
-SceneObject& screenPanel(SceneObject& root, game::LevelScreenUIHandler& screen, const char* heading, float x0, float y0,
-                         float x1, float y1) {
+constexpr float kBandHeight = 150;
+constexpr Vec2 kButton{320, 130};
+constexpr UiColor kLostRed = UiColor::rgb(0xff6b5e);
+
+// The card's point at `y` from its centre (reference units, up positive).
+Pin onCard(float x, float y, Vec2 size) { return centred({x, y}, size); }
+
+// Canvas, shade and the card with its heading; returns the card, which holds the screen's buttons.
+SceneObject& screenCard(SceneObject& root, game::LevelScreenUIHandler& screen, std::string heading, Vec2 size,
+                        UiColor headingColour) {
   makeCanvas(root, kLevelScreenLayer);
-  SceneObject& shade = root.addChild("Shade");
-  place(shade, 0, 0, 1, 1);
-  shade.addComponent<engine::Image>().color = engine::UiColor::rgb(0x000000, 0.55f);
-  SceneObject& panel = root.addChild("DialougRef");
-  place(panel, x0, y0, x1, y1);
-  panel.addComponent<engine::Image>().color = engine::UiColor::rgb(0x1c2a44);
-  auto& view = panel.addComponent<engine::AnimatedView>();
-  view.showOnEnable = true;
-  addLabel(panel, "HeadingText", heading, 0.05f, 0.84f, 0.95f, 0.97f, 64);
+  engine::AnimatedView& view = addDialogFrame(root, size);
   screen.DialougRef = view;
-  return panel;
+  SceneObject& card = view.object();
+  addPanel(card, "HeadingBand", {{0.5f, 1}, {0, -kBandHeight / 2}, {size.x, kBandHeight}}, palette::kBar)
+      .raycastTarget = false;
+  auto& title =
+      addLabel(card, "HeadingText", std::move(heading), {{0.5f, 1}, {0, -kBandHeight / 2}, {size.x - 80, 110}}, 72);
+  title.color = headingColour;
+  return card;
 }
 
-void coinCounters(engine::SceneObject& panel, game::ResultScreenUIHandler& screen) {
-  screen.CoinsEarned = addLabel(panel, "CoinsEarned", "", 0.08f, 0.46f, 0.92f, 0.56f, 40);
-  screen.TotalCoinEarned = addLabel(panel, "TotalCoinEarned", "", 0.08f, 0.34f, 0.92f, 0.44f, 40);
+// The two counters, one row each with a coin before it: the reward counted up, then the balance.
+void coinCounters(SceneObject& card, game::ResultScreenUIHandler& screen, float y) {
+  auto row = [&](const char* name, float rowY) -> engine::Label& {
+    auto& coin = addPanel(card, std::string(name) + "Coin", onCard(-340, rowY, {56, 56}), palette::kCoin);
+    coin.raycastTarget = false;
+    auto& label = addLabel(card, name, "", onCard(40, rowY, {700, 70}), 44);
+    label.alignment = engine::TextAlignment::Left;
+    return label;
+  };
+  screen.CoinsEarned = row("CoinsEarned", y);
+  screen.TotalCoinEarned = row("TotalCoinEarned", y - 80);
 }
 
-// Star display n shows 3 - n stars: Stars counts the wrong decisions of the level.
-std::vector<engine::Ref<SceneObject>> starDisplays(SceneObject& panel) {
-  SceneObject& group = panel.addChild("Starts");
-  place(group, 0.15f, 0.62f, 0.85f, 0.82f);
-  static const char* const kNames[] = {"ThreeStars", "TwoStars", "OneStar"};
+// One star slot: a rim and a face, lit gold when the star is earned.
+void starSlot(SceneObject& display, int number, float x, float size, bool earned) {
+  auto& rim = addPanel(display, "Star" + std::to_string(number), {{0.5f, 1}, {x, -(20 + size / 2)}, {size, size}},
+                       earned ? UiColor::rgb(0xb8860b) : UiColor::rgb(0x141d33));
+  rim.raycastTarget = false;
+  const float inset = size * 0.12f;
+  addPanel(rim.object(), "Face", {{0.5f, 0.5f}, {0, 0}, {size - 2 * inset, size - 2 * inset}},
+           earned ? palette::kCoin : UiColor::rgb(0x2a3a5c))
+      .raycastTarget = false;
+}
+
+// Starts[n] is the display for n wrong decisions: three stars lit for none, two for one, one for two. All off;
+// the screen switches on the one the level earned.
+std::vector<engine::Ref<SceneObject>> starDisplays(SceneObject& card, float top) {
+  SceneObject& group = card.addChild("Starts");
+  place(group, {{0.5f, 1}, {0, -(top + 120)}, {760, 240}});
+  struct Display {
+    const char* name;
+    const char* caption;
+  };
+  static const Display kDisplays[] = {
+      {"ThreeStars", "No wrong decisions"}, {"TwoStars", "1 wrong decision"}, {"OneStar", "2 wrong decisions"}};
   std::vector<engine::Ref<SceneObject>> displays;
   for (int n = 0; n < 3; ++n) {
-    SceneObject& display = group.addChild(kNames[n]);
-    const int stars = 3 - n;
-    for (int s = 0; s < stars; ++s) {
-      SceneObject& star = display.addChild("Star" + std::to_string(s + 1));
-      const float x0 = 0.5f - 0.15f * float(stars) + 0.3f * float(s);
-      place(star, x0 + 0.03f, 0.1f, x0 + 0.27f, 0.9f);
-      auto& image = star.addComponent<engine::Image>();
-      image.color = engine::UiColor::rgb(0xf2c230);
-      image.raycastTarget = false;
-    }
+    SceneObject& display = group.addChild(kDisplays[n].name);
+    place(display, 0, 0, 1, 1);
+    const int lit = 3 - n;
+    // The middle star larger and higher, as result screens show them.
+    starSlot(display, 1, -230, 150, lit >= 1);
+    starSlot(display, 2, 0, 180, lit >= 2);
+    starSlot(display, 3, 230, 150, lit >= 3);
+    auto& caption = addLabel(display, "StarsText", kDisplays[n].caption, {{0.5f, 0}, {0, 25}, {740, 50}}, 36);
+    caption.color = palette::kMutedText;
     display.setActive(false);
     displays.emplace_back(display);
   }
@@ -63,32 +102,41 @@ std::vector<engine::Ref<SceneObject>> starDisplays(SceneObject& panel) {
 engine::TemplateRef pauseMenu() {
   return engine::makeTemplate("PauseMenu", [](SceneObject& root) {
     auto& screen = root.addComponent<game::PauseMenuUIHandler>();
-    SceneObject& panel = screenPanel(root, screen, "Paused", 0.32f, 0.3f, 0.68f, 0.8f);
-    screen.ResumeBtn = addButton(panel, "ResumeBtn", "Resume", 0.15f, 0.58f, 0.85f, 0.74f);
-    screen.RestartBtn = addButton(panel, "RestartBtn", "Restart", 0.15f, 0.36f, 0.85f, 0.52f);
-    screen.HomeBtn = addButton(panel, "HomeBtn", "Home", 0.15f, 0.14f, 0.85f, 0.30f);
+    SceneObject& card = screenCard(root, screen, "Paused", {720, 740}, palette::kText);
+    const Vec2 wide{480, 130};
+    screen.ResumeBtn = addMenuButton(card, "ResumeBtn", "Resume", onCard(0, 80, wide), palette::kPrimary, 52);
+    screen.RestartBtn = addMenuButton(card, "RestartBtn", "Restart", onCard(0, -75, wide), palette::kSecondary, 48);
+    screen.HomeBtn = addMenuButton(card, "HomeBtn", "Home", onCard(0, -230, wide), palette::kSecondary, 48);
   });
 }
 
 engine::TemplateRef levelCompleteMenu() {
   return engine::makeTemplate("LevelCompleteMenu", [](SceneObject& root) {
     auto& screen = root.addComponent<game::LevelCompleteMenuUIHandler>();
-    SceneObject& panel = screenPanel(root, screen, "Level Complete", 0.25f, 0.15f, 0.75f, 0.85f);
-    screen.Starts = starDisplays(panel);
-    coinCounters(panel, screen);
-    screen.HomeBtn = addButton(panel, "HomeBtn", "Home", 0.05f, 0.07f, 0.32f, 0.24f);
-    screen.RestartBtn = addButton(panel, "RestartBtn", "Restart", 0.365f, 0.07f, 0.635f, 0.24f);
-    screen.NextBtn = addButton(panel, "NextBtn", "Next", 0.68f, 0.07f, 0.95f, 0.24f);
+    const Vec2 size{1200, 860};
+    SceneObject& card = screenCard(root, screen, "Level Complete", size, palette::kCoin);
+    screen.Starts = starDisplays(card, kBandHeight + 20);
+    coinCounters(card, screen, -45);
+    const float row = -size.y / 2 + kEdge + kButton.y / 2;
+    screen.HomeBtn = addMenuButton(card, "HomeBtn", "Home", onCard(-380, row, kButton), palette::kSecondary, 48);
+    screen.RestartBtn = addMenuButton(card, "RestartBtn", "Restart", onCard(0, row, kButton), palette::kSecondary, 48);
+    screen.NextBtn = addMenuButton(card, "NextBtn", "Next", onCard(380, row, kButton), palette::kPrimary, 52);
   });
 }
 
 engine::TemplateRef levelFailMenu() {
   return engine::makeTemplate("LevelFailMenu", [](SceneObject& root) {
     auto& screen = root.addComponent<game::LevelFailMenuUIHandler>();
-    SceneObject& panel = screenPanel(root, screen, "Level Failed", 0.25f, 0.2f, 0.75f, 0.8f);
-    coinCounters(panel, screen);
-    screen.HomeBtn = addButton(panel, "HomeBtn", "Home", 0.1f, 0.08f, 0.45f, 0.26f);
-    screen.RestartBtn = addButton(panel, "RestartBtn", "Restart", 0.55f, 0.08f, 0.9f, 0.26f);
+    const Vec2 size{1100, 760};
+    SceneObject& card = screenCard(root, screen, "Level Failed", size, kLostRed);
+    // The desk fails a level only for its wrong decisions.
+    auto& reason = addLabel(card, "ReasonText", "Too many wrong decisions", onCard(0, 165, {900, 70}), 44);
+    reason.color = palette::kMutedText;
+    coinCounters(card, screen, 50);
+    const float row = -size.y / 2 + kEdge + kButton.y / 2;
+    const Vec2 wide{360, 130};
+    screen.HomeBtn = addMenuButton(card, "HomeBtn", "Home", onCard(-220, row, wide), palette::kSecondary, 48);
+    screen.RestartBtn = addMenuButton(card, "RestartBtn", "Restart", onCard(220, row, wide), palette::kPrimary, 52);
   });
 }
 

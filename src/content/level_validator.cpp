@@ -603,8 +603,9 @@ void Checker::geometry() {
   engine::World world;
   BuiltLevel built;
   try {
+    // The jails' guard is a figure with no collider: whichever character it wears, the checks come out the same.
     auto level =
-        engine::makeTemplate("validation", [&](SceneObject& root) { built = buildLevel(root, *prepared, nullptr); });
+        engine::makeTemplate("validation", [&](SceneObject& root) { built = buildLevel(root, *prepared, nullptr, 0); });
     world.instantiate(level);
   } catch (const std::exception& e) {
     fault("/", std::string("the level cannot be built: ") + e.what());

@@ -1,7 +1,9 @@
 #include "content/menu_kit.h"
 
+#include "ads/AdsManager.h"
 #include "content/menu_screens.h"
 #include "screens/CurrenyUpdateUIHandler.h"
+#include "screens/RewardedAdReceiver.h"
 #include "screens/SimpleRewardedVideoHandler.h"
 
 namespace content {
@@ -58,6 +60,15 @@ engine::Button& addScreenFrame(SceneObject& root, std::string title) {
   return back;
 }
 
+engine::AnimatedView& addDialogFrame(SceneObject& root, Vec2 size) {
+  addBackdrop(root, engine::UiColor::rgb(0x000000, 0.6f)).object().setName("Shade");
+  auto& panel = addPanel(root, "DialougRef", centred({0, 0}, size));
+  auto& view = panel.object().addComponent<engine::AnimatedView>();
+  view.style = engine::AnimatedView::Style::Scale;
+  view.showOnEnable = true;
+  return view;
+}
+
 SceneObject& addCoinCounter(SceneObject& parent, float dx) {
   auto& panel = addPanel(parent, "CoinCounter", topRight({320, 120}, dx), palette::kBar);
   SceneObject& counter = panel.object();
@@ -76,11 +87,16 @@ engine::Button& addRewardedButton(SceneObject& parent, std::string caption, cons
   auto& video = button.object().addComponent<game::SimpleRewardedVideoHandler>();
   video.CurrentRewardedVideoAction = action;
   video.RewardedAction.Add(std::move(reward));
-  // The click carries the action name, as a button wired in an editor passes its text argument.
+  // The click carries the action name, as a button wired in an editor passes its text argument, then asks for
+  // the video; the payout comes later, through the screen's receiver.
   const engine::Ref<game::SimpleRewardedVideoHandler> handler(video);
   button.addListener([handler, action] {
-    if (handler) handler->ShowRewardedVideo(action);
+    if (!handler) return;
+    handler->ShowRewardedVideo(action);
+    if (game::AdsManager::Instance) game::AdsManager::Instance->ShowRewardedAd();
   });
+  engine::SceneObject& screen = parent.root();
+  if (!screen.getComponent<game::RewardedAdReceiver>()) screen.addComponent<game::RewardedAdReceiver>();
   return button;
 }
 

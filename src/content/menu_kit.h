@@ -16,17 +16,6 @@ namespace content {
 // Distance of the pinned pieces from the screen's edges, reference units.
 constexpr float kEdge = 40;
 
-namespace palette {
-constexpr engine::UiColor kBackdrop = engine::UiColor::rgb(0x14213d);
-constexpr engine::UiColor kPanel = engine::UiColor::rgb(0x1f3160);
-constexpr engine::UiColor kBar = engine::UiColor::rgb(0x0b1328, 0.8f);
-constexpr engine::UiColor kPrimary = engine::UiColor::rgb(0x2e9e5b);    // the main action of a screen
-constexpr engine::UiColor kSecondary = engine::UiColor::rgb(0x3a6ea5);  // everything else
-constexpr engine::UiColor kReward = engine::UiColor::rgb(0xd98c1f);     // buttons that pay coins
-constexpr engine::UiColor kCoin = engine::UiColor::rgb(0xf2c230);
-constexpr engine::UiColor kText = engine::UiColor::white();
-constexpr engine::UiColor kMutedText = engine::UiColor::rgb(0xb8c4dc);
-}  // namespace palette
 
 // A point of the parent at a fixed distance from its top-left, top-right, ... corner, for a box of `size`: the
 // centre such a box needs for its edges to sit kEdge (plus `dx`, `dy`) inside the corner.
@@ -48,12 +37,18 @@ engine::Button& addMenuButton(engine::SceneObject& parent, std::string name, std
 // The frame of a screen opened over the main menu: its canvas, a backdrop that hides the menu and takes its taps,
 // "BackBtn" top-left and the title. Returns the back button.
 engine::Button& addScreenFrame(engine::SceneObject& root, std::string title);
+// The frame of a popup or a level screen (the canvas is the caller's): a dimmed "Shade" over everything beneath,
+// which takes its taps, and a panel of `size` in the middle, "DialougRef", that scales in each time the screen
+// opens. Returns the panel's animated view.
+engine::AnimatedView& addDialogFrame(engine::SceneObject& root, engine::Vec2 size);
 // "BackBtn", top-left.
 engine::Button& addBackButton(engine::SceneObject& parent);
 // The coin counter, top-right: a panel with a coin and "CurrencyText", kept up to date by its own behaviour.
 engine::SceneObject& addCoinCounter(engine::SceneObject& parent, float dx = 0);
-// A "RewardedBtn" whose click records `action` and whose reward, once a rewarded ad pays out, is `reward` (its
-// SimpleRewardedVideoHandler sits on the button's object).
+// A "RewardedBtn" whose click records `action` and asks the advertising manager for a rewarded video, and whose
+// reward, once a rewarded ad pays out, is `reward` (its SimpleRewardedVideoHandler sits on the button's object).
+// The screen that holds it (the root of `parent`) gets a RewardedAdReceiver, which connects its buttons to the
+// rewarded-ad event while it is open.
 engine::Button& addRewardedButton(engine::SceneObject& parent, std::string caption, const Pin& pin,
                                   const std::string& action, std::function<void()> reward);
 

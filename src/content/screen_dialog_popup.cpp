@@ -10,17 +10,13 @@ engine::TemplateRef dialogPopup() {
   return engine::makeTemplate("Dialoug Popup", [](engine::SceneObject& root) {
     makeCanvas(root, kPopupLayer);
     auto& popup = root.addComponent<game::DialougPopupHandler>();
-    addBackdrop(root, engine::UiColor::rgb(0x000000, 0.6f)).object().setName("Shade");
-    auto& panel = addPanel(root, "DialougRef", centred({0, 0}, {1000, 560}));
-    auto& view = panel.object().addComponent<engine::AnimatedView>();
-    view.style = engine::AnimatedView::Style::Scale;
-    view.showOnEnable = true;
+    engine::AnimatedView& view = addDialogFrame(root, {1000, 560});
     popup.DialougRef = view;
-    popup.HeadingText = addLabel(panel.object(), "HeadingText", "", {{0.5f, 1}, {0, -80}, {900, 100}}, 60);
+    engine::SceneObject& panel = view.object();
+    popup.HeadingText = addLabel(panel, "HeadingText", "", {{0.5f, 1}, {0, -80}, {900, 100}}, 60);
     popup.HeadingText->color = palette::kCoin;
-    popup.MessageText = addLabel(panel.object(), "MessageText", "", {{0.5f, 0.5f}, {0, 20}, {900, 200}}, 42);
-    popup.OkBtn =
-        addMenuButton(panel.object(), "OkBtn", "OK", {{0.5f, 0}, {0, 105}, {300, 130}}, palette::kPrimary, 48);
+    popup.MessageText = addLabel(panel, "MessageText", "", {{0.5f, 0.5f}, {0, 20}, {900, 200}}, 42);
+    popup.OkBtn = addMenuButton(panel, "OkBtn", "OK", {{0.5f, 0}, {0, 105}, {300, 130}}, palette::kPrimary, 48);
   });
 }
 

@@ -1,5 +1,6 @@
 // The main menu: title in the middle of the top, sound and settings top-left, coins top-right, the pulsing play
 // button in the centre with the shop and the characters under it, rate and more apps in the bottom corners.
+#include "ads/AdsManager.h"
 #include "content/menu_kit.h"
 #include "content/menu_screens.h"
 #include "screens/MainMenuUIHandler.h"
@@ -35,6 +36,14 @@ engine::TemplateRef mainMenuScreen() {
         addMenuButton(root, "CharacterSelectionBtn", "Officers", centred({200, -250}, {340, 140}));
     menu.RateUsBtn = addMenuButton(root, "RateUsBtn", "Rate Us", bottomLeft({300, 130}), palette::kPanel, 40);
     menu.MoreAppsBtn = addMenuButton(root, "MoreAppsBtn", "More Games", bottomRight({300, 130}), palette::kPanel, 40);
+    // What the scene binds to them beyond the click sound: the advertising manager's rate dialog and the
+    // brand's other games.
+    menu.RateUsBtn->addListener([] {
+      if (game::AdsManager::Instance) game::AdsManager::Instance->ShowRateDialoug();
+    });
+    menu.MoreAppsBtn->addListener([] {
+      if (game::AdsManager::Instance) game::AdsManager::Instance->OpenMoreApps();
+    });
 
     menu.LevelSelection = levels;
     menu.Shop = shop;

@@ -12,7 +12,7 @@ engine::Label& labelOn(engine::SceneObject& obj, std::string text, float fontSiz
 }
 
 engine::Button& buttonOn(engine::SceneObject& obj, std::string caption, float fontSize) {
-  obj.addComponent<engine::Image>();
+  obj.addComponent<engine::Image>().color = palette::kSecondary;
   auto& button = obj.addComponent<engine::Button>();
   addLabel(obj, "Text", std::move(caption), 0, 0, 1, 1, fontSize);
   return button;

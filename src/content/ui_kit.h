@@ -9,6 +9,21 @@
 
 namespace content {
 
+// The interface's colours: every screen and the heads-up display of play use these.
+namespace palette {
+constexpr engine::UiColor kBackdrop = engine::UiColor::rgb(0x14213d);
+constexpr engine::UiColor kPanel = engine::UiColor::rgb(0x1f3160);
+constexpr engine::UiColor kBar = engine::UiColor::rgb(0x0b1328, 0.8f);
+constexpr engine::UiColor kPrimary = engine::UiColor::rgb(0x2e9e5b);    // the main action of a screen
+constexpr engine::UiColor kSecondary = engine::UiColor::rgb(0x3a6ea5);  // everything else
+constexpr engine::UiColor kReward = engine::UiColor::rgb(0xd98c1f);     // buttons that pay coins
+constexpr engine::UiColor kDanger = engine::UiColor::rgb(0xc23b32);     // arrests: cannot be taken back
+constexpr engine::UiColor kCoin = engine::UiColor::rgb(0xf2c230);
+constexpr engine::UiColor kText = engine::UiColor::white();
+constexpr engine::UiColor kMutedText = engine::UiColor::rgb(0xb8c4dc);
+}  // namespace palette
+
+
 // A box of fixed size pinned to a point of its parent: `anchor` is the point in fractions of the parent (0,0
 // bottom-left .. 1,1 top-right), `centre` where the box's centre sits from it and `size` its size, both in
 // reference units. A pinned box keeps its size and its distance from its edge on every screen shape, which is

@@ -42,7 +42,8 @@ class GameplayHandler : public engine::Behaviour {
   int Stars = 0;                                        // wrong decisions of the level just won
   std::vector<engine::Ref<engine::SceneObject>> GbBtn;  // gameplay buttons hidden and shown together
   // Set by a Home button of a pause or result screen: while the way home is under way (the screen's one-second
-  // close), the controller opens no further screen, so none is left standing over the main menu.
+  // close), the controller opens no further screen, so none is left standing over the main menu. Cleared again
+  // when Restart, which wins over Home, is chosen on that screen and no other screen is on its way home.
   bool isGoingHome = false;
   // The pause and result screens this controller opened that are still open: they close with the gameplay
   // screen, so that no screen outlives the level its buttons act on.

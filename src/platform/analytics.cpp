@@ -31,16 +31,22 @@ void AnalyticsSink::customEvent(std::string_view name) { record(name, std::nullo
 
 void AnalyticsSink::customEvent(std::string_view name, int value) { record(name, value); }
 
-void AnalyticsSink::record(std::string_view name, std::optional<int> value) {
+void AnalyticsSink::customEvent(std::string_view name, std::string_view parameter, int value) {
+  ENGINE_ASSERT(!parameter.empty(), "AnalyticsSink::customEvent: give the parameter a name (or use the form without)");
+  record(name, value, parameter);
+}
+
+void AnalyticsSink::record(std::string_view name, std::optional<int> value, std::string_view parameter) {
   ENGINE_ASSERT(!name.empty(), "AnalyticsSink::customEvent: give the event a name");
   const double time = std::round(clock_->time() * 1000.0) / 1000.0;
   if (recent_.size() == kKeep) recent_.pop_front();
-  recent_.push_back({time, std::string(name), value});
+  recent_.push_back({time, std::string(name), value, std::string(parameter)});
   if (!file_) return;
 
-  // Ordered, so that every line reads time, event, value; invalid UTF-8 in a name is replaced rather than
-  // thrown on, since the name comes from game data.
+  // Ordered, so that every line reads time, event, parameter, value; invalid UTF-8 in a name is replaced rather
+  // than thrown on, since the name comes from game data.
   nlohmann::ordered_json line{{"time", time}, {"event", std::string(name)}};
+  if (!parameter.empty()) line["parameter"] = std::string(parameter);
   if (value) line["value"] = *value;
   const std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
   errno = 0;

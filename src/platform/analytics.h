@@ -1,9 +1,10 @@
 // The analytics sink: the game's custom events (a name, or a name and one integer), appended as JSON lines to
 // "<data dir>/analytics.jsonl", headless and on the desktop alike:
 //   {"time":12.5,"event":"LevelComplete","value":3}
+//   {"time":14.0,"event":"AdWatched","parameter":"level","value":3}
 // "time" is game seconds since start (rounded to milliseconds), so a headless run writes the same file every
-// time; "value" is left out for events without one. Each line is flushed as it is written, so a killed game
-// loses none of them.
+// time; "value" is left out for events without one, "parameter" for events whose value has no name. Each line is
+// flushed as it is written, so a killed game loses none of them.
 //
 // Analytics never stops the game: when the file cannot be opened or written, one warning says why and the
 // events from then on are only kept in memory. The last kKeep events are kept in memory either way, for tests
@@ -30,6 +31,7 @@ struct AnalyticsEvent {
   double time = 0;  // game seconds
   std::string name;
   std::optional<int> value;
+  std::string parameter;  // the value's name, when it has one
   bool operator==(const AnalyticsEvent&) const = default;
 };
 
@@ -50,6 +52,8 @@ class AnalyticsSink {
   // `name` must not be empty (an event nobody can tell apart is a bug in the caller; it stops the program).
   void customEvent(std::string_view name);
   void customEvent(std::string_view name, int value);
+  // An event with one named integer parameter; `parameter` must not be empty either.
+  void customEvent(std::string_view name, std::string_view parameter, int value);
 
   // The last kKeep events, oldest first, whether or not they reached the file.
   const std::deque<AnalyticsEvent>& recent() const { return recent_; }
@@ -58,7 +62,7 @@ class AnalyticsSink {
   bool writing() const { return file_ != nullptr; }
 
  private:
-  void record(std::string_view name, std::optional<int> value);
+  void record(std::string_view name, std::optional<int> value, std::string_view parameter = {});
   void stopWriting(std::string_view what, int errorNumber);
 
   engine::Log* log_;

@@ -29,14 +29,21 @@ void LevelScreenUIHandler::AddClosingButton(const engine::Ref<engine::Button>& b
     self->PlayClick();
     // Every choice but Resume clears the result flags, so that a flag left from this level opens nothing later.
     if (choice) ClearResultFlags();
-    if (goesHome) {
-      GameManager::gameManager->ChangeGameState(GameManager::GameState::MainMenu);
-      // From now until the gameplay screen closes, the controller opens no further screen.
-      if (GameplayHandler* controller = GameplayHandler::Running()) controller->isGoingHome = true;
-    }
+    if (goesHome) GameManager::gameManager->ChangeGameState(GameManager::GameState::MainMenu);
     if (choice) *choice = true;
+    // From a Home click until the gameplay screen closes, the controller opens no further screen; but a Restart
+    // on the same screen wins over Home, and the restarted level must pause and show its result as any level does.
+    if (GameplayHandler* controller = GameplayHandler::Running()) controller->isGoingHome = HomeChosen(*controller);
     self->StartUnScrollNow();
   });
+}
+
+bool LevelScreenUIHandler::HomeChosen(const GameplayHandler& controller) {
+  for (const auto& screen : controller.OpenScreens) {
+    if (!screen || screen->isDestroyed()) continue;
+    if (const auto* s = screen->getComponent<LevelScreenUIHandler>(); s && s->isHome && !s->isRestart) return true;
+  }
+  return false;
 }
 
 void LevelScreenUIHandler::RegisterRestartAndHome() {

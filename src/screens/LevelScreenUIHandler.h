@@ -35,6 +35,8 @@ class LevelScreenUIHandler : public engine::Behaviour {
   // A button that plays the click and closes the screen after setting `choice` (null for Resume: nothing
   // chosen, the result flags left alone); a Home button also enters MainMenu at once.
   void AddClosingButton(const engine::Ref<engine::Button>& button, bool* choice, bool goesHome);
+  // Whether an open screen of the controller will go home: Home chosen there and not Restart, which wins over it.
+  static bool HomeChosen(const GameplayHandler& controller);
   // Registers the Restart and Home click handlers, the same on every level screen.
   void RegisterRestartAndHome();
   // The follow-up of Restart, else of Home; false when neither was chosen.

@@ -18,6 +18,12 @@ namespace {
 
 class AutomationTest : public testing_support::GameFixture {
  protected:
+  // A player who has accepted the terms: the consent dialog of a first start is answered, so that the dialog
+  // requests below see only the dialogs they open.
+  void SetUp() override {
+    GameFixture::SetUp();
+    ASSERT_TRUE(session().dialogs().pressTopmost("Ok"));
+  }
   json ask(const std::string& line) {
     const std::string reply = automation().handleLine(line);
     EXPECT_EQ(reply.find('\n'), std::string::npos) << "a reply is one line";

@@ -8,9 +8,12 @@
 
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <regex>
 #include <sstream>
 
+#include "app/options.h"
 #include "common/temp_dir.h"
+#include "content/levels.h"
 
 using nlohmann::json;
 
@@ -29,10 +32,11 @@ std::string slurp(const std::filesystem::path& p) {
 }
 
 // Runs the binary with `args`, feeding `input` on stdin; paths here are the test's own, so a shell is fine.
-Outcome runBinary(const testing_support::TempDir& dir, const std::string& args, const std::string& input = "") {
+Outcome runBinary(const testing_support::TempDir& dir, const std::string& args, const std::string& input = "",
+                  const std::string& environment = "") {
   const auto in = dir.path() / "stdin.txt", out = dir.path() / "stdout.txt", err = dir.path() / "stderr.txt";
   std::ofstream(in) << input;
-  const std::string cmd = std::string("'") + CHECKPOINT_BINARY + "' " + args + " < '" + in.string() + "' > '" +
+  const std::string cmd = environment + "'" + CHECKPOINT_BINARY + "' " + args + " < '" + in.string() + "' > '" +
                           out.string() + "' 2> '" + err.string() + "'";
   const int status = std::system(cmd.c_str());
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(out), slurp(err)};
@@ -89,6 +93,38 @@ TEST(Cli, HeadlessLaunchReachesTheMainMenuWithTheFirstRunCoinsAndKeepsThem) {
     EXPECT_EQ(rs[2]["coins"], 100) << "launch " << launch;
   }
   EXPECT_TRUE(std::filesystem::exists(data / "preferences.db"));
+}
+
+TEST(Cli, AdsTakesAutoOrManualOnly) {
+  testing_support::TempDir dir;
+  Outcome r = runBinary(dir, "--headless --control --ads sometimes");
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_NE(r.err.find("--ads"), std::string::npos) << r.err;
+}
+
+// The test panel starts on its own screen; with manual ads the networks wait to be told, with auto ones the
+// game's ads come by themselves.
+TEST(Cli, TheAdsTestPanelStartsOnItsScreenInEitherAdMode) {
+  const std::string script =
+      "{\"op\":\"step\",\"frames\":1}\n"
+      "{\"op\":\"state\"}\n"
+      "{\"op\":\"wait\",\"seconds\":5}\n"
+      "{\"op\":\"state\"}\n";
+  for (const char* mode : {"manual", "auto"}) {
+    testing_support::TempDir dir;
+    Outcome r = runBinary(dir,
+                          std::string("--headless --control --ads-test-panel --ads ") + mode + " --data-dir '" +
+                              (dir.path() / "d").string() + "'",
+                          script);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    auto rs = replies(r.out);
+    ASSERT_EQ(rs.size(), 4u) << r.out;
+    EXPECT_NE(std::find(rs[1]["buttons"].begin(), rs[1]["buttons"].end(), "GameOverAdBtn"), rs[1]["buttons"].end());
+    EXPECT_EQ(rs[1]["labels"]["DemoRewardText"], "Rewarded = 0");
+    EXPECT_TRUE(rs[1]["state"].is_null()) << "no game manager in the panel's scene";
+    EXPECT_EQ(rs[1]["adRequests"].size(), 5u) << mode;
+    EXPECT_EQ(rs[3]["ads"].empty(), std::string(mode) == "manual") << mode << ": " << rs[3]["ads"].dump();
+  }
 }
 
 // The process itself, not only the handler: requests that once ended it with an uncaught exception.
@@ -197,5 +233,84 @@ TEST_P(CliSignals, QuitCleanlyAndKeepWhatWasWritten) {
 
 INSTANTIATE_TEST_SUITE_P(Table, CliSignals,
                          ::testing::Values(SignalCase{SIGINT, "SIGINT"}, SignalCase{SIGTERM, "SIGTERM"}));
+
+// --- autoplay
+
+struct FlagCase {
+  const char* args;
+  const char* says;  // a piece of the error
+};
+void PrintTo(const FlagCase& c, std::ostream* os) { *os << c.args; }
+
+class CliAutoplayFlags : public ::testing::TestWithParam<FlagCase> {};
+
+TEST_P(CliAutoplayFlags, AreRefusedWithTheUsageAndExitTwo) {
+  testing_support::TempDir dir;
+  Outcome r = runBinary(dir, GetParam().args);
+  EXPECT_EQ(r.exitCode, 2) << r.err;
+  EXPECT_NE(r.err.find(GetParam().says), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("--data-dir"), std::string::npos) << "the usage follows: " << r.err;
+  EXPECT_TRUE(r.out.empty()) << r.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CliAutoplayFlags,
+                         ::testing::Values(FlagCase{"--autoplay", "--autoplay needs --headless"},
+                                           FlagCase{"--headless --autoplay --control", "cannot be used together"},
+                                           FlagCase{"--headless --levels 3", "--levels needs --autoplay"},
+                                           FlagCase{"--headless --control --mistakes 0.5",
+                                                    "--mistakes needs --autoplay"},
+                                           FlagCase{"--headless --trace", "--trace needs --autoplay"},
+                                           FlagCase{"--headless --autoplay --levels 0", "--levels"},
+                                           FlagCase{"--headless --autoplay --levels 11", "--levels"},
+                                           FlagCase{"--headless --autoplay --runs 0", "--runs"},
+                                           FlagCase{"--headless --autoplay --mistakes 1.5", "--mistakes"},
+                                           FlagCase{"--headless --autoplay --mistakes -0.1", "--mistakes"},
+                                           FlagCase{"--headless --autoplay --seed x", "--seed"}));
+
+TEST(Cli, AutoplayFlagsReachTheOptions) {
+  std::vector<std::string> args{"checkpoint", "--headless", "--autoplay", "--levels", "3", "--runs",
+                                "4",          "--mistakes", "0.25",       "--seed",   "9", "--trace"};
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  int exitCode = -1;
+  const auto o = app::parseOptions(int(argv.size()), argv.data(), exitCode);
+  ASSERT_TRUE(o);
+  EXPECT_EQ(exitCode, 0);
+  EXPECT_TRUE(o->autoplay);
+  EXPECT_EQ(o->levels, 3);
+  EXPECT_EQ(o->runs, 4);
+  EXPECT_DOUBLE_EQ(o->mistakes, 0.25);
+  EXPECT_EQ(o->seed, 9u);
+  EXPECT_TRUE(o->trace);
+}
+
+// The whole binary on the shipped levels: the report on stdout, the exit code, and a player's own data left alone.
+TEST(Cli, AutoplayPlaysLevelOneAndLeavesThePlayersDataAlone) {
+  if (content::levelTemplates().size() < 10) GTEST_SKIP() << "needs the ten shipped levels (assets/levels)";
+  testing_support::TempDir dir;
+  const auto home = dir.path() / "home";
+  Outcome r = runBinary(dir, "--headless --autoplay --levels 1 --trace", "",
+                        "HOME='" + home.string() + "' XDG_DATA_HOME='" + (home / "data").string() + "' ");
+  EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+  std::istringstream lines(r.out);
+  std::string first, last, extra;
+  std::getline(lines, first);
+  std::getline(lines, last);
+  EXPECT_FALSE(std::getline(lines, extra)) << r.out;
+  EXPECT_EQ(first.rfind("level 1: completed  decisions ", 0), 0u) << r.out;
+  EXPECT_TRUE(std::regex_match(last, std::regex(R"(simulated [0-9]+\.[0-9] s of game time in [0-9]+\.[0-9]{2} s)")))
+      << last;
+  EXPECT_NE(r.err.find("call next"), std::string::npos) << "the trace goes to stderr: " << r.err;
+  EXPECT_FALSE(std::filesystem::exists(home)) << "a temporary data directory, not the player's";
+
+  // With --data-dir the progress is kept there.
+  const auto data = dir.path() / "data";
+  r = runBinary(dir, "--headless --autoplay --levels 1 --data-dir '" + data.string() + "'");
+  EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+  r = runBinary(dir, "--headless --control --data-dir '" + data.string() + "'", "{\"op\":\"prefs\"}\n");
+  auto rs = replies(r.out);
+  ASSERT_EQ(rs.size(), 1u) << r.err;
+  EXPECT_EQ(rs[0]["prefs"]["UnlockedLevel"], (json{{"int", 2}})) << rs[0].dump();
+}
 
 }  // namespace

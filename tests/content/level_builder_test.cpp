@@ -169,7 +169,7 @@ TEST_F(BuiltSmallLevel, EveryAnimatedPartAndEveryVerdictIsDrawnAndShaped) {
   auto drawn = [](SceneObject& obj) { return !obj.getComponentsInChildren<engine::MeshRenderer>(true).empty(); };
   for (const char* part : {"Agents/Passenger1/LeftLeg", "Agents/Passenger1/RightArm", "Agents/Car1/FrontLeft/Hinge",
                            "Barrier/Arm", "BodyScanner/ScanBar", "BodyScanner/Door", "Agents/Car1/Driver",
-                           "Jails/JailCar1/Occupant", "Pieces/Banner", "Pieces/Floor"})
+                           "Jails/JailCar1/Occupant", "Jails/JailCar1/Escort", "Pieces/Banner", "Pieces/Floor"})
     EXPECT_TRUE(drawn(at(part))) << part;
   // Verdicts read without colour: a tick for clean, a cross for wanted.
   for (const char* tick : {"ScannerGate/GreenLight/Tick", "BodyScanner/Door/GreenDoor/Tick", "Desk/Approve/Face/Tick"})

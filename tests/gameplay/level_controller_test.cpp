@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ads/AdsManager.h"
+#include "content/menu_kit.h"
 #include "core/GameConstants.h"
 #include "core/GameManager.h"
 #include "core/MenuHandler.h"
@@ -41,6 +42,18 @@ class LevelController : public GameplayTest {
     engine::SceneObject* b = screens.front()->find("DialougRef/" + button);
     ASSERT_TRUE(b) << screen << " has no " << button;
     ASSERT_TRUE(b->getComponent<engine::Button>()->click());
+  }
+  // A back press and a result raised by the desk during the second in which a pause screen's Home closes it open
+  // nothing, and the way home ends at the main menu with no screen of the level left.
+  void expectTheWayHomeOpensNothing() {
+    pressEscape();
+    controller().isLevelFailed = true;
+    runFrames(1);
+    EXPECT_EQ(count("PauseMenu"), 1u);
+    EXPECT_EQ(count("LevelFailMenu"), 0u);
+    runUntil([] { return false; }, 1.2);
+    EXPECT_EQ(count("MainMenuCanvas"), 1u);
+    EXPECT_EQ(count("PauseMenu") + count("LevelFailMenu") + count("LevelCompleteMenu"), 0u);
   }
   void pressEscape() {
     world().input().queueKey(engine::Key::Escape, true);
@@ -150,6 +163,62 @@ TEST_F(LevelController, TwoButtonsBeforeTheCloseRestartWins) {
   }
 }
 
+// Two choices on one screen before it closes: the first of Restart, Home, Next that was chosen wins, whatever
+// order they were clicked in, and a level restarted after a Home click plays on as any level does (it pauses and
+// opens its result screen), with no way home left under way.
+struct TwoChoicesCase {
+  const char* screen;
+  const char* first;
+  const char* second;
+  bool restarts;  // else home
+};
+void PrintTo(const TwoChoicesCase& c, std::ostream* os) { *os << c.screen << ": " << c.first << ", " << c.second; }
+
+class TwoChoices : public LevelController, public ::testing::WithParamInterface<TwoChoicesCase> {};
+
+TEST_P(TwoChoices, TheFirstInTheOrderRestartHomeNextWins) {
+  const TwoChoicesCase& c = GetParam();
+  play(tenLevels(), 2);
+  const std::string screen = c.screen;
+  if (screen == "PauseMenu") {
+    ASSERT_TRUE(click("PauseBtn"));
+  }
+  if (screen == "LevelCompleteMenu") controller().isLevelComplete = true;
+  if (screen == "LevelFailMenu") controller().isLevelFailed = true;
+  runFrames(1);
+  engine::Ref<engine::SceneObject> before = controller().SpawnedLevel;
+  clickOn(screen, c.first);
+  runFrames(10);
+  clickOn(screen, c.second);
+  runUntil([] { return false; }, 1.1);
+  EXPECT_EQ(count(screen), 0u);
+  EXPECT_FALSE(before);
+  if (!c.restarts) {
+    EXPECT_FALSE(game::GameplayHandler::Running());
+    EXPECT_EQ(count("MainMenuCanvas"), 1u);
+    return;
+  }
+  ASSERT_TRUE(game::GameplayHandler::Running()) << "the level restarted rather than going home";
+  EXPECT_EQ(controller().SpawnedLevel->name(), "L2");
+  EXPECT_EQ(GameConstants::CurrentLevel, 2);
+  EXPECT_EQ(count("MainMenuCanvas"), 0u);
+  ASSERT_TRUE(click("PauseBtn"));
+  EXPECT_EQ(count("PauseMenu"), 1u) << "the restarted level pauses";
+  controller().isLevelFailed = true;
+  runFrames(1);
+  EXPECT_EQ(count("LevelFailMenu"), 1u) << "the restarted level shows its result";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, TwoChoices,
+                         ::testing::Values(TwoChoicesCase{"LevelCompleteMenu", "HomeBtn", "RestartBtn", true},
+                                           TwoChoicesCase{"LevelCompleteMenu", "NextBtn", "RestartBtn", true},
+                                           TwoChoicesCase{"LevelCompleteMenu", "NextBtn", "HomeBtn", false},
+                                           TwoChoicesCase{"LevelCompleteMenu", "HomeBtn", "NextBtn", false},
+                                           TwoChoicesCase{"LevelFailMenu", "HomeBtn", "RestartBtn", true},
+                                           TwoChoicesCase{"PauseMenu", "HomeBtn", "RestartBtn", true},
+                                           TwoChoicesCase{"PauseMenu", "RestartBtn", "HomeBtn", true},
+                                           TwoChoicesCase{"PauseMenu", "ResumeBtn", "HomeBtn", false}));
+
 // --- the level unlock --------------------------------------------------------------------------------------------
 
 struct UnlockCase {
@@ -218,7 +287,8 @@ TEST_P(NextButton, GoesOnToTheFollowingLevelOrBackToTheMenu) {
 INSTANTIATE_TEST_SUITE_P(Table, NextButton,
                          ::testing::Values(NextCase{4, 2, false}, NextCase{2, 5, false},
                                            NextCase{11, 3, true},    // a stored count of 11 ends the run
-                                           NextCase{10, 9, true}));  // the last level
+                                           NextCase{10, 9, true},    // the last level
+                                           NextCase{11, 9, true}));  // the last level after a run of Next presses
 
 // --- the result screens pay and count ------------------------------------------------------------------------------
 
@@ -246,6 +316,35 @@ TEST_F(LevelController, TheResultScreensPayTheRewardOrAQuarterOfItAndCountUpOneA
   }
 }
 
+// However large the balance, the count goes up by exactly one a frame, and the screen's buttons work while it runs.
+TEST_F(LevelController, ALargeBalanceCountsUpOneAFrameWithTheButtonsWorkingDuringTheCount) {
+  play(tenLevels(), 0);
+  game::StoreManager::storeManager->RewardPerLevel[0] = 20;
+  session().prefs().setInt("TotalCoinsEarned", 5000);
+  controller().isLevelComplete = true;
+  runFrames(1);
+  ASSERT_EQ(coins(), 5020);
+  engine::Ref<engine::Label> total(
+      world().find("LevelCompleteMenu")->find("DialougRef/TotalCoinEarned")->getComponent<engine::Label>());
+  runFrames(21);  // the reward's count: 0 to 20
+  const std::string prefix = "total coins:\t\t\t";
+  for (int i = 0; i < 3000; ++i) {
+    runFrames(1);
+    ASSERT_EQ(total->text(), prefix + std::to_string(i)) << "frame " << i << " of the balance's count";
+  }
+  engine::Ref<engine::SceneObject> before = controller().SpawnedLevel;
+  clickOn("LevelCompleteMenu", "RestartBtn");
+  for (int i = 3000; i < 3030; ++i) {
+    runFrames(1);
+    ASSERT_EQ(total->text(), prefix + std::to_string(i)) << "the count runs on while the screen closes";
+  }
+  runUntil([] { return false; }, 1);
+  EXPECT_FALSE(total) << "the screen closed mid-count";
+  EXPECT_FALSE(before);
+  EXPECT_EQ(controller().SpawnedLevel->name(), "L0");
+  EXPECT_EQ(coins(), 5020);
+}
+
 TEST_F(LevelController, TheCompleteScreenShowsTheStarDisplayOfTheWrongDecisionCount) {
   for (int stars = 0; stars < 3; ++stars) {
     SCOPED_TRACE(stars);
@@ -256,6 +355,11 @@ TEST_F(LevelController, TheCompleteScreenShowsTheStarDisplayOfTheWrongDecisionCo
     runFrames(1);
     const char* names[] = {"ThreeStars", "TwoStars", "OneStar"};
     for (int i = 0; i < 3; ++i) EXPECT_EQ(shown(names[i]), i == stars) << names[i];
+    // The fewer the wrong decisions, the more stars lit: display n lights 3 - n of its three.
+    int lit = 0;
+    for (auto* face : object(names[stars]).getComponentsInChildren<engine::Image>(true))
+      if (face->object().name() == "Face" && face->color == content::palette::kCoin) ++lit;
+    EXPECT_EQ(lit, 3 - stars);
   }
 }
 
@@ -321,17 +425,22 @@ TEST_F(LevelController, WhileHomeIsUnderWayTheControllerOpensNoScreen) {
   const int before = coins();
   clickOn("PauseMenu", "HomeBtn");
   runFrames(10);
-  // A back press and a result raised by the desk during the second in which the pause screen closes.
-  pressEscape();
-  controller().isLevelFailed = true;
-  runFrames(1);
-  EXPECT_EQ(count("PauseMenu"), 1u);
-  EXPECT_EQ(count("LevelFailMenu"), 0u);
-  runUntil([] { return false; }, 1.2);
-  EXPECT_EQ(count("MainMenuCanvas"), 1u);
-  EXPECT_EQ(count("PauseMenu") + count("LevelFailMenu") + count("LevelCompleteMenu"), 0u);
+  expectTheWayHomeOpensNothing();
   EXPECT_EQ(coins(), before) << "no payout on the way home";
   EXPECT_EQ(gm().CurrentState, State::MainMenu);
+}
+
+// Restart wins over Home only on the screen where both were chosen: the pause screen's way home stays under way.
+TEST_F(LevelController, ARestartOnAnotherScreenLeavesTheWayHomeUnderWay) {
+  play(LevelSpec{.agents = {passenger()}});
+  controller().isLevelComplete = true;
+  runFrames(1);
+  ASSERT_TRUE(click("PauseBtn"));
+  clickOn("PauseMenu", "HomeBtn");
+  runFrames(10);
+  clickOn("LevelCompleteMenu", "RestartBtn");
+  runFrames(10);
+  expectTheWayHomeOpensNothing();
 }
 
 TEST_F(LevelController, ARestartChosenOnAnotherScreenDoesNothingOnceTheGameplayScreenHasGone) {

@@ -57,9 +57,9 @@ TEST_F(AnalyticsSinkTest, EventsBecomeJsonLinesInOrderWithGameTime) {
   EXPECT_EQ(parsed[2], (nlohmann::json{{"time", 0.517}, {"event", "CoinsSpent"}, {"value", -250}}));
   EXPECT_EQ(got[1], R"({"time":0.5,"event":"LevelComplete","value":3})");
 
-  EXPECT_EQ(sink.recent(),
-            (std::deque<AnalyticsEvent>{
-                {0.0, "GameStarted", std::nullopt}, {0.5, "LevelComplete", 3}, {0.517, "CoinsSpent", -250}}));
+  EXPECT_EQ(sink.recent(), (std::deque<AnalyticsEvent>{{0.0, "GameStarted", std::nullopt, ""},
+                                                       {0.5, "LevelComplete", 3, ""},
+                                                       {0.517, "CoinsSpent", -250, ""}}));
   EXPECT_TRUE(sink.writing());
   EXPECT_TRUE(warningLines(world_.log()).empty());
 }

@@ -1,6 +1,7 @@
 // The screens as a player meets them on every landscape shape from a 4:3 tablet to a 20:9 phone: everything on
-// the screen, nothing overlapping, every control large enough for a thumb, every caption fitting its box, and each
-// control the one a tap on it reaches, with nothing of the screens beneath reachable through the one on top.
+// the screen, nothing overlapping, nothing sticking out of its card, every control large enough for a thumb, every
+// caption fitting its box, and each control the one a tap on it reaches, with nothing of the screens beneath
+// reachable through the one on top.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,6 +10,7 @@
 #include "core/GameManager.h"
 #include "engine/tween/tween_system.h"
 #include "engine/ui/widgets.h"
+#include "gameplay/GameplayHandler.h"
 #include "screens/SimpleButtonScaleUIHandler.h"
 #include "screens/screen_fixture.h"
 
@@ -37,9 +39,11 @@ bool overlap(const engine::Rect& a, const engine::Rect& b) {
   return std::min(a.max.x, b.max.x) > std::max(a.min.x, b.min.x) + 0.5f &&
          std::min(a.max.y, b.max.y) > std::max(a.min.y, b.min.y) + 0.5f;
 }
-bool inside(const engine::Rect& r, engine::Vec2 screen) {
-  return r.min.x >= -0.5f && r.min.y >= -0.5f && r.max.x <= screen.x + 0.5f && r.max.y <= screen.y + 0.5f;
+bool within(const engine::Rect& r, const engine::Rect& box) {
+  return r.min.x >= box.min.x - 0.5f && r.min.y >= box.min.y - 0.5f && r.max.x <= box.max.x + 0.5f &&
+         r.max.y <= box.max.y + 0.5f;
 }
+bool inside(const engine::Rect& r, engine::Vec2 screen) { return within(r, {{0, 0}, screen}); }
 bool isControl(const engine::SceneObject& o) { return o.getComponent<engine::Selectable>() != nullptr; }
 bool underControl(const engine::SceneObject& o) {
   for (const engine::SceneObject* p = o.parent(); p; p = p->parent())
@@ -78,6 +82,17 @@ class LayoutTest : public ScreenTest {
       }
       for (size_t j = i + 1; j < all.size(); ++j)
         EXPECT_FALSE(overlap(p.rect, all[j].rect)) << name << " overlaps " << all[j].object->name();
+    }
+    // What sits on a card (a popup, a pause or result screen) stays on it.
+    if (const engine::SceneObject* card = top.find("DialougRef")) {
+      const engine::Rect box = engine::screenRectOf(*card, screen);
+      for (const Piece& p : all) {
+        bool onCard = false;
+        for (const engine::SceneObject* o = p.object; o && !onCard; o = o->parent()) onCard = o == card;
+        if (onCard) {
+          EXPECT_TRUE(within(p.rect, box)) << p.object->name() << " sticks out of its card";
+        }
+      }
     }
     for (const engine::Label* label : captions) {
       const engine::Rect box = engine::screenRectOf(label->object(), screen);
@@ -147,6 +162,55 @@ INSTANTIATE_TEST_SUITE_P(
                       ScreenCase{"Shop", "Shop", {"ShopBtn"}}, ScreenCase{"Settings", "Settings", {"SettingsBtn"}},
                       ScreenCase{"Popup", "Dialoug Popup", {}, false, true}),
     [](const auto& param) { return std::string(param.param.name); });
+
+// The screens over a level: pause, level complete with each star display, level failed, and a pause opened over
+// a result screen.
+struct LevelScreenCase {
+  const char* name;
+  const char* root;
+  int stars = 0;            // the complete screen's display
+  bool overResult = false;  // the pause opened over the level complete screen
+};
+void PrintTo(const LevelScreenCase& c, std::ostream* os) { *os << c.name; }
+
+class LevelScreenLayout : public LayoutTest, public ::testing::WithParamInterface<LevelScreenCase> {};
+
+TEST_P(LevelScreenLayout, FitsEveryLandscapeShape) {
+  const LevelScreenCase& c = GetParam();
+  open("PlayBtn");
+  open("Level1");
+  runSeconds(4);  // the level's loading cover gone
+  game::GameplayHandler* controller = game::GameplayHandler::Running();
+  ASSERT_NE(controller, nullptr);
+  const std::string root = c.root;
+  if (root == "LevelCompleteMenu" || c.overResult) {
+    controller->Stars = c.stars;
+    controller->isLevelComplete = true;
+    runFrames(1);
+  }
+  if (root == "LevelFailMenu") {
+    controller->isLevelFailed = true;
+    runFrames(1);
+  }
+  if (root == "PauseMenu") open("PauseBtn");
+  runSeconds(1);  // opening animations done
+  engine::SceneObject& top = topmost(c.root);
+  // The counters at their widest: a four-digit reward and a six-digit balance.
+  if (engine::SceneObject* earned = top.find("DialougRef/CoinsEarned"))
+    earned->getComponent<engine::Label>()->setText("coins earned:\t\t9999");
+  if (engine::SceneObject* total = top.find("DialougRef/TotalCoinEarned"))
+    total->getComponent<engine::Label>()->setText("total coins:\t\t\t999999");
+  checkEveryShape(top);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, LevelScreenLayout,
+                         ::testing::Values(LevelScreenCase{"Paused", "PauseMenu"},
+                                           LevelScreenCase{"CompleteThreeStars", "LevelCompleteMenu", 0},
+                                           LevelScreenCase{"CompleteTwoStars", "LevelCompleteMenu", 1},
+                                           LevelScreenCase{"CompleteOneStar", "LevelCompleteMenu", 2},
+                                           LevelScreenCase{"Failed", "LevelFailMenu"},
+                                           LevelScreenCase{"PausedOverComplete", "PauseMenu", 0, true}),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 // The play button pulses to 1.25 times its size; at its largest it still overlaps nothing.
 TEST_F(LayoutTest, TheMainMenuFitsWithThePlayButtonAtItsLargest) {

@@ -6,6 +6,7 @@
 #include "core/MenuHandler.h"
 #include "engine/audio/audio_system.h"
 #include "platform/headless/headless_application.h"
+#include "platform/headless/headless_dialogs.h"
 #include "screens/screen_fixture.h"
 
 namespace {
@@ -95,13 +96,19 @@ TEST_F(ScreenTest, SilenceLastsForTheRunOnly) {
   EXPECT_FALSE(world().system<engine::AudioSystem>().paused());
 }
 
-TEST_F(ScreenTest, RateAndMoreAppsOnlyClick) {
-  for (const char* button : {"RateUsBtn", "MoreAppsBtn"}) {
-    click(button);
-    EXPECT_EQ(sounds(), std::vector<std::string>{"click"}) << button;
-    EXPECT_EQ(state(), State::MainMenu);
-    EXPECT_TRUE(session().application().drainLinks().empty());
-  }
+// Beyond the click, the scene binds the advertising manager's rate dialog and the brand's developer page.
+TEST_F(ScreenTest, RateOpensTheRateDialogAndMoreAppsTheBrandsPage) {
+  click("RateUsBtn");
+  EXPECT_EQ(sounds(), std::vector<std::string>{"click"});
+  EXPECT_EQ(state(), State::MainMenu);
+  EXPECT_TRUE(session().application().drainLinks().empty());
+  ASSERT_FALSE(session().dialogs().open().empty());
+  EXPECT_EQ(session().dialogs().open().back().title, "Rate Us");
+  click("MoreAppsBtn");
+  EXPECT_EQ(sounds(), std::vector<std::string>{"click"});
+  EXPECT_EQ(state(), State::MainMenu);
+  EXPECT_EQ(session().application().drainLinks(),
+            std::vector<std::string>{"https://apps.example.com/store/apps/developer?id=Tarnwick%20Games&hl=en"});
 }
 
 // The back-to-menu interstitial: asked for once after a level, when the loading cover of the new menu has gone;

@@ -1,6 +1,7 @@
 // Drawing of ID cards and passports: paper, header band, portrait, fields and the passport's machine-readable lines.
 #include "engine/render/documents.h"
 
+#include <algorithm>
 #include <cctype>
 #include <stdexcept>
 #include <string_view>
@@ -11,9 +12,7 @@ namespace engine {
 
 namespace {
 
-constexpr int kBandHeight = 32;
-constexpr int kMargin = 8;
-constexpr int kFieldX = 128;
+constexpr int kMargin = kDocumentMargin;
 constexpr Rgba kEyes{40, 36, 36, 255};
 constexpr Rgba kMouth{150, 80, 80, 255};
 constexpr Rgba kReadableStrip{244, 242, 236, 255};
@@ -42,13 +41,22 @@ void drawPortrait(Texture& t, PixelRect r, const PhotoColours& c, Rgba frame) {
 // A label in small print with its value below; the value is large unless it would run off the document.
 void drawField(Texture& t, int y, std::string_view label, std::string_view value, const DocumentScheme& s) {
   drawText(t, kFieldX, y, label, s.label);
-  const int room = t.width() - kMargin - kFieldX;
-  drawText(t, kFieldX, y + kGlyphHeight + 3, value, s.text, textWidth(value, 2) <= room ? 2 : 1);
+  drawText(t, kFieldX, y + kFieldValueOffset, value, s.text, fieldValueScale(t.width(), value));
 }
 
 void drawBand(Texture& t, std::string_view title, const DocumentScheme& s) {
   t.fillRect(0, 0, t.width(), kBandHeight, s.band);
-  drawText(t, 16, (kBandHeight - 2 * kGlyphHeight) / 2, title, s.bandText, 2);
+  drawText(t, kBandTitleX, kBandTitleY, title, s.bandText, 2);
+}
+
+// The nationality at the band's right end, large when it fits beside the title, else small; one too long even
+// then starts two glyphs after the title and is cut off at the edge, so that it never prints over the title.
+void drawBandNationality(Texture& t, std::string_view nationality, const DocumentScheme& s) {
+  const int start = kBandTitleX + textWidth(kPassportTitle, 2) + 2 * kGlyphAdvance * 2;
+  const int end = t.width() - kMargin;
+  const int scale = textWidth(nationality, 2) <= end - start ? 2 : 1;
+  const int x = std::max(start, end - textWidth(nationality, scale));
+  drawText(t, x, (kBandHeight - scale * kGlyphHeight) / 2, nationality, s.bandText, scale);
 }
 
 std::string upper(std::string_view text) {
@@ -68,15 +76,19 @@ std::string readableLine(std::string text) {
 
 }  // namespace
 
+int fieldValueScale(int documentWidth, std::string_view value) {
+  return textWidth(value, 2) <= documentWidth - kMargin - kFieldX ? 2 : 1;
+}
+
 TextureRef drawIdCard(const DocumentData& data) {
   const DocumentScheme& s = data.scheme ? *data.scheme : kIdCardScheme;
   auto t = makeTexture(kIdCardWidth, kIdCardHeight, "id:" + data.number, s.background);
-  drawBand(*t, "IDENTITY CARD", s);
+  drawBand(*t, kIdCardTitle, s);
   drawPortrait(*t, kIdPhoto, data.photo, s.label);
-  drawField(*t, 44, "NAME", data.name, s);
-  drawField(*t, 80, "NUMBER", data.number, s);
-  drawField(*t, 116, "NATIONALITY", data.nationality, s);
-  drawField(*t, 152, "DATE OF BIRTH", data.dateOfBirth, s);
+  drawField(*t, kIdFieldTops[0], "NAME", data.name, s);
+  drawField(*t, kIdFieldTops[1], "NUMBER", data.number, s);
+  drawField(*t, kIdFieldTops[2], "NATIONALITY", data.nationality, s);
+  drawField(*t, kIdFieldTops[3], "DATE OF BIRTH", data.dateOfBirth, s);
   t->fillRect(0, kIdCardHeight - 6, kIdCardWidth, 6, s.band);
   return t;
 }
@@ -84,15 +96,13 @@ TextureRef drawIdCard(const DocumentData& data) {
 TextureRef drawPassport(const DocumentData& data) {
   const DocumentScheme& s = data.scheme ? *data.scheme : kPassportScheme;
   auto t = makeTexture(kPassportWidth, kPassportHeight, "passport:" + data.number, s.background);
-  drawBand(*t, "PASSPORT", s);
-  const std::string nationality = upper(data.nationality);
-  drawText(*t, kPassportWidth - kMargin - textWidth(nationality, 2), (kBandHeight - 2 * kGlyphHeight) / 2, nationality,
-           s.bandText, 2);
+  drawBand(*t, kPassportTitle, s);
+  drawBandNationality(*t, upper(data.nationality), s);
   drawPortrait(*t, kPassportPhoto, data.photo, s.label);
-  drawField(*t, 44, "NAME", data.name, s);
-  drawField(*t, 74, "PASSPORT NO.", data.number, s);
-  drawField(*t, 104, "NATIONALITY", data.nationality, s);
-  drawField(*t, 134, "DATE OF BIRTH", data.dateOfBirth, s);
+  drawField(*t, kPassportFieldTops[0], "NAME", data.name, s);
+  drawField(*t, kPassportFieldTops[1], "PASSPORT NO.", data.number, s);
+  drawField(*t, kPassportFieldTops[2], "NATIONALITY", data.nationality, s);
+  drawField(*t, kPassportFieldTops[3], "DATE OF BIRTH", data.dateOfBirth, s);
 
   constexpr int kStripTop = 176;
   t->fillRect(0, kStripTop, kPassportWidth, kPassportHeight - kStripTop, kReadableStrip);

@@ -14,9 +14,12 @@
 //   h), the face's skin at (w/2, 45% of h), the shirt at (w/2, h - 3). A 2-pixel frame runs just outside it.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
+#include <string_view>
 
+#include "engine/render/bitmap_font.h"
 #include "engine/render/texture.h"
 
 namespace engine {
@@ -31,6 +34,26 @@ constexpr PixelRect kIdPhoto{16, 44, 96, 128};
 constexpr int kPassportWidth = 320;
 constexpr int kPassportHeight = 224;
 constexpr PixelRect kPassportPhoto{16, 44, 96, 120};
+
+// Where the text sits, shared by the drawing and by whatever reads a drawn document back (the autoplay bot reads
+// the laptop screen as a player would). The header band holds its title at kBandTitleX, kBandTitleY in glyphs of
+// scale 2. Each field's label is drawn in small print with its top edge at the field's entry below; the value
+// follows kFieldValueOffset pixels lower, at kFieldX, in glyphs of fieldValueScale(value).
+constexpr int kBandHeight = 32;
+constexpr int kBandTitleX = 16;
+constexpr int kBandTitleY = (kBandHeight - 2 * kGlyphHeight) / 2;  // scale-2 glyphs centred in the band
+constexpr int kFieldX = 128;
+constexpr int kFieldValueOffset = kGlyphHeight + 3;  // below a small-print label
+constexpr int kDocumentMargin = 8;                   // kept clear at the right edge by values drawn large
+inline constexpr std::string_view kIdCardTitle = "IDENTITY CARD";
+inline constexpr std::string_view kPassportTitle = "PASSPORT";
+// Top edges of the labels of name, number, nationality and date of birth, in that order.
+inline constexpr std::array<int, 4> kIdFieldTops{44, 80, 116, 152};
+inline constexpr std::array<int, 4> kPassportFieldTops{44, 74, 104, 134};
+
+// The glyph scale of a field value on a document `documentWidth` pixels wide: 2 while the value fits between
+// kFieldX and the margin at that size, else 1 (and cut off at the edge if it is longer still).
+int fieldValueScale(int documentWidth, std::string_view value);
 
 struct DocumentScheme {
   Rgba background;  // the document's paper

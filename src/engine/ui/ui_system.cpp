@@ -77,16 +77,29 @@ std::vector<Canvas*> UiSystem::drawOrder() const {
   return out;
 }
 
-Selectable* UiSystem::hitTestSelectable(Vec2 screenPoint, Vec2 screenSize) {
+const SceneObject* UiSystem::topmostHit(Vec2 screenPoint, Vec2 screenSize, const SceneObject** canvasObject) const {
   if (!(screenSize.x > 0 && screenSize.y > 0)) return nullptr;
   std::vector<Canvas*> order = drawOrder();
   for (auto it = order.rbegin(); it != order.rend(); ++it) {
     const Canvas& canvas = **it;
     const SceneObject& root = canvas.object();
-    if (const SceneObject* hit = topmostTarget(root, canvasLayoutFrame(canvas, screenSize), screenPoint))
-      return receiverOf(*hit, root);  // whatever is hit first decides, even when it is only an image
+    if (const SceneObject* hit = topmostTarget(root, canvasLayoutFrame(canvas, screenSize), screenPoint)) {
+      *canvasObject = &root;
+      return hit;
+    }
   }
   return nullptr;
+}
+
+Selectable* UiSystem::hitTestSelectable(Vec2 screenPoint, Vec2 screenSize) {
+  const SceneObject* root = nullptr;
+  const SceneObject* hit = topmostHit(screenPoint, screenSize, &root);
+  return hit ? receiverOf(*hit, *root) : nullptr;  // whatever is hit first decides, even when it is only an image
+}
+
+bool UiSystem::takesPointer(Vec2 screenPoint, Vec2 screenSize) {
+  const SceneObject* root = nullptr;
+  return topmostHit(screenPoint, screenSize, &root) != nullptr;
 }
 
 Button* UiSystem::hitTest(Vec2 screenPoint, Vec2 screenSize) {

@@ -45,6 +45,9 @@ class UiSystem : public EngineSystem {
   // The topmost Selectable under the point, interactable or not (a drag on a slider, a tap on a toggle); null
   // when nothing that takes taps is there or what is there is not a widget.
   Selectable* hitTestSelectable(Vec2 screenPoint, Vec2 screenSize);
+  // Whether anything of the interface takes taps at the point: a widget, or a panel that swallows them. The
+  // desktop turns the player's view only with drags that start where this is false (on the 3D view itself).
+  bool takesPointer(Vec2 screenPoint, Vec2 screenSize);
   // Root canvases that are active and enabled, bottom first: the order they are drawn in.
   std::vector<Canvas*> drawOrder() const;
 
@@ -59,6 +62,9 @@ class UiSystem : public EngineSystem {
   friend class Canvas;
   friend class AnimatedView;
   friend class ProgressIndicator;
+
+  // The topmost object that takes taps under the point, and the object of its root canvas; null when none.
+  const SceneObject* topmostHit(Vec2 screenPoint, Vec2 screenSize, const SceneObject** canvasObject) const;
 
   uint64_t addCanvas(Canvas& canvas);
   void removeCanvas(Canvas& canvas);

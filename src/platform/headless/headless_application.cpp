@@ -46,6 +46,8 @@ bool HeadlessApplication::playFullScreenMovie(const std::string& file) {
     problem = "it is not a regular file";
   } else if (std::ifstream probe(path, std::ios::binary); !probe.is_open()) {
     problem = "it cannot be read";
+  } else if (std::string why; player_ && !player_->play(path, &why)) {
+    problem = "it cannot be decoded (" + why + ")";
   }
   const bool played = problem.empty();
   movies_.push_back({file, played});

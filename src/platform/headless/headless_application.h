@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/application.h"
+#include "platform/movie_player.h"
 
 namespace engine {
 class World;
@@ -46,6 +47,10 @@ class HeadlessApplication : public Application {
   void setScreenSleepTimeout(int seconds) override;
   void unloadUnusedAssets() override { ++unloadRequests_; }
 
+  // A player that shows the movies (the desktop's); without one a movie that checks out counts as played at once.
+  // A movie the player cannot decode is skipped like a missing one: false, with the reason logged.
+  void setMoviePlayer(MoviePlayer* player) { player_ = player; }
+
   // --- what was asked for
   const std::filesystem::path& moviesDir() const { return moviesDir_; }
   // Every movie call, in order.
@@ -68,6 +73,7 @@ class HeadlessApplication : public Application {
   std::vector<std::string> links_;
   int quitRequests_ = 0;
   int unloadRequests_ = 0;
+  MoviePlayer* player_ = nullptr;
 };
 
 }  // namespace platform

@@ -7,22 +7,15 @@
 #include <functional>
 #include <stdexcept>
 
+#include "common/sample_document.h"
+
 using engine::DocumentData;
 using engine::PixelRect;
 using engine::Rgba;
 
 namespace {
 
-DocumentData sample(std::string kind) {
-  DocumentData d;
-  d.kind = std::move(kind);
-  d.name = "Mara Tollen";
-  d.number = "K4471-209";
-  d.nationality = "Veskaran";
-  d.dateOfBirth = "14/03/1988";
-  d.photo = {{190, 205, 215, 255}, {205, 160, 120, 255}, {30, 25, 20, 255}, {120, 40, 40, 255}};
-  return d;
-}
+DocumentData sample(std::string kind) { return testing_support::sampleDocument(std::move(kind)); }
 
 struct Kind {
   const char* kind;
@@ -99,6 +92,20 @@ TEST_P(RenderDocument, OverlongTextIsCutOffAtTheEdge) {
   const auto t = engine::drawDocument(d);
   EXPECT_EQ(t->width(), GetParam().width);
   EXPECT_NE(t->pixels(), engine::drawDocument(sample(GetParam().kind))->pixels());
+}
+
+TEST(RenderDocuments, ALongNationalityNeverPrintsOverThePassportsTitle) {
+  DocumentData d = sample("passport");
+  const auto plain = engine::drawPassport(d);
+  for (const char* nationality : {"United Veskaran Republic", "Federated Isles of the Northern Ostrand Sea"}) {
+    d.nationality = nationality;
+    const auto t = engine::drawPassport(d);
+    const int titleEnd = engine::kBandTitleX + engine::textWidth(engine::kPassportTitle, 2) + engine::kGlyphAdvance;
+    for (int y = 0; y < engine::kBandHeight; ++y)
+      for (int x = 0; x < titleEnd; ++x)
+        ASSERT_EQ(t->pixel(x, y), plain->pixel(x, y)) << nationality << " reaches the title at " << x << "," << y;
+    EXPECT_NE(t->pixels(), plain->pixels()) << nationality << " shows";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, RenderDocument,

@@ -51,9 +51,12 @@ TEST(MeshRenderer, EachRendererChangesOnlyItsOwnMaterial) {
 
 TEST(MeshRenderer, RefusesShapesTheRendererCouldNotBuildAndKeepsTheOldOne) {
   const MeshShape bad[] = {
-      MeshShape::box({1, 0, 1}),   MeshShape::box({1, 1, -2}),
-      MeshShape::cylinder(NAN, 1), MeshShape::capsule(1, 0.5f),  // shorter than its two caps
-      MeshShape::plane(2, 0),      MeshShape::box({1, 1, 1}, {0, INFINITY, 0}),
+      MeshShape::box({1, 0, 1}),
+      MeshShape::box({1, 1, -2}),
+      MeshShape::cylinder(NAN, 1),
+      MeshShape::capsule(1, 0.5f),  // shorter than its two caps
+      MeshShape::plane(2, 0),
+      MeshShape::box({1, 1, 1}, {0, INFINITY, 0}),
       MeshShape{MeshKind::Sphere, {1, 1, 0}, {}},  // an ellipsoid needs all three diameters
   };
   MeshRenderer r(MeshShape::cylinder(0.5f, 2));

@@ -1,0 +1,684 @@
+#include "app/autoplay.h"
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <limits>
+
+#include "app/headless_runner.h"
+#include "app/session.h"
+#include "app/view_aim.h"
+#include "core/StoreManager.h"
+#include "engine/prefs/prefs_store.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/ui/widgets.h"
+#include "gameplay/GameplayHandler.h"
+#include "gameplay/LevelManager.h"
+#include "gameplay/PassengerHandler.h"
+#include "gameplay/PlayerView.h"
+#include "platform/headless/headless_dialogs.h"
+
+namespace app {
+
+namespace {
+
+using engine::Ref;
+using engine::SceneObject;
+
+// Game seconds the bot waits for the picture to change before it calls itself stuck: far longer than any walk,
+// scan or screen of a working level, short enough that a broken one is reported quickly.
+constexpr double kPatience = 120;
+// A level still running after this much game time is reported as stuck, whatever it shows.
+constexpr double kLevelTimeLimit = 30 * 60;
+// Waits for screens: the main menu at start-up, a level behind its loading cover, a result screen's buttons.
+constexpr double kScreenWait = 30;
+// After turning the view: frames for the view ray's next physics step (every 0.02 s), then for the button.
+constexpr int kFramesForAPhysicsStep = 2;
+constexpr double kInspectWait = 0.1;
+// The same move on an unchanged picture this many times means the button does nothing.
+constexpr int kRepeatLimit = 30;
+constexpr size_t kRecentMoves = 8;
+
+// The first object of that name in the subtree, active or not (what the bot will watch come and go).
+SceneObject* findNamed(SceneObject& root, std::string_view name) {
+  if (root.name() == name) return &root;
+  for (const auto& child : root.children())
+    if (SceneObject* found = findNamed(*child, name)) return found;
+  return nullptr;
+}
+
+void collectTagged(SceneObject& root, std::string_view tag, std::vector<SceneObject*>& out) {
+  if (!root.activeInHierarchy() || root.isDestroyed()) return;
+  if (root.compareTag(tag)) out.push_back(&root);
+  for (const auto& child : root.children()) collectTagged(*child, tag, out);
+}
+
+bool shown(const Ref<SceneObject>& o) { return o && o->activeInHierarchy() && !o->isDestroyed(); }
+bool shown(const Ref<engine::Button>& b) { return b && b->acceptsInput() && !b->object().isDestroyed(); }
+
+// Clicks as a player's tap does: only a button on screen that takes input.
+bool click(const Ref<engine::Button>& b) { return shown(b) && b->click(); }
+
+SceneObject* nearest(const std::vector<SceneObject*>& objects, engine::Vec3 to) {
+  SceneObject* best = nullptr;
+  float bestDistance = std::numeric_limits<float>::infinity();
+  for (SceneObject* o : objects)
+    if (const float d = engine::distance(o->position(), to); d < bestDistance) {
+      best = o;
+      bestDistance = d;
+    }
+  return best;
+}
+
+std::string describe(const ReadDocument& d) {
+  return std::string(d.kind == DocumentKind::IdCard ? "ID card" : "passport") + " on the laptop: " + d.name + ", " +
+         d.number + ", " + d.nationality + ", " + d.dateOfBirth;
+}
+
+std::string formatSeconds(double s) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%.1f", s);
+  return buffer;
+}
+
+}  // namespace
+
+std::string_view playResultName(PlayResult r) {
+  switch (r) {
+    case PlayResult::Completed:
+      return "completed";
+    case PlayResult::Failed:
+      return "failed";
+    case PlayResult::Stuck:
+      return "stuck";
+  }
+  return "?";
+}
+
+std::string reportLine(const LevelPlay& p, bool withRun) {
+  std::string line = "level " + std::to_string(p.level);
+  if (withRun) line += p.run > 0 ? " run " + std::to_string(p.run) : std::string(" catch-up");
+  line += ": " + std::string(playResultName(p.result)) + "  decisions " + std::to_string(p.decisions) + "  wrong " +
+          std::to_string(p.wrong) + "  time " + formatSeconds(p.seconds) + " s  coins " + std::to_string(p.coins);
+  if (!p.note.empty()) line += "  (" + p.note + ")";
+  return line;
+}
+
+std::string pacingLine(int level, const std::vector<LevelPlay>& plays) {
+  int runs = 0, completed = 0;
+  double total = 0, completedTotal = 0;
+  for (const LevelPlay& p : plays) {
+    if (p.level != level || p.run == 0) continue;
+    ++runs;
+    total += p.seconds;
+    if (p.result == PlayResult::Completed) {
+      ++completed;
+      completedTotal += p.seconds;
+    }
+  }
+  std::string line = "pacing level " + std::to_string(level) + ": completed " + std::to_string(completed) + " of " +
+                     std::to_string(runs) + " runs (" +
+                     std::to_string(runs ? int(std::lround(100.0 * completed / runs)) : 0) + "%)";
+  if (runs) line += ", mean " + formatSeconds(total / runs) + " s";
+  if (completed) line += ", completed runs " + formatSeconds(completedTotal / completed) + " s";
+  return line;
+}
+
+// What the bot can see, found once per level instance and then only watched: the buttons, the gate's lights,
+// the verdict doors, the stamps, the laptop screen, the screens over the level. Objects are found by the names
+// the game gives them, in the running level first, then on the gameplay screen.
+class Autoplay::Eyes {
+ public:
+  explicit Eyes(Session& session) : session_(session) {}
+
+  // The level instance in play, with what the bot watches found afresh when it is a new one; null while no level
+  // is in play.
+  SceneObject* watchLevel() {
+    game::GameplayHandler* handler = game::GameplayHandler::Running();
+    SceneObject* level = handler ? handler->SpawnedLevel.get() : nullptr;
+    if (!level || level->isDestroyed()) return nullptr;
+    if (level != level_.get()) find(*handler, *level);
+    // The view ray hands the laptop's screen to the level controller on its first frame.
+    if (!laptop_) laptop_ = handler->laptopRand;
+    return level;
+  }
+
+  // The picture as far as the bot's rules care, as bits; any change of it is something to look at.
+  std::uint64_t picture() {
+    screens();
+    std::uint64_t bits = 0;
+    for (size_t i = 0; i < kPieces.size(); ++i) bits |= std::uint64_t(isShown(i)) << i;
+    size_t i = kPieces.size();
+    for (bool on : {covered(), bool(result_), shown(menu_), dialogOpen_}) bits |= std::uint64_t(on) << i++;
+    return bits;
+  }
+
+  // The laptop screen's picture and its version: a document coming up or going is a change of the picture too.
+  std::pair<const engine::Texture*, std::uint64_t> laptop() const {
+    if (!laptop_) return {nullptr, 0};
+    const engine::TextureRef t = laptop_->material().texture(engine::Material::kEmissionMap);
+    return {t.get(), t ? t->version() : 0};
+  }
+
+  // The buttons and scene pieces on screen; what the player has made out of the agent is the bot's to add.
+  Sight sight() const {
+    Sight s;
+    for (size_t i = 0; i < kPieces.size(); ++i) s.*kPieces[i].field = isShown(i);
+    return s;
+  }
+
+  // The button of that name on the open screen (a root) of that name, if both are there.
+  Ref<engine::Button> screenButton(std::string_view screen, std::string_view name) const {
+    for (const auto& root : session_.world().roots()) {
+      if (root->name() != screen || !root->activeInHierarchy() || root->isDestroyed()) continue;
+      if (SceneObject* o = findNamed(*root, name)) return o->getComponent<engine::Button>();
+    }
+    return nullptr;
+  }
+
+  // The objective text on screen, or null while none is shown.
+  const engine::Label* objective() const {
+    return objective_ && objective_->isActiveAndEnabled() ? objective_.get() : nullptr;
+  }
+
+  // The button behind a Sight field (nextButton, passButton, ...).
+  const Ref<engine::Button>& button(bool Sight::*field) const {
+    static const Ref<engine::Button> kNone;
+    for (size_t i = 0; i < kPieces.size(); ++i)
+      if (kPieces[i].field == field) return buttons_[i];
+    return kNone;
+  }
+
+  bool covered() const { return shown(cover_); }
+  bool mainMenu() { return screens(), shown(menu_) && !covered(); }
+  // The level complete or level failed screen, once open.
+  SceneObject* result() { return screens(), result_.get(); }
+  bool resultIsComplete() const { return resultIsComplete_; }
+  bool dialogOpen() { return screens(), dialogOpen_; }
+
+  Ref<engine::MeshRenderer> laptop_;
+  Ref<game::PlayerView> view_;
+  Ref<SceneObject> level_;
+
+ private:
+  void find(game::GameplayHandler& handler, SceneObject& level) {
+    level_ = level;
+    screen_ = handler.object().root();
+    SceneObject* screen = screen_.get();
+    auto object = [&](std::string_view name) -> Ref<SceneObject> {
+      if (SceneObject* o = findNamed(level, name)) return o;
+      return screen ? findNamed(*screen, name) : nullptr;
+    };
+    for (size_t i = 0; i < kPieces.size(); ++i) {
+      objects_[i] = object(kPieces[i].name);
+      buttons_[i] = kPieces[i].button && objects_[i] ? objects_[i]->getComponent<engine::Button>() : nullptr;
+    }
+    const Ref<SceneObject> objective = object("objectiveText");
+    objective_ = objective ? objective->getComponent<engine::Label>() : nullptr;
+    // The desk's laptop, whose screen shows the documents.
+    const game::LevelManager* definition = handler.CurrentSpawnedLevel();
+    laptop_ = definition && definition->table ? definition->table->laptopRand : handler.laptopRand;
+    view_ = level.getComponentInChildren<game::PlayerView>(true);
+  }
+
+  // The screens over the level, looked for again only when the scene tree has changed: the loading cover, the
+  // main menu, a result screen (a screen with Restart and Home but no Resume; the level complete screen also has
+  // Next), and whether a native dialog is up.
+  void screens() {
+    auto& dialogs = session_.dialogs();
+    if (dialogs.shownCount() != dialogsShown_ || dialogOpen_) {
+      dialogsShown_ = dialogs.shownCount();
+      dialogOpen_ = !dialogs.open().empty();
+    }
+    engine::World& w = session_.world();
+    if (w.hierarchyVersion() == hierarchy_) return;
+    hierarchy_ = w.hierarchyVersion();
+    cover_.reset();
+    menu_.reset();
+    result_.reset();
+    for (const auto& root : w.roots()) {
+      SceneObject& r = *root;
+      if (!r.activeInHierarchy() || r.isDestroyed() || &r == level_.get() || &r == screen_.get()) continue;
+      if (r.name() == "Loading-Screen") cover_ = r;
+      if (r.name() == "MainMenuCanvas") menu_ = r;
+      if (findNamed(r, "RestartBtn") && findNamed(r, "HomeBtn") && !findNamed(r, "ResumeBtn")) {
+        result_ = r;
+        resultIsComplete_ = findNamed(r, "NextBtn") != nullptr;
+      }
+    }
+  }
+
+  bool isShown(size_t i) const { return kPieces[i].button ? shown(buttons_[i]) : shown(objects_[i]); }
+
+  // What the bot watches, by the names the game gives them.
+  struct Piece {
+    bool Sight::*field;
+    std::string_view name;
+    bool button;
+  };
+  static constexpr std::array<Piece, 13> kPieces{{
+      {&Sight::nextButton, "NextBtn", true},
+      {&Sight::toDeskButton, "TableBtn", true},
+      {&Sight::scannerArrestButton, "ScanArrestBtn", true},
+      {&Sight::scanButton, "DocScanBtn", true},
+      {&Sight::passButton, "PassBtn", true},
+      {&Sight::arrestButton, "ArrestBtn", true},
+      {&Sight::inspectButton, "CarControllerBtn", true},
+      {&Sight::redLight, "RedLight", false},
+      {&Sight::greenLight, "GreenLight", false},
+      {&Sight::redDoor, "RedDoor", false},
+      {&Sight::greenDoor, "GreenDoor", false},
+      {&Sight::banStamp, "Ban", false},
+      {&Sight::approveStamp, "Approve", false},
+  }};
+
+  Session& session_;
+  std::array<Ref<SceneObject>, kPieces.size()> objects_;
+  std::array<Ref<engine::Button>, kPieces.size()> buttons_;
+  Ref<engine::Label> objective_;
+  Ref<SceneObject> screen_;
+  Ref<SceneObject> cover_, menu_, result_;
+  bool resultIsComplete_ = false;
+  std::uint64_t hierarchy_ = std::numeric_limits<std::uint64_t>::max();
+  std::size_t dialogsShown_ = 0;
+  bool dialogOpen_ = false;
+};
+
+// What the player has made out about the agent at the desk so far.
+struct Autoplay::Agent {
+  std::optional<ReadDocument> idCard;
+  std::optional<ReadDocument> passport;
+  bool vehicle = false;
+  bool doorOpened = false;
+  int passportTries = 0;
+  bool decided = false;
+};
+
+Autoplay::Autoplay(Session& session, AutoplayOptions options)
+    : session_(session),
+      options_(options),
+      eyes_(std::make_unique<Eyes>(session)),
+      random_(options.seed ^ 0x9e3779b97f4a7c15ull) {}
+
+Autoplay::~Autoplay() = default;
+
+void Autoplay::stepFrame() { session_.world().stepFrame(); }
+
+bool Autoplay::runUntil(double seconds, const std::function<bool()>& done) {
+  engine::World& w = session_.world();
+  const double until = w.time() + seconds;
+  while (!done()) {
+    if (w.time() + 1e-9 >= until || w.quitRequested()) return false;
+    stepFrame();
+  }
+  return true;
+}
+
+bool Autoplay::waitForChange(double seconds) {
+  const std::uint64_t before = eyes_->picture();
+  const auto laptop = eyes_->laptop();
+  const auto changed = [&] { return eyes_->picture() != before || eyes_->laptop() != laptop; };
+  return runUntil(seconds, changed);
+}
+
+// SplitMix64: small, fast, and the same sequence on every machine and standard library.
+bool Autoplay::chanceOfMistake(double p) {
+  if (p <= 0) return false;
+  random_ += 0x9e3779b97f4a7c15ull;
+  std::uint64_t z = random_;
+  z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+  z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+  z ^= z >> 31;
+  return double(z >> 11) * 0x1.0p-53 < p;
+}
+
+void Autoplay::remember(Move m, bool mistake) {
+  if (recent_.size() == kRecentMoves) recent_.erase(recent_.begin());
+  recent_.emplace_back(session_.world().time(), m);
+  note(std::string(moveName(m)) + (mistake ? " (a deliberate mistake)" : ""));
+}
+
+void Autoplay::note(const std::string& what) {
+  if (!options_.trace) return;
+  *options_.trace << formatSeconds(session_.world().time()) << " s: " << what << '\n';
+}
+
+std::string Autoplay::recentMoves() const {
+  std::string out;
+  for (const auto& [time, move] : recent_) {
+    if (!out.empty()) out += ", ";
+    out += std::string(moveName(move)) + " at " + formatSeconds(time) + " s";
+  }
+  return out.empty() ? "none" : out;
+}
+
+bool Autoplay::reachMainMenu() {
+  const auto ready = [&] { return eyes_->mainMenu(); };
+  return runUntil(kScreenWait, ready);
+}
+
+// As a player starts a level: Play on the main menu, then the level's button on level selection. A locked level's
+// button takes no click; that is an error the campaign reports.
+std::string Autoplay::startLevel(int index) {
+  const std::string level = "Level" + std::to_string(index + 1);
+  note("from the main menu: PlayBtn, then " + level);
+  const auto pressPlay = [&] { return eyes_->mainMenu() && click(eyes_->screenButton("MainMenuCanvas", "PlayBtn")); };
+  if (!runUntil(kScreenWait, pressPlay)) return "the main menu's PlayBtn took no click";
+  const auto selection = [&] { return bool(eyes_->screenButton("LevelSelection", level)); };
+  if (!runUntil(kScreenWait, selection)) return "level selection with its " + level + " did not show";
+  // Level selection unlocks its buttons on its first frame.
+  stepFrame();
+  if (!click(eyes_->screenButton("LevelSelection", level))) return level + " on level selection is locked";
+  return {};
+}
+
+// Waits for a new level instance to be in play with its loading cover gone. Next on the level complete screen
+// goes back to the main menu instead of on when the stored unlock count says so (after the last level, or with a
+// count past ten); the bot then starts the level from the menu, as a player would. Returns what went wrong, or
+// nothing.
+std::string Autoplay::waitForLevel(int index) {
+  const Ref<SceneObject> finished = eyes_->level_;
+  const auto inPlay = [&] {
+    SceneObject* level = eyes_->watchLevel();
+    return level && level != finished.get() && !eyes_->covered();
+  };
+  const auto inPlayOrMenu = [&] { return inPlay() || (!eyes_->watchLevel() && eyes_->mainMenu()); };
+  if (!runUntil(kScreenWait, inPlayOrMenu))
+    return "the level did not start within " + formatSeconds(kScreenWait) + " s";
+  if (inPlay()) return {};
+  if (std::string error = startLevel(index); !error.empty()) return error;
+  if (!runUntil(kScreenWait, inPlay)) return "the level did not start within " + formatSeconds(kScreenWait) + " s";
+  return {};
+}
+
+bool Autoplay::leaveResult(const char* name) {
+  SceneObject* screen = eyes_->result();
+  SceneObject* found = screen ? findNamed(*screen, name) : nullptr;
+  const Ref<engine::Button> button = found ? found->getComponent<engine::Button>() : nullptr;
+  const auto clicked = [&] { return click(button); };
+  return runUntil(kScreenWait, clicked);
+}
+
+bool Autoplay::lookAndInspect(bool atDoor) {
+  SceneObject* level = eyes_->level_.get();
+  game::PlayerView* view = eyes_->view_.get();
+  if (!level || !view) return false;
+  std::vector<SceneObject*> drivers;
+  collectTagged(*level, "Driver", drivers);
+  const Ref<SceneObject> driver = nearest(drivers, view->object().position());
+  if (!driver) return false;
+  // A vehicle reaches the desk while it still rolls to its stop: wait until it stands, as a player would.
+  engine::Vec3 last = driver->position();
+  const auto standing = [&] {
+    if (!driver || !driver->activeInHierarchy()) return true;
+    const engine::Vec3 now = driver->position();
+    const bool still = now == last;
+    last = now;
+    return still;
+  };
+  stepFrame();
+  if (!runUntil(kScreenWait, standing) || !driver || !driver->activeInHierarchy()) return false;
+  SceneObject* target = driver.get();
+  if (atDoor) {
+    std::vector<SceneObject*> doors;
+    collectTagged(*level, "Door", doors);
+    target = nearest(doors, driver->position());
+  }
+  if (!target) return false;
+  view->LookAtPoint(aimPoint(*target));
+  for (int i = 0; i < kFramesForAPhysicsStep; ++i) stepFrame();
+  const auto buttonUp = [&] { return shown(eyes_->button(&Sight::inspectButton)); };
+  return runUntil(kInspectWait, buttonUp) && click(eyes_->button(&Sight::inspectButton));
+}
+
+void Autoplay::perform(Move m, Agent& agent, LevelPlay& play) {
+  const auto decision = [&](const Ref<engine::Button>& button) {
+    if (!click(button)) return;
+    agent.decided = true;
+    ++play.decisions;
+  };
+  switch (m) {
+    case Move::Wait:
+      break;
+    case Move::CallNext:
+      if (click(eyes_->button(&Sight::nextButton))) agent = Agent{};
+      break;
+    case Move::SendToDesk:
+      click(eyes_->button(&Sight::toDeskButton));
+      break;
+    case Move::ArrestAtScanner:
+      decision(eyes_->button(&Sight::scannerArrestButton));
+      break;
+    case Move::OpenDoor:
+      agent.doorOpened = true;
+      lookAndInspect(true);
+      break;
+    case Move::ViewPassport:
+      ++agent.passportTries;
+      lookAndInspect(false);
+      break;
+    case Move::ScanDocument:
+      click(eyes_->button(&Sight::scanButton));
+      break;
+    case Move::Pass:
+      decision(eyes_->button(&Sight::passButton));
+      break;
+    case Move::Arrest:
+      decision(eyes_->button(&Sight::arrestButton));
+      break;
+  }
+  // A tap takes a frame: nothing is pressed twice within one.
+  stepFrame();
+}
+
+LevelPlay Autoplay::playLevel(int index, int run, double mistakes) {
+  engine::World& w = session_.world();
+  LevelPlay play;
+  play.level = index + 1;
+  play.run = run;
+  const double start = w.time();
+  note("level " + std::to_string(play.level) + (run ? " run " + std::to_string(run) : " catch-up") + " starts");
+  Agent agent;
+  std::pair<const engine::Texture*, std::uint64_t> readPicture{nullptr, 0};
+  Move lastMove = Move::Wait;
+  std::uint64_t lastPicture = 0;
+  int repeats = 0;
+  std::string objectiveSeen;
+  const auto stuck = [&](std::string why) {
+    play.result = PlayResult::Stuck;
+    play.note = std::move(why) + "; last moves: " + recentMoves();
+  };
+  while (true) {
+    eyes_->watchLevel();
+    if (eyes_->result()) {
+      play.result = eyes_->resultIsComplete() ? PlayResult::Completed : PlayResult::Failed;
+      break;
+    }
+    if (w.time() - start > kLevelTimeLimit) {
+      stuck("still playing after " + formatSeconds(kLevelTimeLimit) + " s");
+      break;
+    }
+    if (eyes_->dialogOpen()) {
+      // A dialog over the game (a consent or a message): a player answers it with its first button to go on.
+      auto open = session_.dialogs().open();
+      if (!open.empty() && !open.back().buttons.empty())
+        session_.dialogs().pressTopmost(open.back().buttons.front());
+      else
+        session_.dialogs().dismissTopmost();
+      stepFrame();
+      continue;
+    }
+    if (options_.trace) {
+      const engine::Label* objective = eyes_->objective();
+      const std::string text = objective ? objective->plainText() : std::string();
+      if (text != objectiveSeen && !text.empty()) note("objective: " + text);
+      objectiveSeen = text;
+    }
+    // The laptop: a new ID card is a new agent at the desk; a passport is the driver's, shown by the bot.
+    if (const auto laptop = eyes_->laptop(); laptop != readPicture) {
+      readPicture = laptop;
+      if (auto document = laptop.first ? DocumentReader::read(*laptop.first) : std::nullopt) {
+        note(describe(*document));
+        if (document->kind == DocumentKind::IdCard) {
+          agent = Agent{};
+          agent.idCard = std::move(document);
+          std::vector<SceneObject*> drivers;
+          if (eyes_->level_) collectTagged(*eyes_->level_, "Driver", drivers);
+          // A passenger brings the scan button up with the card; a vehicle waits to be inspected first.
+          agent.vehicle = !eyes_->sight().scanButton && !drivers.empty();
+          if (agent.vehicle) note("a vehicle to inspect");
+        } else {
+          if (agent.idCard) {
+            const auto differs = differences(*agent.idCard, *document);
+            std::string list;
+            for (std::string_view d : differs) list += (list.empty() ? "" : ", ") + std::string(d);
+            note(differs.empty() ? "the passport agrees with the ID card" : "the passport differs in " + list);
+          }
+          agent.passport = std::move(document);
+        }
+      }
+    }
+    Move m = Move::Wait;
+    bool mistake = false;
+    if (!eyes_->covered()) {
+      Sight s = eyes_->sight();
+      s.vehicleAtDesk = agent.vehicle;
+      s.idCard = agent.idCard;
+      s.passport = agent.passport;
+      s.doorOpened = agent.doorOpened;
+      s.passportTries = agent.passportTries;
+      s.decided = agent.decided;
+      m = decide(s);
+      if (isJudgement(m) && chanceOfMistake(mistakes)) {
+        m = opposite(m);
+        mistake = true;
+      }
+    }
+    if (m == Move::Wait) {
+      if (!waitForChange(kPatience)) {
+        stuck("nothing to act on for " + formatSeconds(kPatience) + " s");
+        break;
+      }
+      continue;
+    }
+    const std::uint64_t picture = eyes_->picture();
+    repeats = (m == lastMove && picture == lastPicture) ? repeats + 1 : 0;
+    if (repeats >= kRepeatLimit) {
+      stuck("'" + std::string(moveName(m)) + "' changes nothing");
+      break;
+    }
+    lastMove = m;
+    lastPicture = picture;
+    remember(m, mistake);
+    perform(m, agent, play);
+  }
+  play.seconds = w.time() - start;
+  // The level's own count, for the report only: the bot decided without it.
+  if (game::GameplayHandler* handler = game::GameplayHandler::Running())
+    if (game::LevelManager* level = handler->CurrentSpawnedLevel())
+      if (game::PassengerHandler* desk = level->table.get()) play.wrong = desk->WantedCross;
+  play.coins = session_.prefs().getInt(game::StoreManager::TotalCoinsKey, 0);
+  return play;
+}
+
+bool Autoplay::playCampaign(std::ostream& out) {
+  const bool withRuns = options_.runs > 1;
+  const auto report = [&](const LevelPlay& p) {
+    plays_.push_back(p);
+    out << reportLine(p, withRuns) << '\n';
+    out.flush();
+  };
+  const auto fail = [&](int level, const std::string& why) {
+    LevelPlay p;
+    p.level = level + 1;
+    p.note = why;
+    p.coins = session_.prefs().getInt(game::StoreManager::TotalCoinsKey, 0);
+    report(p);
+    return false;
+  };
+  if (!reachMainMenu()) return fail(0, "the main menu did not show within " + formatSeconds(kScreenWait) + " s");
+  if (std::string error = startLevel(0); !error.empty()) return fail(0, error);
+  bool ok = true;
+  for (int level = 0; level < options_.levels && ok; ++level) {
+    LevelPlay last;
+    // Counted runs, then, if the last of them was lost to deliberate mistakes, one play without them: the next
+    // level opens only through a won level's Next button.
+    for (int run = 1; run <= options_.runs + 1; ++run) {
+      const bool catchUp = run > options_.runs;
+      if (catchUp && (last.result == PlayResult::Completed || options_.mistakes <= 0)) break;
+      if (run > 1 && !leaveResult("RestartBtn")) return fail(level, "the result screen's Restart did not work");
+      if (std::string error = waitForLevel(level); !error.empty()) return fail(level, error);
+      last = playLevel(level, catchUp ? 0 : run, catchUp ? 0 : options_.mistakes);
+      report(last);
+      if (last.result == PlayResult::Stuck) return false;
+    }
+    ok = last.result == PlayResult::Completed;
+    if (ok && level + 1 < options_.levels && !leaveResult("NextBtn"))
+      return fail(level + 1, "the level complete screen's Next did not work");
+  }
+  if (withRuns)
+    for (int level = 1; level <= options_.levels; ++level)
+      if (std::any_of(plays_.begin(), plays_.end(), [&](const LevelPlay& p) { return p.level == level; }))
+        out << pacingLine(level, plays_) << '\n';
+  return ok;
+}
+
+int runAutoplay(const Options& options, std::ostream& out) {
+  // A fresh, temporary data directory unless one is named: the campaign would otherwise unlock every level and
+  // pay coins into the player's own game.
+  Options settings = options;
+  std::filesystem::path temporary;
+  if (settings.dataDir.empty()) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "checkpoint-autoplay-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) {
+      std::cerr << "checkpoint: cannot create a temporary data directory under "
+                << std::filesystem::temp_directory_path() << "\n";
+      return 1;
+    }
+    temporary = pattern;
+    settings.dataDir = pattern;
+  }
+  int exitCode = 0;
+  auto config = sessionConfig(settings, exitCode);
+  const auto removeTemporary = [&] {
+    std::error_code ignored;
+    if (!temporary.empty()) std::filesystem::remove_all(temporary, ignored);
+  };
+  if (!config) {
+    removeTemporary();
+    return exitCode;
+  }
+  config->logToStderr = false;  // the game's own lines run to hundreds per second of play
+
+  AutoplayOptions bot;
+  bot.levels = options.levels;
+  bot.runs = options.runs;
+  bot.mistakes = options.mistakes;
+  bot.seed = options.seed;
+  if (options.trace) bot.trace = &std::cerr;
+
+  const auto wallStart = std::chrono::steady_clock::now();
+  bool ok = false;
+  double played = 0;
+  {
+    Session session(*config);
+    session.start();
+    Autoplay autoplay(session, bot);
+    ok = autoplay.playCampaign(out);
+    played = session.world().time();
+    session.quit();
+  }
+  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+  char last[96];
+  std::snprintf(last, sizeof last, "simulated %.1f s of game time in %.2f s", played, wall);
+  out << last << '\n';
+  removeTemporary();
+  return ok ? 0 : 1;
+}
+
+}  // namespace app

@@ -1,0 +1,101 @@
+// The autoplay bot: plays the campaign headless from the main menu through the game's own buttons, deciding only
+// from what a player sees (autoplay_rules.h), and reports each level played. `checkpoint --headless --autoplay`
+// runs it; level designers use `--runs` for a pacing report and `--mistakes` to see how forgiving a level is.
+//
+// The bot steps the game's frames in-process on its Session, as fast as the machine allows: between its moves it
+// runs frames until the picture changes (a button, light, door or stamp comes or goes, the laptop shows another
+// document, a screen opens), so that waiting costs one frame step and a handful of active-flag reads per frame.
+// It clicks a button only when the button is on screen and no loading cover is over it, as a player could; it
+// turns the player's view toward a door or a driver and lets a physics step pass so that the view ray sees it,
+// then presses the vehicle action button.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/autoplay_rules.h"
+#include "app/options.h"
+
+namespace app {
+
+class Session;
+
+struct AutoplayOptions {
+  int levels = 10;                // plays levels 1 to this
+  int runs = 1;                   // counted plays of each level; more than one adds the pacing report
+  double mistakes = 0;            // chance that a judgement is turned into its opposite on purpose
+  std::uint64_t seed = 1;         // for the mistakes: the same seed plays the same campaign
+  std::ostream* trace = nullptr;  // when set, every move and every document read, with the game time
+};
+
+enum class PlayResult { Completed, Failed, Stuck };
+std::string_view playResultName(PlayResult r);  // "completed", "failed", "stuck"
+
+struct LevelPlay {
+  int level = 0;  // 1 to 10
+  int run = 0;    // 1 to runs; 0 for a catch-up play (no deliberate mistakes) made to unlock the next level
+  PlayResult result = PlayResult::Stuck;
+  int decisions = 0;   // the bot's pass and arrest decisions, at the desk and at the body scanner
+  int wrong = 0;       // wrong decisions, as the level counted them
+  double seconds = 0;  // game time from the level's start to its result screen
+  int coins = 0;       // the coin balance once the result screen has paid out
+  std::string note;    // what the bot saw when it got stuck
+};
+
+// One report line: "level 3: completed  decisions 4  wrong 0  time 81.2 s  coins 520"; with a run number when
+// runs were asked for ("level 3 run 2: ...", "level 3 catch-up: ...").
+std::string reportLine(const LevelPlay& play, bool withRun);
+// The pacing line of one level over its counted runs: "pacing level 3: completed 4 of 5 runs (80%), mean 78.4 s,
+// completed runs 81.0 s".
+std::string pacingLine(int level, const std::vector<LevelPlay>& plays);
+
+class Autoplay {
+ public:
+  Autoplay(Session& session, AutoplayOptions options);
+  ~Autoplay();
+
+  // Plays levels 1 to options.levels from the main menu; writes each play's line as it ends, then the pacing
+  // lines when runs > 1. True when every level was completed (in some run); the campaign stops at the first level
+  // that cannot be completed.
+  bool playCampaign(std::ostream& out);
+  const std::vector<LevelPlay>& plays() const { return plays_; }
+
+ private:
+  class Eyes;
+  struct Agent;
+
+  bool reachMainMenu();
+  std::string startLevel(int index);
+  std::string waitForLevel(int index);
+  LevelPlay playLevel(int index, int run, double mistakes);
+  bool leaveResult(const char* button);
+  void perform(Move move, Agent& agent, LevelPlay& play);
+  bool lookAndInspect(bool atDoor);
+  // Runs frames until the picture changes or `seconds` of game time pass; false on the time-out.
+  bool waitForChange(double seconds);
+  bool runUntil(double seconds, const std::function<bool()>& done);
+  void stepFrame();
+  bool chanceOfMistake(double p);
+  void remember(Move m, bool mistake);
+  void note(const std::string& what);
+  std::string recentMoves() const;
+
+  Session& session_;
+  AutoplayOptions options_;
+  std::unique_ptr<Eyes> eyes_;
+  std::vector<LevelPlay> plays_;
+  std::uint64_t random_;
+  std::vector<std::pair<double, Move>> recent_;  // the last few moves, for a stuck report
+};
+
+// `checkpoint --headless --autoplay`: a fresh game (a temporary data directory unless --data-dir names one, so a
+// player's own progress is never touched), the campaign, its report on `out` and the last line
+// "simulated G s of game time in W s". Returns 0 when every level was completed, 1 otherwise.
+int runAutoplay(const Options& options, std::ostream& out);
+
+}  // namespace app

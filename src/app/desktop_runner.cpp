@@ -1,0 +1,237 @@
+#include "app/desktop_runner.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <iostream>
+#include <mutex>
+#include <thread>
+
+#include "app/automation.h"
+#include "platform/data_dir.h"
+#include "platform/desktop/debug_overlay.h"
+#include "platform/desktop/desktop_movie_player.h"
+#include "platform/desktop/event_pump.h"
+#include "platform/desktop/frame_renderer.h"
+#include "platform/desktop/mixer_audio_output.h"
+#include "platform/desktop/png_writer.h"
+#include "platform/desktop/pointer_router.h"
+#include "platform/headless/headless_dialogs.h"
+
+namespace app {
+
+namespace {
+
+using steady = std::chrono::steady_clock;
+
+double millisecondsSince(steady::time_point start) {
+  return std::chrono::duration<double, std::milli>(steady::now() - start).count();
+}
+
+// Lines of a stream read on their own thread, so that the window keeps drawing and answering events while a
+// driver takes its time. The state is shared with the thread, which may outlive the loop when the window is
+// closed while it waits for a line that never comes (it then ends with the process).
+struct LineQueue {
+  std::mutex mutex;
+  std::condition_variable ready;
+  std::deque<std::string> lines;
+  bool ended = false;
+};
+
+}  // namespace
+
+std::unique_ptr<DesktopGame> DesktopGame::open(SessionConfig config, const platform::WindowConfig& windowConfig,
+                                               platform::DesktopWindow::Failure* windowFailure, std::string* why) {
+  std::unique_ptr<DesktopGame> g(new DesktopGame);
+  platform::DesktopWindow::Failure failure = platform::DesktopWindow::Failure::None;
+  g->window_ = platform::DesktopWindow::open(windowConfig, &failure, why);
+  if (windowFailure) *windowFailure = failure;
+  if (!g->window_) return nullptr;
+  g->renderer_ = platform::FrameRenderer::create(*g->window_, why);
+  if (!g->renderer_) return nullptr;
+  g->audio_ = std::make_unique<platform::MixerAudioOutput>();
+  g->movie_ = std::make_unique<platform::DesktopMoviePlayer>(*g->window_, g->renderer_->painter());
+  config.deviceAudio = g->audio_.get();
+  config.moviePlayer = g->movie_.get();
+  g->session_ = std::make_unique<Session>(config);
+  engine::World& w = g->session_->world();
+  g->audio_->openDevice(w.log());
+  w.log().info("Desktop: " + g->window_->description() + ", video driver " + g->window_->videoDriver() +
+               (g->window_->samples() > 0 ? ", " + std::to_string(g->window_->samples()) + "x multisampling" : "") +
+               (g->audio_->open() ? ", sound " + g->audio_->deviceDescription() : ", no sound"));
+  g->debug_ = std::make_unique<platform::DebugOverlay>(w.log());
+  g->router_ = std::make_unique<platform::PointerRouter>(w, &g->session_->dialogs(), g->renderer_->font());
+  g->router_->setScreenSize(g->window_->gameArea().size());
+  g->pump_ = std::make_unique<platform::EventPump>(*g->window_, *g->router_, w.input(), g->debug_.get());
+  return g;
+}
+
+std::unique_ptr<DesktopGame> DesktopGame::openDriven(const std::filesystem::path& dataDir,
+                                                     platform::WindowConfig window,
+                                                     platform::DesktopWindow::Failure* windowFailure, std::string* why,
+                                                     std::filesystem::path moviesDir) {
+  std::error_code ec;
+  std::filesystem::create_directories(dataDir, ec);
+  SessionConfig config;
+  config.dataDir = dataDir;
+  config.logToStderr = false;
+  config.moviesDir = std::move(moviesDir);
+  window.vsync = false;
+  return open(config, window, windowFailure, why);
+}
+
+DesktopGame::~DesktopGame() = default;
+
+void DesktopGame::start() {
+  session_->start();
+  if (movie_->quitRequested()) windowClosed_ = true;
+}
+
+bool DesktopGame::pumpEvents() {
+  if (!pump_->pump()) windowClosed_ = true;
+  return !windowClosed_;
+}
+
+void DesktopGame::stepFrame() {
+  const auto start = steady::now();
+  session_->world().stepFrame();
+  lastLogicMs_ = millisecondsSince(start);
+}
+
+void DesktopGame::draw() {
+  const auto start = steady::now();
+  renderer_->draw(session_->world(), router_.get(), debug_->visible() ? debug_.get() : nullptr);
+  debug_->recordFrame(lastLogicMs_, millisecondsSince(start));
+}
+
+void DesktopGame::present() {
+  draw();
+  window_->present();
+}
+
+std::string DesktopGame::screenshot(const std::string& path) {
+  draw();
+  const std::vector<std::uint8_t> pixels = window_->readPixels();
+  window_->present();
+  std::string why;
+  if (!platform::writePng(path, window_->drawableWidth(), window_->drawableHeight(), pixels, &why))
+    return "cannot write '" + path + "': " + why;
+  return "";
+}
+
+bool DesktopGame::shouldQuit() { return windowClosed_ || session_->world().quitRequested(); }
+
+void DesktopGame::runPaced() {
+  constexpr auto kFrame = std::chrono::microseconds(16667);
+  auto next = steady::now();
+  while (pumpEvents() && !shouldQuit()) {
+    int ran = 0;
+    while (steady::now() >= next && ran < kCatchUp && !shouldQuit()) {
+      stepFrame();
+      next += kFrame;
+      ++ran;
+    }
+    if (ran == kCatchUp) next = steady::now();  // a stalled machine slows the game rather than bursting it
+    present();
+    // With vertical sync the swap has waited already; without it, wait for the next logic frame here.
+    if (steady::now() < next) std::this_thread::sleep_until(next);
+  }
+  session_->quit();
+}
+
+void DesktopGame::runControl(std::istream& in, std::ostream& out) {
+  Automation automation(*session_);
+  automation.setScreenshotProvider([this](const std::string& path) { return screenshot(path); });
+  auto queue = std::make_shared<LineQueue>();
+  std::thread reader([queue, &in] {
+    std::string line;
+    while (std::getline(in, line)) {
+      std::lock_guard lock(queue->mutex);
+      queue->lines.push_back(std::move(line));
+      queue->ready.notify_one();
+    }
+    std::lock_guard lock(queue->mutex);
+    queue->ended = true;
+    queue->ready.notify_one();
+  });
+  present();
+  auto lastDrawn = steady::now();
+  while (pumpEvents() && !automation.quitRequested() && !session_->world().quitRequested()) {
+    std::string line;
+    bool have = false, ended = false;
+    {
+      std::unique_lock lock(queue->mutex);
+      queue->ready.wait_for(lock, std::chrono::milliseconds(15), [&] { return !queue->lines.empty() || queue->ended; });
+      if (!queue->lines.empty()) {
+        line = std::move(queue->lines.front());
+        queue->lines.pop_front();
+        have = true;
+      } else {
+        ended = queue->ended;
+      }
+    }
+    if (ended) break;
+    if (have) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (line.find_first_not_of(" \t") == std::string::npos) continue;  // blank lines are not requests
+      out << automation.handleLine(line) << '\n';
+      out.flush();
+    }
+    // Drawn at most 30 times a second: a driver's burst of requests is not held up by drawing each one, and the
+    // window shows the state within a frame of the last request (a screenshot draws its own frame).
+    if (millisecondsSince(lastDrawn) > 33) {
+      present();
+      lastDrawn = steady::now();
+    }
+  }
+  bool finished = false;
+  {
+    std::lock_guard lock(queue->mutex);
+    finished = queue->ended;
+  }
+  if (finished)
+    reader.join();
+  else
+    reader.detach();  // blocked on input that no one will send; the process ends it
+  session_->quit();
+}
+
+int runDesktop(const Options& options) {
+  std::string error;
+  const auto dataDir = platform::resolveDataDir(options.dataDir, options.productName, &error);
+  if (dataDir.empty() || !platform::ensureWritable(dataDir, &error)) {
+    std::cerr << "checkpoint: " << error << "\n";
+    return 1;
+  }
+  SessionConfig config;
+  config.dataDir = dataDir;
+  config.identifier = options.identifier;
+  config.productName = options.productName;
+  config.networkReachable = !options.offline;
+  config.adMode = options.adMode;
+  config.adsTestPanel = options.adsTestPanel;
+  platform::WindowConfig window;
+  window.title = options.productName;
+  window.width = options.windowWidth;
+  window.height = options.windowHeight;
+  // Stepped frames are drawn as fast as requests come; waiting for the screen would only slow a driver down.
+  window.vsync = !options.control;
+  platform::DesktopWindow::Failure failure = platform::DesktopWindow::Failure::None;
+  auto game = DesktopGame::open(config, window, &failure, &error);
+  if (!game) {
+    if (failure == platform::DesktopWindow::Failure::NoDisplay)
+      std::cerr << "checkpoint: no display found (" << error << "); run it headless with 'checkpoint --headless' "
+                << "(add --control to drive it, see docs/automation.md)\n";
+    else
+      std::cerr << "checkpoint: cannot open the game window: " << error << "\n";
+    return 1;
+  }
+  game->start();
+  if (options.control)
+    game->runControl(std::cin, std::cout);
+  else
+    game->runPaced();
+  return 0;
+}
+
+}  // namespace app

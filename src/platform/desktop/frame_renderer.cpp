@@ -1,0 +1,50 @@
+// The frame's passes in order.
+#include "platform/desktop/frame_renderer.h"
+
+#include <stdexcept>
+
+#include "engine/render/camera.h"
+#include "platform/desktop/gl_api.h"
+
+namespace platform {
+
+using namespace gl;
+
+std::unique_ptr<FrameRenderer> FrameRenderer::create(DesktopWindow& window, std::string* why) {
+  std::unique_ptr<FrameRenderer> r(new FrameRenderer(window));
+  r->font_ = TrueTypeFont::load(TrueTypeFont::defaultDirectory(), why);
+  if (!r->font_) return nullptr;
+  try {
+    r->scene_ = std::make_unique<SceneRenderer>();
+    r->painter_ = std::make_unique<Painter2D>(*r->font_);
+  } catch (const std::runtime_error& e) {
+    if (why) *why = e.what();
+    return nullptr;
+  }
+  r->interface_ = std::make_unique<InterfaceRenderer>(*r->painter_, r->scene_->textures());
+  return r;
+}
+
+RenderCounters FrameRenderer::counters() const {
+  const auto& s = scene_->stats();
+  return {s.renderers, s.drawn, s.drawCalls + painter_->drawCalls(), s.blobs, window_.description()};
+}
+
+void FrameRenderer::draw(const engine::World& world, const PointerRouter* router, const DebugOverlay* debug) {
+  const int w = window_.drawableWidth(), h = window_.drawableHeight();
+  glViewport(0, 0, w, h);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  const PixelBox area = window_.gameArea();
+  scene_->draw(world, area, engine::currentView(world));
+  painter_->resetCounters();
+  painter_->begin(area);
+  const engine::Vec2 screen = area.size();
+  interface_->draw(world, screen, router);
+  if (router)
+    if (const DialogOverlay* dialogs = router->dialogs()) dialogs->draw(*painter_, screen, router->pointer());
+  if (debug) debug->draw(*painter_, world, screen, counters());
+  painter_->end();
+}
+
+}  // namespace platform

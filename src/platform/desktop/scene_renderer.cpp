@@ -1,0 +1,430 @@
+// The 3D pass: collect, cull, sort into instanced batches, draw, then the blob shadows.
+#include "platform/desktop/scene_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <tuple>
+
+#include "engine/core/scene_object.h"
+#include "engine/render/mesh_builder.h"
+
+namespace platform {
+
+using namespace gl;
+using engine::Mat4;
+using engine::Vec3;
+
+namespace {
+
+constexpr const char* kMeshVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aModel0;
+layout(location = 4) in vec4 aModel1;
+layout(location = 5) in vec4 aModel2;
+layout(location = 6) in vec3 aNormal0;
+layout(location = 7) in vec3 aNormal1;
+layout(location = 8) in vec3 aNormal2;
+layout(location = 9) in vec4 aColour;
+uniform mat4 uViewProjection;
+flat out vec3 vNormal;
+out vec2 vUv;
+out vec4 vColour;
+out vec3 vWorld;
+void main() {
+  vec4 p = vec4(aPosition, 1.0);
+  vWorld = vec3(dot(aModel0, p), dot(aModel1, p), dot(aModel2, p));
+  vNormal = mat3(aNormal0, aNormal1, aNormal2) * aNormal;
+  vUv = aUv;
+  vColour = aColour;
+  gl_Position = uViewProjection * vec4(vWorld, 1.0);
+}
+)";
+
+constexpr const char* kMeshFragment = R"(
+flat in vec3 vNormal;
+in vec2 vUv;
+in vec4 vColour;
+in vec3 vWorld;
+uniform sampler2D uAlbedo;
+uniform sampler2D uEmission;
+uniform float uHasEmission;
+uniform vec3 uTowardsSun;
+uniform vec3 uSunColour;
+uniform vec3 uSkyAmbient;
+uniform vec3 uGroundAmbient;
+uniform vec3 uEye;
+uniform vec3 uFogColour;
+uniform vec2 uFog;
+out vec4 fragColour;
+void main() {
+  vec3 n = normalize(vNormal);
+  vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
+  vec3 light = ambient + uSunColour * max(dot(n, uTowardsSun), 0.0);
+  vec4 albedo = texture(uAlbedo, vUv) * vColour;
+  vec3 c = albedo.rgb * light;
+  if (uHasEmission > 0.5) {
+    vec4 e = texture(uEmission, vUv);
+    c = mix(c, e.rgb, e.a);
+  }
+  float fog = clamp((distance(vWorld, uEye) - uFog.x) / max(uFog.y - uFog.x, 1.0), 0.0, 1.0);
+  fragColour = vec4(mix(c, uFogColour, fog * fog), albedo.a);
+}
+)";
+
+constexpr const char* kBlobVertex = R"(
+layout(location = 0) in vec2 aCorner;
+layout(location = 1) in vec3 aCentre;
+layout(location = 2) in vec2 aRadius;
+layout(location = 3) in float aStrength;
+uniform mat4 uViewProjection;
+out vec2 vLocal;
+out float vStrength;
+void main() {
+  vLocal = aCorner;
+  vStrength = aStrength;
+  gl_Position = uViewProjection * vec4(aCentre + vec3(aCorner.x * aRadius.x, 0.0, aCorner.y * aRadius.y), 1.0);
+}
+)";
+
+constexpr const char* kBlobFragment = R"(
+in vec2 vLocal;
+in float vStrength;
+out vec4 fragColour;
+void main() {
+  float d = length(vLocal);
+  float a = vStrength * (1.0 - smoothstep(0.5, 1.0, d));
+  fragColour = vec4(0.0, 0.0, 0.0, a);
+}
+)";
+
+// The world transform of an object, through all its parents (with shear, unlike lossyScale).
+Mat4 worldMatrix(const engine::SceneObject& object) {
+  Mat4 m = Mat4::trs(object.localPosition(), object.localRotation(), object.localScale());
+  for (const engine::SceneObject* p = object.parent(); p; p = p->parent())
+    m = Mat4::trs(p->localPosition(), p->localRotation(), p->localScale()) * m;
+  return m;
+}
+
+// The six planes of the view volume (Gribb and Hartmann): a sphere wholly outside one of them is not drawn.
+struct Frustum {
+  float planes[6][4];
+  explicit Frustum(const Mat4& vp) {
+    for (int i = 0; i < 3; ++i)
+      for (int sign = 0; sign < 2; ++sign) {
+        float* p = planes[i * 2 + sign];
+        const float s = sign ? -1.0f : 1.0f;
+        for (int c = 0; c < 4; ++c) p[c] = vp.at(3, c) + s * vp.at(i, c);
+        const float len = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
+        if (len > 0)
+          for (int c = 0; c < 4; ++c) p[c] /= len;
+      }
+  }
+  bool sees(Vec3 centre, float radius) const {
+    for (const auto& p : planes)
+      if (p[0] * centre.x + p[1] * centre.y + p[2] * centre.z + p[3] < -radius) return false;
+    return true;
+  }
+};
+
+float maxColumnLength(const Mat4& m) {
+  float best = 0;
+  for (int c = 0; c < 3; ++c)
+    best = std::max(best, std::sqrt(m.at(0, c) * m.at(0, c) + m.at(1, c) * m.at(1, c) + m.at(2, c) * m.at(2, c)));
+  return best;
+}
+
+}  // namespace
+
+struct SceneRenderer::Mesh {
+  GlBuffer vertices;
+  GlVertexArray array;
+  GLsizei count = 0;
+  float radius = 0;  // of the unit mesh's bounding sphere about the origin
+};
+
+struct SceneRenderer::Item {
+  Mesh* mesh;
+  GLuint albedo, emission;
+  bool mirrored, transparent;
+  float distance;
+  Instance instance;
+};
+
+struct SceneRenderer::Batch {
+  Mesh* mesh;
+  GLuint albedo;
+  GLuint emission;
+  bool mirrored;
+  size_t first;
+  size_t count;
+};
+
+SceneRenderer::SceneRenderer()
+    : meshProgram_(ShaderProgram::build(kMeshVertex, kMeshFragment, "mesh")),
+      blobProgram_(ShaderProgram::build(kBlobVertex, kBlobFragment, "blob shadow")) {
+  // A white texel stands in for a missing albedo map, so one shader serves plain and textured pieces.
+  const unsigned char white[4] = {255, 255, 255, 255};
+  glGenTextures(1, &whiteTexture_);
+  glBindTexture(GL_TEXTURE_2D, whiteTexture_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+  const float corners[] = {-1, -1, 1, -1, 1, 1, -1, -1, 1, 1, -1, 1};
+  glBindVertexArray(blobArray_.id());
+  glBindBuffer(GL_ARRAY_BUFFER, blobQuad_.id());
+  glBufferData(GL_ARRAY_BUFFER, sizeof(corners), corners, GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+  glBindBuffer(GL_ARRAY_BUFFER, blobInstances_.id());
+  const GLsizei stride = sizeof(Blob);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Blob, centre)));
+  glVertexAttribDivisor(1, 1);
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Blob, radius)));
+  glVertexAttribDivisor(2, 1);
+  glEnableVertexAttribArray(3);
+  glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Blob, strength)));
+  glVertexAttribDivisor(3, 1);
+  glBindVertexArray(0);
+
+  meshProgram_.use();
+  glUniform1i(meshProgram_.uniform("uAlbedo"), 0);
+  glUniform1i(meshProgram_.uniform("uEmission"), 1);
+}
+
+SceneRenderer::~SceneRenderer() { glDeleteTextures(1, &whiteTexture_); }
+
+SceneRenderer::Mesh& SceneRenderer::mesh(engine::MeshKind kind, float capsuleAspect, int detail) {
+  const bool round = kind != engine::MeshKind::Box && kind != engine::MeshKind::Plane;
+  if (!round) detail = 0;
+  const std::tuple<int, int, int> key{int(kind), int(std::lround(capsuleAspect * 100)), detail};
+  auto& slot = meshes_[key];
+  if (slot) return *slot;
+  slot = std::make_unique<Mesh>();
+  static constexpr engine::Tessellation kDetail[kDetailLevels] = {{}, {12, 8}, {8, 4}};
+  const engine::MeshData data = engine::buildUnitMesh(kind, capsuleAspect, kDetail[detail]);
+  std::vector<float> packed;
+  packed.reserve(data.vertices.size() * 8);
+  for (const engine::MeshVertex& v : data.vertices) {
+    packed.insert(packed.end(),
+                  {v.position.x, v.position.y, v.position.z, v.normal.x, v.normal.y, v.normal.z, v.uv.x, v.uv.y});
+    slot->radius = std::max(slot->radius, engine::length(v.position));
+  }
+  slot->count = GLsizei(data.vertices.size());
+  glBindVertexArray(slot->array.id());
+  glBindBuffer(GL_ARRAY_BUFFER, slot->vertices.id());
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(packed.size() * sizeof(float)), packed.data(), GL_STATIC_DRAW);
+  const GLsizei stride = 8 * sizeof(float);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+  for (GLuint a = 3; a <= 9; ++a) {
+    glEnableVertexAttribArray(a);
+    glVertexAttribDivisor(a, 1);
+  }
+  glBindVertexArray(0);
+  return *slot;
+}
+
+// Points the bound mesh's instance attributes at the instance buffer from `first` on (ES 3.0 has no base
+// instance, so each batch moves the pointers instead).
+void SceneRenderer::bindInstances(size_t first) {
+  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_.id());
+  const GLsizei stride = sizeof(Instance);
+  const size_t base = first * sizeof(Instance);
+  auto at = [base](size_t offset) { return reinterpret_cast<void*>(base + offset); };
+  for (GLuint row = 0; row < 3; ++row)
+    glVertexAttribPointer(3 + row, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, model) + row * 16));
+  for (GLuint col = 0; col < 3; ++col)
+    glVertexAttribPointer(6 + col, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, normal) + col * 12));
+  glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, colour)));
+}
+
+void SceneRenderer::drawBatches(const std::vector<Batch>& batches, bool transparent) {
+  for (const Batch& b : batches) {
+    glBindVertexArray(b.mesh->array.id());
+    bindInstances(b.first);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, b.albedo ? b.albedo : whiteTexture_);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, b.emission ? b.emission : whiteTexture_);
+    glUniform1f(meshProgram_.uniform("uHasEmission"), b.emission ? 1.0f : 0.0f);
+    // The view mirrors the left-handed world, so outward-wound triangles turn clockwise on screen; an object
+    // mirrored by a negative scale turns them back.
+    glFrontFace(b.mirrored ? GL_CCW : GL_CW);
+    glDepthMask(transparent ? GL_FALSE : GL_TRUE);
+    glDrawArraysInstanced(GL_TRIANGLES, 0, b.mesh->count, GLsizei(b.count));
+    ++stats_.drawCalls;
+  }
+}
+
+void SceneRenderer::draw(const engine::World& world, const PixelBox& area, const engine::CameraView& view) {
+  stats_ = {};
+  glViewport(area.x, area.y, area.width, area.height);
+  glScissor(area.x, area.y, area.width, area.height);
+  glEnable(GL_SCISSOR_TEST);
+  const auto bg = view.background;
+  glClearColor(float(bg.r) / 255.0f, float(bg.g) / 255.0f, float(bg.b) / 255.0f, 1.0f);
+  glDepthMask(GL_TRUE);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glDisable(GL_SCISSOR_TEST);
+
+  const engine::RenderScene* scene = world.findSystem<engine::RenderScene>();
+  textures_.sweep();
+  if (!scene || area.width <= 0 || area.height <= 0) return;
+
+  const float aspect = float(area.width) / float(area.height);
+  const Mat4 viewProjection = view.projectionMatrix(aspect) * view.viewMatrix();
+  const Frustum frustum(viewProjection);
+  const float tanHalfFov = std::tan(view.fieldOfView * engine::kDegToRad * 0.5f);
+
+  std::vector<Item>& items = items_;
+  items.clear();
+  blobs_.clear();
+  stats_.renderers = scene->renderers().size();
+  for (const engine::MeshRenderer* r : scene->renderers()) {
+    const engine::MeshShape& shape = r->shape();
+    const Mat4 objectMatrix = worldMatrix(r->object());
+    const Mat4 m = objectMatrix * engine::unitMeshTransform(shape);
+    const Vec3 centre{m.at(0, 3), m.at(1, 3), m.at(2, 3)};
+    // Unit meshes fit in the unit cube's sphere, but for a capsule, which is as long as its proportions.
+    const float unitRadius =
+        shape.kind == engine::MeshKind::Capsule ? std::max(0.87f, 0.5f * engine::capsuleAspect(shape) + 0.01f) : 0.87f;
+    const float radius = unitRadius * maxColumnLength(m);
+    if (!frustum.sees(centre, radius)) continue;
+    const float distance = engine::distance(centre, view.position);
+    const float onScreen = radius * float(area.height) / (std::max(distance, 1e-3f) * tanHalfFov);
+    const int detail = onScreen >= 40 ? 0 : onScreen >= 12 ? 1 : 2;
+    Mesh& unit = mesh(shape.kind, engine::capsuleAspect(shape), detail);
+    const auto& material = r->material();
+    const auto colour = material.colour();
+    Item item{&unit,
+              textures_.get(material.texture(engine::Material::kAlbedoMap)),
+              textures_.get(material.texture(engine::Material::kEmissionMap)),
+              m.determinant3() < 0,
+              colour.a < 255,
+              distance,
+              {}};
+    for (int row = 0; row < 3; ++row)
+      for (int c = 0; c < 4; ++c) item.instance.model[row * 4 + c] = m.at(row, c);
+    const Mat4 normal = m.inverse().transposed();
+    for (int c = 0; c < 3; ++c)
+      for (int row = 0; row < 3; ++row) item.instance.normal[c * 3 + row] = normal.at(row, c);
+    const float rgba[4] = {float(colour.r) / 255.0f, float(colour.g) / 255.0f, float(colour.b) / 255.0f,
+                           float(colour.a) / 255.0f};
+    std::copy(rgba, rgba + 4, item.instance.colour);
+    items.push_back(item);
+
+    // The footprint from the world box of the shape's unit cube (its bounds, whatever the kind).
+    Vec3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
+    for (int corner = 0; corner < 8; ++corner) {
+      const Vec3 p = m.transformPoint({corner & 1 ? 0.5f : -0.5f,
+                                       shape.kind == engine::MeshKind::Plane ? 0.0f : (corner & 2 ? 0.5f : -0.5f),
+                                       corner & 4 ? 0.5f : -0.5f});
+      for (int i = 0; i < 3; ++i) {
+        lo[i] = std::min(lo[i], p[i]);
+        hi[i] = std::max(hi[i], p[i]);
+      }
+    }
+    const float height = lo.y - lighting_.groundHeight;
+    const bool solid = shape.kind != engine::MeshKind::Plane && colour.a == 255;
+    if (solid && height > -0.05f && height < kMaxBlobHeight && hi.x - lo.x < kMaxBlobFootprint &&
+        hi.z - lo.z < kMaxBlobFootprint) {
+      const float fade = 1.0f - std::max(height, 0.0f) / kMaxBlobHeight;
+      // A little wider than the footprint, so that the soft edge shows around what stands on it.
+      blobs_.push_back({{(lo.x + hi.x) * 0.5f, lighting_.groundHeight, (lo.z + hi.z) * 0.5f},
+                        {(hi.x - lo.x) * 0.625f + 0.15f, (hi.z - lo.z) * 0.625f + 0.15f},
+                        0.5f * fade * fade});
+    }
+  }
+  stats_.drawn = items.size();
+  stats_.blobs = blobs_.size();
+
+  // Opaque pieces grouped by what a draw call shares, nearest first within a group (what is hidden behind them is
+  // then rejected by the depth test before it is shaded); see-through ones farthest first.
+  auto opaqueEnd = std::stable_partition(items.begin(), items.end(), [](const Item& i) { return !i.transparent; });
+  std::sort(items.begin(), opaqueEnd, [](const Item& a, const Item& b) {
+    return std::tie(a.mesh, a.albedo, a.emission, a.mirrored, a.distance) <
+           std::tie(b.mesh, b.albedo, b.emission, b.mirrored, b.distance);
+  });
+  std::sort(opaqueEnd, items.end(), [](const Item& a, const Item& b) { return a.distance > b.distance; });
+  instances_.clear();
+  std::vector<Batch>& opaque = opaqueBatches_;
+  std::vector<Batch>& transparent = transparentBatches_;
+  opaque.clear();
+  transparent.clear();
+  for (auto it = items.begin(); it != items.end(); ++it) {
+    const bool isTransparent = it >= opaqueEnd;
+    auto& list = isTransparent ? transparent : opaque;
+    if (!list.empty()) {
+      Batch& last = list.back();
+      if (last.mesh == it->mesh && last.albedo == it->albedo && last.emission == it->emission &&
+          last.mirrored == it->mirrored) {
+        ++last.count;
+        instances_.push_back(it->instance);
+        continue;
+      }
+    }
+    list.push_back({it->mesh, it->albedo, it->emission, it->mirrored, instances_.size(), 1});
+    instances_.push_back(it->instance);
+  }
+  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_.id());
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instances_.size() * sizeof(Instance)), instances_.data(), GL_STREAM_DRAW);
+
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glDisable(GL_BLEND);
+  meshProgram_.use();
+  glUniformMatrix4fv(meshProgram_.uniform("uViewProjection"), 1, GL_FALSE, viewProjection.m.data());
+  const SceneLighting& l = lighting_;
+  glUniform3f(meshProgram_.uniform("uTowardsSun"), l.towardsSun.x, l.towardsSun.y, l.towardsSun.z);
+  glUniform3f(meshProgram_.uniform("uSunColour"), l.sunColour.x, l.sunColour.y, l.sunColour.z);
+  glUniform3f(meshProgram_.uniform("uSkyAmbient"), l.skyAmbient.x, l.skyAmbient.y, l.skyAmbient.z);
+  glUniform3f(meshProgram_.uniform("uGroundAmbient"), l.groundAmbient.x, l.groundAmbient.y, l.groundAmbient.z);
+  glUniform3f(meshProgram_.uniform("uEye"), view.position.x, view.position.y, view.position.z);
+  glUniform3f(meshProgram_.uniform("uFogColour"), float(bg.r) / 255.0f, float(bg.g) / 255.0f, float(bg.b) / 255.0f);
+  glUniform2f(meshProgram_.uniform("uFog"), l.fogStart, std::max(view.farClip, l.fogStart + 1));
+  drawBatches(opaque, false);
+
+  if (!blobs_.empty()) {
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-1.0f, -4.0f);  // on the floor, never through it
+    blobProgram_.use();
+    glUniformMatrix4fv(blobProgram_.uniform("uViewProjection"), 1, GL_FALSE, viewProjection.m.data());
+    glBindVertexArray(blobArray_.id());
+    glBindBuffer(GL_ARRAY_BUFFER, blobInstances_.id());
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(blobs_.size() * sizeof(Blob)), blobs_.data(), GL_STREAM_DRAW);
+    glDrawArraysInstanced(GL_TRIANGLES, 0, 6, GLsizei(blobs_.size()));
+    ++stats_.drawCalls;
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glEnable(GL_CULL_FACE);
+  }
+
+  if (!transparent.empty()) {
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+    meshProgram_.use();
+    drawBatches(transparent, true);
+  }
+  glDepthMask(GL_TRUE);
+  glBindVertexArray(0);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
+}
+
+}  // namespace platform

@@ -1,0 +1,113 @@
+// The 3D pass: every active MeshRenderer of the world's RenderScene, flat-shaded under one directional light and
+// a sky/ground ambient, with soft blob shadows on the ground, seen from the current camera.
+//
+// Drawing is generic: a renderer's shape, world transform and material are all it looks at, so any level, model
+// or screen built from MeshRenderers draws with no code of its own. Shapes of one kind share a unit mesh (see
+// engine/render/mesh_builder.h) and are drawn in one instanced call per kind and texture set, so a busy hall of
+// a few thousand pieces costs a few dozen draw calls. Pieces outside the view are skipped.
+//
+// Materials: the colour multiplies the lit "_AlbedoMap" texture when there is one; an "_EmissionMap" texture is
+// unlit and shows over the lit surface by its own alpha (the laptop's screen shows the ID card as drawn, whatever
+// the light). A colour with alpha below 255 is see-through: such pieces are drawn after the opaque ones, farthest
+// first, without writing depth.
+//
+// Blob shadows: a soft dark ellipse on the ground (y = groundHeight) under each piece that stands on or near it
+// and is small enough to be an object rather than a floor or a wall: its footprint at most kMaxBlobFootprint
+// across, its bottom within kMaxBlobHeight above the ground (a passenger's legs cast it, not their arms). Pieces
+// a little off the ground cast fainter blobs; overlapping blobs darken more, as the shade under a crowd does.
+//
+// Round shapes far away are drawn with fewer facets (kDetailLevels, by their size on screen): the hall's back
+// rows look the same and cost a tenth of the triangles, which is most of a software renderer's frame.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "engine/core/world.h"
+#include "engine/render/camera.h"
+#include "engine/render/mesh_renderer.h"
+#include "platform/desktop/shader.h"
+#include "platform/desktop/texture_cache.h"
+#include "platform/desktop/window.h"
+
+namespace platform {
+
+struct SceneLighting {
+  engine::Vec3 towardsSun = engine::normalized({-0.35f, 1.0f, -0.45f});
+  engine::Vec3 sunColour{0.72f, 0.69f, 0.62f};
+  engine::Vec3 skyAmbient{0.48f, 0.52f, 0.60f};
+  engine::Vec3 groundAmbient{0.32f, 0.30f, 0.28f};
+  float groundHeight = 0;
+  float fogStart = 45;  // metres; the background colour takes over towards farClip
+};
+
+class SceneRenderer {
+ public:
+  static constexpr float kMaxBlobFootprint = 4.5f;
+  static constexpr float kMaxBlobHeight = 0.6f;
+  // Facets of round shapes by their diameter on screen: at least 80 pixels, at least 24, and smaller.
+  static constexpr int kDetailLevels = 3;
+
+  // Needs the window's GL context current; throws std::runtime_error if its shaders do not build.
+  SceneRenderer();
+  ~SceneRenderer();
+  SceneRenderer(const SceneRenderer&) = delete;
+  SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+  // Clears the game area to the view's background and draws the world's renderers into it.
+  void draw(const engine::World& world, const PixelBox& area, const engine::CameraView& view);
+
+  SceneLighting& lighting() { return lighting_; }
+  TextureCache& textures() { return textures_; }
+
+  // What the last draw did, for the debug overlay and the benchmarks.
+  struct Stats {
+    size_t renderers = 0;  // listed in the RenderScene
+    size_t drawn = 0;      // in view
+    size_t drawCalls = 0;
+    size_t blobs = 0;
+  };
+  const Stats& stats() const { return stats_; }
+
+ private:
+  struct Mesh;
+  struct Instance {
+    float model[12];  // rows of the 3x4 world matrix
+    float normal[9];  // columns of the normal matrix
+    float colour[4];
+  };
+  struct Batch;
+  struct Item;
+  struct Blob {
+    float centre[3];
+    float radius[2];
+    float strength;
+  };
+
+  Mesh& mesh(engine::MeshKind kind, float capsuleAspect, int detail);
+  void bindInstances(size_t first);
+  void drawBatches(const std::vector<Batch>& batches, bool transparent);
+
+  ShaderProgram meshProgram_;
+  ShaderProgram blobProgram_;
+  std::map<std::tuple<int, int, int>, std::unique_ptr<Mesh>> meshes_;
+  GlBuffer instanceBuffer_;
+  GlBuffer blobQuad_;
+  GlBuffer blobInstances_;
+  GlVertexArray blobArray_;
+  TextureCache textures_;
+  SceneLighting lighting_;
+  Stats stats_;
+  // Reused every frame so that drawing allocates nothing once the scene has settled.
+  std::vector<Instance> instances_;
+  std::vector<Blob> blobs_;
+  std::vector<Item> items_;
+  std::vector<Batch> opaqueBatches_;
+  std::vector<Batch> transparentBatches_;
+  GLuint whiteTexture_ = 0;
+};
+
+}  // namespace platform

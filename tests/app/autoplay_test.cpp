@@ -1,0 +1,423 @@
+// The autoplay bot: its rules on a table of situations a player can see, and (once the gameplay and the shipped
+// levels are in) the bot playing the campaign headless through the game's own buttons.
+#include "app/autoplay.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <sstream>
+
+#include "app/autoplay_rules.h"
+#include "common/game_fixture.h"
+#include "common/sample_document.h"
+#include "content/levels.h"
+#include "core/GameConstants.h"
+#include "core/StoreManager.h"
+#include "engine/prefs/prefs_store.h"
+#include "gameplay/CarController.h"
+#include "gameplay/DriverInfo.h"
+#include "gameplay/test_level.h"
+
+using app::Move;
+using app::Sight;
+
+namespace {
+
+app::ReadDocument read(const engine::DocumentData& d) {
+  auto r = app::DocumentReader::read(*engine::drawDocument(d));
+  if (!r) ADD_FAILURE() << "the sample " << d.kind << " did not read";
+  return r.value_or(app::ReadDocument{});
+}
+
+app::ReadDocument card() { return read(testing_support::sampleDocument("id")); }
+app::ReadDocument passport(const std::function<void(engine::DocumentData&)>& change = {}) {
+  engine::DocumentData d = testing_support::sampleDocument("passport");
+  if (change) change(d);
+  return read(d);
+}
+
+// A vehicle at the desk with its ID card read and its driver's door open.
+Sight vehicleInspected() {
+  Sight s;
+  s.vehicleAtDesk = true;
+  s.idCard = card();
+  s.doorOpened = true;
+  return s;
+}
+
+// The same vehicle scanned: the decision buttons up under a Ban or an Approve stamp, with the passport the player
+// saw (none: it would not show, however often the player looked).
+Sight vehicleScanned(std::optional<app::ReadDocument> seen, bool ban) {
+  Sight s = vehicleInspected();
+  s.passport = std::move(seen);
+  if (!s.passport) s.passportTries = app::kPassportTries;
+  s.passButton = s.arrestButton = true;
+  (ban ? s.banStamp : s.approveStamp) = true;
+  return s;
+}
+
+struct Situation {
+  const char* what;
+  std::function<Sight()> sight;
+  Move expected;
+};
+
+void PrintTo(const Situation& s, std::ostream* os) { *os << s.what; }
+
+class AutoplayRules : public ::testing::TestWithParam<Situation> {};
+
+TEST_P(AutoplayRules, DecideAsACarefulPlayer) {
+  const Situation& c = GetParam();
+  EXPECT_EQ(app::decide(c.sight()), c.expected) << c.what << ": got '" << app::moveName(app::decide(c.sight())) << "'";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Situations, AutoplayRules,
+    ::testing::Values(
+        Situation{"nothing on screen", [] { return Sight{}; }, Move::Wait},
+        Situation{"the next button", [] { return Sight{.nextButton = true}; }, Move::CallNext},
+        Situation{"a green light at the gate is only watched", [] { return Sight{.greenLight = true}; }, Move::Wait},
+        Situation{"scanner buttons before the verdict door",
+                  [] { return Sight{.toDeskButton = true, .scannerArrestButton = true, .redLight = true}; },
+                  Move::Wait},
+        Situation{"red verdict door",
+                  [] { return Sight{.toDeskButton = true, .scannerArrestButton = true, .redDoor = true}; },
+                  Move::ArrestAtScanner},
+        Situation{"green verdict door",
+                  [] { return Sight{.toDeskButton = true, .scannerArrestButton = true, .greenDoor = true}; },
+                  Move::SendToDesk},
+        Situation{"the scanner verdict comes before a next button shown with it",
+                  [] {
+                    return Sight{
+                        .nextButton = true, .toDeskButton = true, .scannerArrestButton = true, .greenDoor = true};
+                  },
+                  Move::SendToDesk},
+        Situation{"a passenger at the desk", [] { return Sight{.scanButton = true, .idCard = card()}; },
+                  Move::ScanDocument},
+        Situation{"decision buttons before the stamp", [] { return Sight{.passButton = true, .arrestButton = true}; },
+                  Move::Wait},
+        Situation{"Ban stamp", [] { return Sight{.passButton = true, .arrestButton = true, .banStamp = true}; },
+                  Move::Arrest},
+        Situation{"Approve stamp", [] { return Sight{.passButton = true, .arrestButton = true, .approveStamp = true}; },
+                  Move::Pass},
+        Situation{"decided already: the buttons that stay up get no second click",
+                  [] {
+                    Sight s{.passButton = true, .arrestButton = true, .approveStamp = true};
+                    s.decided = true;
+                    return s;
+                  },
+                  Move::Wait},
+        Situation{"decided already at the scanner",
+                  [] {
+                    Sight s{.toDeskButton = true, .scannerArrestButton = true, .redDoor = true};
+                    s.decided = true;
+                    return s;
+                  },
+                  Move::Wait},
+        Situation{"a vehicle arrives: open the driver's door first",
+                  [] {
+                    Sight s;
+                    s.vehicleAtDesk = true;
+                    s.idCard = card();
+                    return s;
+                  },
+                  Move::OpenDoor},
+        Situation{"door open, scan button up, passport not seen: look at the driver",
+                  [] {
+                    Sight s = vehicleInspected();
+                    s.scanButton = true;
+                    s.inspectButton = true;
+                    return s;
+                  },
+                  Move::ViewPassport},
+        Situation{"passport seen: scan",
+                  [] {
+                    Sight s = vehicleInspected();
+                    s.scanButton = true;
+                    s.passport = passport();
+                    return s;
+                  },
+                  Move::ScanDocument},
+        Situation{"the passport will not show after every try: scan anyway",
+                  [] {
+                    Sight s = vehicleInspected();
+                    s.scanButton = true;
+                    s.passportTries = app::kPassportTries;
+                    return s;
+                  },
+                  Move::ScanDocument},
+        Situation{"matching passport and Approve", [] { return vehicleScanned(passport(), false); }, Move::Pass},
+        Situation{"a different photo under an Approve stamp",
+                  [] {
+                    return vehicleScanned(passport([](engine::DocumentData& d) {
+                                            d.photo.hair = {230, 200, 80, 255};
+                                          }),
+                                          false);
+                  },
+                  Move::Arrest},
+        Situation{
+            "a different number under an Approve stamp",
+            [] { return vehicleScanned(passport([](engine::DocumentData& d) { d.number = "K4471-290"; }), false); },
+            Move::Arrest},
+        Situation{"matching passport but a Ban stamp", [] { return vehicleScanned(passport(), true); }, Move::Arrest},
+        Situation{"no passport seen, Approve: the stamp decides", [] { return vehicleScanned(std::nullopt, false); },
+                  Move::Pass}));
+
+TEST(AutoplayRules, MistakesAreTheOppositeJudgement) {
+  const std::pair<Move, Move> pairs[] = {{Move::Pass, Move::Arrest},
+                                         {Move::Arrest, Move::Pass},
+                                         {Move::SendToDesk, Move::ArrestAtScanner},
+                                         {Move::ArrestAtScanner, Move::SendToDesk}};
+  for (const auto& [m, o] : pairs) {
+    EXPECT_TRUE(app::isJudgement(m)) << app::moveName(m);
+    EXPECT_EQ(app::opposite(m), o) << app::moveName(m);
+  }
+  for (Move m : {Move::Wait, Move::CallNext, Move::OpenDoor, Move::ViewPassport, Move::ScanDocument}) {
+    EXPECT_FALSE(app::isJudgement(m)) << app::moveName(m);
+    EXPECT_EQ(app::opposite(m), m) << app::moveName(m);
+  }
+  EXPECT_FALSE(app::isTallied(Move::SendToDesk)) << "sending on to the desk decides nothing yet";
+  EXPECT_TRUE(app::isTallied(Move::ArrestAtScanner));
+}
+
+TEST(AutoplayReport, LinesAndPacingCountOnlyTheCountedRuns) {
+  using app::LevelPlay;
+  using app::PlayResult;
+  const std::vector<LevelPlay> plays = {
+      {3, 1, PlayResult::Completed, 4, 1, 80.04, 520, ""},
+      {3, 2, PlayResult::Failed, 3, 3, 41.0, 555, ""},
+      {3, 3, PlayResult::Completed, 4, 0, 79.0, 755, ""},
+      {3, 0, PlayResult::Completed, 4, 0, 70.0, 955, ""},  // a catch-up play is not a run
+      {4, 1, PlayResult::Stuck, 0, 0, 120.0, 955, "nothing to act on for 120.0 s"},
+  };
+  EXPECT_EQ(app::reportLine(plays[0], false), "level 3: completed  decisions 4  wrong 1  time 80.0 s  coins 520");
+  EXPECT_EQ(app::reportLine(plays[1], true), "level 3 run 2: failed  decisions 3  wrong 3  time 41.0 s  coins 555");
+  EXPECT_EQ(app::reportLine(plays[3], true),
+            "level 3 catch-up: completed  decisions 4  wrong 0  time 70.0 s  coins 955");
+  EXPECT_EQ(app::reportLine(plays[4], false),
+            "level 4: stuck  decisions 0  wrong 0  time 120.0 s  coins 955  (nothing to act on for 120.0 s)");
+  EXPECT_EQ(app::pacingLine(3, plays),
+            "pacing level 3: completed 2 of 3 runs (67%), mean 66.7 s, completed runs 79.5 s");
+  EXPECT_EQ(app::pacingLine(4, plays), "pacing level 4: completed 0 of 1 runs (0%), mean 120.0 s");
+}
+
+// The bot on a checkpoint built in code (tests/gameplay/test_level.h), where each test sets what the player can
+// see. These need nothing shipped.
+class AutoplayOnABuiltLevel : public testing_support::GameFixture {
+ protected:
+  void TearDown() override { content::overrideLevelTemplates({}); }
+
+  app::LevelPlay playOnly(engine::TemplateRef level) {
+    content::overrideLevelTemplates({std::move(level)});
+    std::ostringstream out;
+    app::Autoplay bot(session(), {.levels = 1});
+    bot.playCampaign(out);
+    report = out.str();
+    EXPECT_EQ(bot.plays().size(), 1u) << report;
+    return bot.plays().empty() ? app::LevelPlay{} : bot.plays().front();
+  }
+
+  std::string report;
+};
+
+// The level of `spec`, with the passport of the driver of agent k redrawn from the vehicle's ID card (as read
+// off it) and then changed: what a level designer does to give a wanted driver away.
+engine::TemplateRef withPassport(const gameplay_test::LevelSpec& spec, int k,
+                                 std::function<void(engine::DocumentData&)> change) {
+  const engine::TemplateRef level = gameplay_test::makeLevel(spec);
+  const std::string car = gameplay_test::agentName(spec.agents[size_t(k)], k);
+  return engine::makeTemplate(level->name, [level, car, change](engine::SceneObject& root) {
+    level->build(root);
+    engine::SceneObject* vehicle = root.find(car);
+    ASSERT_TRUE(vehicle) << car;
+    const auto card = app::DocumentReader::read(*vehicle->getComponent<game::CarController>()->IDCard);
+    ASSERT_TRUE(card);
+    engine::DocumentData d;
+    d.kind = "passport";
+    d.name = card->name;
+    d.number = card->number;
+    d.nationality = card->nationality;
+    d.dateOfBirth = card->dateOfBirth;
+    d.photo = card->photo;
+    change(d);
+    vehicle->find("Driver")->getComponent<game::DriverInfo>()->PassPort = engine::drawDocument(d);
+  });
+}
+
+// A wanted vehicle whose document looks clean: only its driver's passport can give it away.
+gameplay_test::AgentSpec cleanLookingWantedVehicle() {
+  gameplay_test::AgentSpec a = gameplay_test::vehicle(true);
+  a.isScanMe = true;
+  return a;
+}
+
+TEST_F(AutoplayOnABuiltLevel, DecidesEveryWayThroughTheCheckpointRight) {
+  using namespace gameplay_test;
+  LevelSpec spec;
+  spec.agents = {passenger(),
+                 passenger(true),
+                 scanned(false),
+                 scanned(true),
+                 vehicle(false),
+                 vehicle(true),
+                 cleanLookingWantedVehicle()};
+  const app::LevelPlay play = playOnly(withPassport(spec, 6, [](engine::DocumentData& d) {
+    d.photo.hair = {230, 210, 90, 255};
+  }));
+  EXPECT_EQ(play.result, app::PlayResult::Completed) << report;
+  EXPECT_EQ(play.decisions, 7) << report;
+  EXPECT_EQ(play.wrong, 0) << report;
+}
+
+struct Giveaway {
+  const char* what;
+  std::function<void(engine::DocumentData&)> change;
+  int wrong;  // 0: the bot saw it and arrested; 1: it passed the wanted driver, as a player would
+};
+void PrintTo(const Giveaway& g, std::ostream* os) { *os << g.what; }
+
+class AutoplayGiveaways : public AutoplayOnABuiltLevel, public ::testing::WithParamInterface<Giveaway> {};
+
+// The desk judges by the hidden flag; the bot sees only the documents. A passport that agrees with the card leaves
+// the bot nothing to go on, so it passes the wanted driver: proof that it does not read the flag.
+TEST_P(AutoplayGiveaways, TheBotSeesOnlyWhatThePassportShows) {
+  gameplay_test::LevelSpec spec;
+  spec.agents = {cleanLookingWantedVehicle()};
+  const app::LevelPlay play = playOnly(withPassport(spec, 0, GetParam().change));
+  EXPECT_EQ(play.result, app::PlayResult::Completed) << report;
+  EXPECT_EQ(play.decisions, 1) << report;
+  EXPECT_EQ(play.wrong, GetParam().wrong) << report;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Passports, AutoplayGiveaways,
+    ::testing::Values(Giveaway{"nothing differs", [](engine::DocumentData&) {}, 1},
+                      Giveaway{"another name", [](engine::DocumentData& d) { d.name = "JONAS WREDE"; }, 0},
+                      Giveaway{"one digit of the number", [](engine::DocumentData& d) { d.number.back() = '9'; }, 0},
+                      Giveaway{"another shirt in the photo",
+                               [](engine::DocumentData& d) {
+                                 d.photo.shirt = {20, 140, 60, 255};
+                               },
+                               0},
+                      Giveaway{"a shade of skin too small to see",
+                               [](engine::DocumentData& d) {
+                                 d.photo.skin.g =
+                                     std::uint8_t(d.photo.skin.g + app::DocumentReader::kNoticeableChannelStep - 1);
+                               },
+                               1}));
+
+TEST_F(AutoplayOnABuiltLevel, AVehicleBehindAWallCannotBeInspectedAndTheBotSaysItIsStuck) {
+  using namespace gameplay_test;
+  LevelSpec spec;
+  spec.agents = {vehicle(false)};
+  spec.wall = true;  // between the player's view and the vehicle's stop
+  const app::LevelPlay play = playOnly(makeLevel(spec));
+  EXPECT_EQ(play.result, app::PlayResult::Stuck) << report;
+  EXPECT_EQ(play.decisions, 0) << report;
+  EXPECT_NE(play.note.find("nothing to act on"), std::string::npos) << play.note;
+  EXPECT_NE(play.note.find("view passport"), std::string::npos) << "the last moves are named: " << play.note;
+  EXPECT_NE(report.find("level 1: stuck"), std::string::npos) << report;
+}
+
+TEST_F(AutoplayOnABuiltLevel, APassengerTheGateSendsNowhereLeavesTheBotStuck) {
+  gameplay_test::LevelSpec spec;
+  spec.agents = {gameplay_test::AgentSpec{gameplay_test::Kind::Passenger, false, false, false}};
+  const app::LevelPlay play = playOnly(gameplay_test::makeLevel(spec));
+  EXPECT_EQ(play.result, app::PlayResult::Stuck) << report;
+  EXPECT_NE(play.note.find("call next"), std::string::npos) << play.note;
+}
+
+// Next on a won level goes back to the main menu when the stored unlock count is past ten; the bot then starts
+// the next level from the menu, through Play and the level's button.
+TEST_F(AutoplayOnABuiltLevel, WhenNextLeadsHomeTheNextLevelStartsFromTheMainMenu) {
+  gameplay_test::LevelSpec spec;
+  spec.agents = {gameplay_test::passenger()};
+  content::overrideLevelTemplates({gameplay_test::makeLevel(spec), gameplay_test::makeLevel(spec)});
+  session().prefs().setInt(game::GameConstants::LevelsUnlockedPrefs, 11);
+  std::ostringstream out, trace;
+  app::Autoplay bot(session(), {.levels = 2, .trace = &trace});
+  EXPECT_TRUE(bot.playCampaign(out)) << out.str() << trace.str();
+  ASSERT_EQ(bot.plays().size(), 2u) << out.str();
+  EXPECT_EQ(bot.plays()[1].level, 2);
+  EXPECT_EQ(bot.plays()[1].result, app::PlayResult::Completed) << out.str();
+  EXPECT_NE(trace.str().find("from the main menu: PlayBtn, then Level2"), std::string::npos) << trace.str();
+  EXPECT_EQ(game::GameConstants::CurrentLevel, 1) << "the level selection's second button";
+}
+
+// The bot on the shipped campaign. These need the gameplay and the shipped levels (assets/levels); without the
+// levels they are skipped, saying so.
+class AutoplayCampaign : public testing_support::GameFixture {
+ protected:
+  void SetUp() override {
+    if (content::levelTemplates().size() < size_t(game::GameConstants::TotalLevelsInGame))
+      GTEST_SKIP() << "needs the ten shipped levels (assets/levels); found " << content::levelTemplates().size();
+    GameFixture::SetUp();
+  }
+
+  // Plays and returns the report; `plays` holds what was played.
+  std::string play(app::AutoplayOptions options, bool expectSuccess = true) {
+    std::ostringstream out;
+    app::Autoplay bot(session(), options);
+    EXPECT_EQ(bot.playCampaign(out), expectSuccess) << out.str();
+    plays = bot.plays();
+    return out.str();
+  }
+
+  int reward(int level) { return game::StoreManager::storeManager->GetRewardOfLevel(level); }
+
+  std::vector<app::LevelPlay> plays;
+};
+
+TEST_F(AutoplayCampaign, CompletesLevelOneWithNoWrongDecision) {
+  const std::string report = play({.levels = 1});
+  ASSERT_EQ(plays.size(), 1u) << report;
+  EXPECT_EQ(plays[0].level, 1);
+  EXPECT_EQ(plays[0].result, app::PlayResult::Completed) << report;
+  EXPECT_EQ(plays[0].wrong, 0) << report;
+  EXPECT_GT(plays[0].decisions, 0);
+  EXPECT_GT(plays[0].seconds, 0);
+  EXPECT_EQ(plays[0].coins, game::GameConstants::FirstTimeEntryCoins + reward(0));
+}
+
+TEST_F(AutoplayCampaign, CompletesAllTenLevelsInOrderThroughTheResultScreens) {
+  const std::string report = play({});
+  ASSERT_EQ(plays.size(), 10u) << report;
+  int coins = game::GameConstants::FirstTimeEntryCoins;
+  for (int i = 0; i < 10; ++i) {
+    coins += reward(i);
+    EXPECT_EQ(plays[size_t(i)].level, i + 1) << report;
+    EXPECT_EQ(plays[size_t(i)].result, app::PlayResult::Completed) << report;
+    EXPECT_EQ(plays[size_t(i)].wrong, 0) << report;
+    EXPECT_EQ(plays[size_t(i)].coins, coins) << "each level paid once: " << report;
+  }
+}
+
+TEST_F(AutoplayCampaign, MistakesAreSeededAndALostLevelIsWonAgainWithoutThem) {
+  const app::AutoplayOptions options{.levels = 2, .runs = 3, .mistakes = 0.5, .seed = 7};
+  const std::string first = play(options);
+  const std::vector<app::LevelPlay> firstPlays = plays;
+  size_t wrong = 0;
+  for (const auto& p : firstPlays) {
+    if (p.run == 0) {
+      EXPECT_EQ(p.wrong, 0) << "a catch-up play makes no mistakes: " << first;
+      EXPECT_EQ(p.result, app::PlayResult::Completed) << first;
+    }
+    wrong += size_t(p.wrong);
+  }
+  EXPECT_GT(wrong, 0u) << "half the judgements turned round must cost something: " << first;
+  EXPECT_NE(first.find("pacing level 1: completed"), std::string::npos) << first;
+  EXPECT_NE(first.find("pacing level 2: completed"), std::string::npos) << first;
+
+  restart();  // a fresh launch on the same directory: the seed alone decides the mistakes
+  std::ostringstream again;
+  app::Autoplay bot(session(), options);
+  bot.playCampaign(again);
+  ASSERT_EQ(bot.plays().size(), firstPlays.size()) << first << "\nagain:\n" << again.str();
+  for (size_t i = 0; i < firstPlays.size(); ++i) {
+    EXPECT_EQ(bot.plays()[i].result, firstPlays[i].result) << i;
+    EXPECT_EQ(bot.plays()[i].wrong, firstPlays[i].wrong) << i;
+    EXPECT_EQ(bot.plays()[i].seconds, firstPlays[i].seconds) << i;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,70 @@
+// Brand videos decoded with FFmpeg, and screenshots written as PNG files.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "desktop/desktop_support.h"
+#include "platform/desktop/png_writer.h"
+#include "platform/desktop/video_decoder.h"
+
+namespace {
+
+TEST(VideoDecoder, DecodesABrandVideoFrameByFrameInTime) {
+  std::string why;
+  auto video = platform::VideoDecoder::open(std::filesystem::path(CHECKPOINT_VIDEOS_DIR) / "tarnwick.mp4", &why);
+  ASSERT_TRUE(video) << why;
+  EXPECT_EQ(video->width(), 640);
+  EXPECT_EQ(video->height(), 360);
+  EXPECT_NEAR(video->duration(), 2.5, 0.1);
+  platform::VideoFrame frame;
+  int frames = 0;
+  double last = -1;
+  unsigned brightestCentre = 0;
+  while (video->next(frame, &why)) {
+    ++frames;
+    EXPECT_GT(frame.time, last);
+    last = frame.time;
+    ASSERT_EQ(frame.pixels.size(), 640u * 360 * 4);
+    // The brand name fades in at the middle of the picture, white on the brand colour.
+    for (int x = 200; x < 440; x += 4) {
+      const unsigned char* p = &frame.pixels[(180u * 640 + unsigned(x)) * 4];
+      brightestCentre = std::max(brightestCentre, unsigned(p[0]) + p[1] + p[2]);
+    }
+  }
+  EXPECT_EQ(why, "") << "a clean end";
+  EXPECT_NEAR(frames, 75, 3) << "2.5 s at 30 frames a second";
+  EXPECT_NEAR(last, 2.47, 0.05);
+  EXPECT_GT(brightestCentre, 600u) << "the brand's name shows";
+}
+
+TEST(VideoDecoder, SaysWhyAFileCannotBeDecoded) {
+  testing_support::TempDir dir;
+  std::ofstream(dir.path() / "broken.mp4") << "this is not a video";
+  std::string why;
+  EXPECT_EQ(platform::VideoDecoder::open(dir.path() / "broken.mp4", &why), nullptr);
+  EXPECT_FALSE(why.empty());
+  why.clear();
+  EXPECT_EQ(platform::VideoDecoder::open(dir.path() / "missing.mp4", &why), nullptr);
+  EXPECT_NE(why.find("No such file"), std::string::npos) << why;
+}
+
+TEST(PngWriter, WritesExactlyThePathGivenAndReadsBackTheSamePixels) {
+  testing_support::TempDir dir;
+  std::vector<std::uint8_t> rgba(4 * 3 * 4);
+  for (size_t i = 0; i < rgba.size(); ++i) rgba[i] = std::uint8_t(i * 7);
+  const auto path = dir.path() / "frame.png";
+  std::string why;
+  ASSERT_TRUE(platform::writePng(path, 4, 3, rgba, &why)) << why;
+  const testing_support::Picture p = testing_support::loadPng(path.string());
+  EXPECT_EQ(p.width, 4);
+  EXPECT_EQ(p.height, 3);
+  EXPECT_EQ(p.rgba, rgba);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1) << "nothing but the file";
+
+  EXPECT_FALSE(platform::writePng(dir.path() / "no-such-folder" / "frame.png", 4, 3, rgba, &why));
+  EXPECT_NE(why.find("No such file"), std::string::npos) << why;
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "no-such-folder")) << "no folder is made on the way";
+  EXPECT_FALSE(platform::writePng(dir.path() / "short.png", 4, 3, {1, 2, 3}, &why));
+}
+
+}  // namespace

@@ -1,0 +1,99 @@
+// The checkpoint binary with a window: --control drives it frame by frame and writes screenshots exactly where
+// asked; headless has no renderer to take one; and with no display at all it says so in one line and exits.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "desktop/desktop_support.h"
+
+using nlohmann::json;
+
+namespace {
+
+struct Outcome {
+  int exitCode;
+  std::vector<json> replies;
+  std::string err;
+};
+
+// Runs the binary under `env` with `args`, the requests on stdin; the paths are the test's own.
+Outcome run(const testing_support::TempDir& dir, const std::string& env, const std::string& args,
+            const std::vector<std::string>& requests) {
+  const auto in = dir.path() / "stdin.txt", out = dir.path() / "stdout.txt", err = dir.path() / "stderr.txt";
+  {
+    std::ofstream f(in);
+    for (const auto& r : requests) f << r << "\n";
+  }
+  const std::string cmd = "env " + env + " '" + CHECKPOINT_BINARY + "' " + args + " < '" + in.string() + "' > '" +
+                          out.string() + "' 2> '" + err.string() + "'";
+  const int status = std::system(cmd.c_str());
+  Outcome o{WIFEXITED(status) ? WEXITSTATUS(status) : -1, {}, {}};
+  std::ifstream replies(out);
+  std::string line;
+  while (std::getline(replies, line)) o.replies.push_back(json::parse(line));
+  std::stringstream e;
+  e << std::ifstream(err).rdbuf();
+  o.err = e.str();
+  return o;
+}
+
+TEST(DesktopControl, StepsOnlyWhenAskedAndWritesTheScreenshotExactlyWhereAsked) {
+  testing_support::TempDir dir;
+  std::filesystem::create_directories(dir.path() / "data");
+  std::filesystem::create_directories(dir.path() / "shots");
+  const std::string shot = (dir.path() / "shots" / "menu.png").string();
+  const Outcome o =
+      run(dir, "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy",
+          "--control --data-dir '" + (dir.path() / "data").string() + "'",
+          {R"({"op":"state"})", R"({"op":"wait","seconds":3.5})", R"({"op":"screenshot","path":")" + shot + R"("})",
+           R"({"op":"screenshot","path":")" + (dir.path() / "missing" / "x.png").string() + R"("})",
+           R"({"op":"screenshot"})", R"({"op":"state"})"});
+  if (o.exitCode == 1 && o.err.find("cannot open the game window") != std::string::npos)
+    GTEST_SKIP() << "no GL context can be made here: " << o.err;
+  ASSERT_EQ(o.exitCode, 0) << o.err;
+  ASSERT_EQ(o.replies.size(), 6u) << o.err;
+  EXPECT_EQ(o.replies[0]["frame"], 0) << "nothing runs before the first request";
+  EXPECT_EQ(o.replies[1]["frame"], 210);
+  EXPECT_EQ(o.replies[2], (json{{"ok", true}, {"path", shot}}));
+  EXPECT_FALSE(o.replies[3]["ok"]);
+  EXPECT_NE(o.replies[3]["error"].get<std::string>().find("No such file"), std::string::npos) << o.replies[3];
+  EXPECT_FALSE(o.replies[4]["ok"]);
+  EXPECT_EQ(o.replies[5]["frame"], 210) << "screenshots run no frames";
+  EXPECT_EQ(o.replies[5]["state"], "MainMenu");
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "missing"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path() / "shots"), {}), 1);
+  const testing_support::Picture p = testing_support::loadPng(shot);
+  EXPECT_EQ(p.width, 1280);
+  EXPECT_EQ(p.height, 720);
+}
+
+TEST(DesktopControl, HeadlessHasNoRendererForAScreenshot) {
+  testing_support::TempDir dir;
+  std::filesystem::create_directories(dir.path() / "data");
+  const std::string shot = (dir.path() / "x.png").string();
+  const Outcome o = run(dir, "", "--headless --control --data-dir '" + (dir.path() / "data").string() + "'",
+                        {R"({"op":"screenshot","path":")" + shot + R"("})"});
+  ASSERT_EQ(o.replies.size(), 1u) << o.err;
+  EXPECT_EQ(o.replies[0], (json{{"ok", false}, {"error", "no renderer"}}));
+  EXPECT_FALSE(std::filesystem::exists(shot));
+}
+
+TEST(DesktopControl, WithNoDisplayItSaysSoInOneLineAndHowToRunHeadless) {
+  testing_support::TempDir dir;
+  std::filesystem::create_directories(dir.path() / "data");
+  const Outcome o = run(dir, "-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER",
+                        "--data-dir '" + (dir.path() / "data").string() + "'", {});
+  EXPECT_EQ(o.exitCode, 1);
+  std::string ours;
+  std::istringstream lines(o.err);
+  for (std::string line; std::getline(lines, line);)
+    if (line.rfind("checkpoint:", 0) == 0) ours += line + "\n";
+  EXPECT_EQ(std::count(ours.begin(), ours.end(), '\n'), 1) << o.err;
+  EXPECT_NE(ours.find("no display"), std::string::npos) << ours;
+  EXPECT_NE(ours.find("--headless"), std::string::npos) << ours;
+}
+
+}  // namespace
