@@ -8,7 +8,8 @@
 // What the game allocates, it allocates for an agent's events, not per frame: as an agent reaches the desk, the desk
 // binds that agent's decision handlers to the Pass and Arrest buttons (handlers are only ever added, so the lists
 // grow, and each closure is too big for std::function's inline room), and an objective text shown is a copy of the
-// level's (LevelManager::Objective returns a string). Only frames with such an event may allocate.
+// level's (LevelManager::Objective returns a string); the simulated ad networks answer a level's start with log
+// lines of their own. Only frames with such an event may allocate.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -162,9 +163,16 @@ constexpr const char* kPoolsOff =
     "sanitizer build: sequence frames and components come from the plain heap there, so that AddressSanitizer sees "
     "every use after free";
 
+// The simulated ad networks answer only when told: an interstitial's load completing is an event of the level's
+// start that writes log lines of its own, and this test pins the game's frames alone.
+class SteadyPlayWithoutAds : public SteadyPlay {
+ protected:
+  void configure(app::SessionConfig& config) override { config.adMode = platform::AdMode::Manual; }
+};
+
 // The test level's objective texts fit a string's inline room, so here the rule is exact: the frames that allocate
 // are frames in which an agent reached the desk.
-TEST_F(SteadyPlay, ATestLevelWithEveryKindOfAgentAllocatesOnlyWhereAnAgentReachesTheDesk) {
+TEST_F(SteadyPlayWithoutAds, ATestLevelWithEveryKindOfAgentAllocatesOnlyWhereAnAgentReachesTheDesk) {
   if (engine::kPoolsUseHeap) GTEST_SKIP() << kPoolsOff;
   const LevelSpec spec{.agents = {passenger(), scanned(), vehicle(), passenger(true), scanned(true), vehicle(true)}};
   play(spec);
@@ -176,8 +184,9 @@ TEST_F(SteadyPlay, ATestLevelWithEveryKindOfAgentAllocatesOnlyWhereAnAgentReache
 }
 
 // The last shipped level has the most agents: ten, five of them vehicles. Its objective texts are long, and the
-// game copies one out each time it shows it (at the desk and at the body scanner's verdict), so the rule here is
-// per agent, not per frame: at most two frames per agent allocate, one for each of its events.
+// game copies one out each time it shows it (at the desk and at the body scanner's verdict), and the simulated ad
+// networks answer the level's start, so the rule here is per agent, not per frame: at most two frames per agent
+// allocate, one for each of its events.
 TEST_F(SteadyPlay, TheBusiestShippedLevelAllocatesOnlyForEachAgentsEvents) {
   if (engine::kPoolsUseHeap) GTEST_SKIP() << kPoolsOff;
   startShippedLevel(game::GameConstants::TotalLevelsInGame - 1);
