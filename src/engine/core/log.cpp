@@ -20,7 +20,8 @@ std::string_view logLevelName(LogLevel level) {
   return "info";
 }
 
-Log::Log() : ring_(kKeep) {
+void Log::makeSlots() {
+  ring_.resize(kKeep);
   for (LogLine& slot : ring_) slot.text.reserve(kLineRoom);
 }
 
@@ -53,6 +54,8 @@ void joinInto(std::string& out, std::initializer_list<std::string_view> pieces) 
 }  // namespace
 
 void Log::write(LogLevel level, std::initializer_list<std::string_view> pieces) {
+  if (ring_.empty()) [[unlikely]]
+    makeSlots();
   size_t at = first_ + count_;
   if (count_ == kKeep) {
     at = first_;  // the oldest goes

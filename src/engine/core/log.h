@@ -30,8 +30,6 @@ class Log {
  public:
   using Sink = std::function<void(const LogLine&)>;
 
-  Log();
-
   void info(std::string_view text) { write(LogLevel::Info, {text}); }
   void warning(std::string_view text) { write(LogLevel::Warning, {text}); }
   void error(std::string_view text) { write(LogLevel::Error, {text}); }
@@ -113,9 +111,10 @@ class Log {
   };
   void freeRemovedSinks();
 
-  // Every slot is made, with room for a typical line, when the log is: about 1 MB and 10,000 small allocations
-  // once per World, so that a game writing lines every physics step allocates nothing from its first line on
-  // (a longer line grows its slot once).
+  // Every slot is made, with room for a typical line, at the first line: about 1 MB and 10,000 small allocations
+  // (0.3 ms here) once per World, so that a game writing lines every physics step allocates nothing from then on
+  // (a longer line grows its slot once), while a World that never logs (the level validator's) pays nothing.
+  void makeSlots();
   static constexpr size_t kLineRoom = 47;
   std::vector<LogLine> ring_;
   size_t first_ = 0;  // the oldest kept line's slot
