@@ -64,6 +64,16 @@ engine::TemplateRef gameplayScreen() {
     handler.Passport = passportImage;
     passport.setActive(false);
 
+    // The view ray runs through the centre of the screen: a small cross there shows the player what they are
+    // pointing at when they turn to a car's door or its driver. It takes no taps.
+    for (const engine::Vec2 bar : {engine::Vec2{34, 6}, engine::Vec2{6, 34}}) {
+      SceneObject& line = root.addChild("Reticle");
+      place(line, Pin{{0.5f, 0.5f}, {0, 0}, bar});
+      auto& image = line.addComponent<engine::Image>();
+      image.color = engine::UiColor::rgb(0xffffff, 0.85f);
+      image.raycastTarget = false;
+    }
+
     handler.laptopTexture = laptop;
     handler.PauseMenu = pause;
     handler.LevelCompleteMenu = complete;
