@@ -5,9 +5,8 @@
 // Main thread only, like the rest of the scene: there is no lock, and a call from another thread is an engine
 // assertion. Freed blocks go back to their class's free list; slabs are kept for the life of the pool, and the
 // engine's pools live as long as the process (never destroyed, so that a block freed during static destruction
-// still has somewhere to go). Sanitizer
-// builds hand out plain heap blocks instead, so that AddressSanitizer still sees every use after free and every
-// leak.
+// still has somewhere to go). Sanitizer builds hand out plain heap blocks instead, so that AddressSanitizer still
+// sees every use after free and every leak.
 #pragma once
 
 #include <cstddef>

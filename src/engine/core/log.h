@@ -3,7 +3,7 @@
 // The game writes its own progress lines at the levels it chose ("Next One" at error level is ordinary); the log
 // keeps them exactly as given. Sinks receive every line as it is written: stderr in the runners, an in-memory
 // buffer that the automation interface drains, test probes. The view ray writes lines on every physics step, so a
-// line costs no allocation once the log is made.
+// line costs no allocation once the log has made its slots (at its first line).
 #pragma once
 
 #include <cstddef>
@@ -52,6 +52,7 @@ class Log {
   // The kept lines, oldest first: a view of the log's own slots, valid until the next line or drain.
   class Lines {
    public:
+    // Refers to the log itself, not to this view, so it may outlive the view it came from.
     class iterator {
      public:
       using iterator_category = std::forward_iterator_tag;
@@ -60,8 +61,8 @@ class Log {
       using pointer = const LogLine*;
       using reference = const LogLine&;
       iterator() = default;
-      reference operator*() const { return (*lines_)[index_]; }
-      pointer operator->() const { return &(*lines_)[index_]; }
+      reference operator*() const { return log_->slot(index_); }
+      pointer operator->() const { return &log_->slot(index_); }
       iterator& operator++() {
         ++index_;
         return *this;
@@ -75,18 +76,18 @@ class Log {
 
      private:
       friend class Lines;
-      iterator(const Lines* lines, size_t index) : lines_(lines), index_(index) {}
-      const Lines* lines_ = nullptr;
+      iterator(const Log* log, size_t index) : log_(log), index_(index) {}
+      const Log* log_ = nullptr;
       size_t index_ = 0;
     };
 
     size_t size() const { return log_->count_; }
     bool empty() const { return log_->count_ == 0; }
-    const LogLine& operator[](size_t i) const { return log_->ring_[(log_->first_ + i) % kKeep]; }
+    const LogLine& operator[](size_t i) const { return log_->slot(i); }
     const LogLine& front() const { return (*this)[0]; }
     const LogLine& back() const { return (*this)[size() - 1]; }
-    iterator begin() const { return {this, 0}; }
-    iterator end() const { return {this, size()}; }
+    iterator begin() const { return {log_, 0}; }
+    iterator end() const { return {log_, size()}; }
 
    private:
     friend class Log;
@@ -110,6 +111,7 @@ class Log {
     bool removed = false;
   };
   void freeRemovedSinks();
+  const LogLine& slot(size_t i) const { return ring_[(first_ + i) % kKeep]; }  // the i-th kept line
 
   // Every slot is made, with room for a typical line, at the first line: about 1 MB and 10,000 small allocations
   // (0.3 ms here) once per World, so that a game writing lines every physics step allocates nothing from then on

@@ -14,8 +14,8 @@ namespace engine {
 
 namespace {
 
-// Frames of up to 2 KiB (every sequence the game has; a frame holds the coroutine's parameters, locals and
-// awaiters) from 16 KiB slabs; bigger ones use the heap.
+// Frames of up to 2 KiB from 16 KiB slabs; bigger ones use the heap. A frame holds the coroutine's parameters,
+// locals and awaiters: the game's are 100 to 220 bytes.
 BlockPool& framePool() {
   static BlockPool& instance = *new BlockPool(2048, 16 * 1024);
   return instance;

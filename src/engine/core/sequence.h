@@ -23,10 +23,11 @@
 // Waiting allocates nothing: the wait state lives in the coroutine's promise, and a condition is referenced,
 // not copied. Starting allocates nothing once warm either: the agents start a fresh sequence every frame, so
 // frames come from a pool of size classes (a finished sequence's frame goes to the next one of its size; main
-// thread only; the plain heap under the sanitizers), and names are interned (a name seen before costs nothing). Pitfall
-// (g++ 12): a lambda written inside a `co_await` expression has its by-value captures destroyed twice, so waitUntil
-// takes only a named local; and a coroutine takes its inputs as parameters, never as lambda captures (a capturing
-// lambda's closure is not part of the coroutine frame).
+// thread only; the plain heap under the sanitizers), and names are interned (a name seen before costs nothing).
+//
+// Pitfall (g++ 12): a lambda written inside a `co_await` expression has its by-value captures destroyed twice, so
+// waitUntil takes only a named local; and a coroutine takes its inputs as parameters, never as lambda captures (a
+// capturing lambda's closure is not part of the coroutine frame).
 #pragma once
 
 #include <algorithm>

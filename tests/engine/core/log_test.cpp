@@ -97,6 +97,22 @@ TEST(Log, PiecesAreJoinedEvenFromTheLineTheyReplace) {
   EXPECT_EQ(log.dropped(), 2u);
 }
 
+// kept() is a view made for the call; iterators taken from it stay good after it is gone, and walk the lines oldest
+// first across the ring's wrap.
+TEST(Log, KeptIteratorsOutliveTheViewTheyCameFrom) {
+  Log log;
+  for (size_t i = 0; i < Log::kKeep + 2; ++i) log.info(std::to_string(i));
+  const auto first = log.kept().begin();
+  const auto last = log.kept().end();
+  std::vector<std::string> seen;
+  for (auto it = first; it != last; ++it) seen.push_back(it->text);
+  ASSERT_EQ(seen.size(), Log::kKeep);
+  EXPECT_EQ(seen.front(), "2");
+  EXPECT_EQ(seen.back(), std::to_string(Log::kKeep + 1));
+  const std::vector<LogLine> copied(log.kept().begin(), log.kept().end());
+  EXPECT_EQ(texts(copied), seen);
+}
+
 TEST(LogSinks, HearEveryLineInTheOrderTheyWereAddedUntilRemoved) {
   Log log;
   std::vector<std::string> heard;
