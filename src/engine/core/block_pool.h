@@ -15,8 +15,9 @@
 
 namespace engine {
 
-// True where the pools are switched off for the sanitizers: tests that count allocations say so and skip what
-// only a pool would have absorbed.
+// True where the pools are switched off for the sanitizers (the sanitizer preset defines CHECKPOINT_SANITIZE; the
+// compiler's own macro covers any other build with AddressSanitizer): tests that count allocations say so and skip
+// what only a pool would have absorbed.
 #if defined(__SANITIZE_ADDRESS__) || defined(CHECKPOINT_SANITIZE)
 inline constexpr bool kPoolsUseHeap = true;
 #else
