@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/ui/ui_types.h"
 #include "platform/ads/admob.h"
 
 namespace platform {
@@ -31,6 +32,12 @@ struct BannerOnScreen {
   bool testAd = false;
   bool operator==(const BannerOnScreen&) const = default;
 };
+
+// The pixels of a screen of `screenSize` (origin bottom-left) that a banner covers: its size in
+// density-independent pixels, at a phone's density (a phone held sideways is about kDpPerScreenHeight of them
+// tall, whatever its resolution), at its position. The screens' layouts keep their controls out of it.
+constexpr float kDpPerScreenHeight = 360;
+engine::Rect bannerArea(const BannerOnScreen& banner, engine::Vec2 screenSize);
 
 class AdScreen {
  public:

@@ -9,8 +9,6 @@
 
 namespace platform {
 
-AdScreen::~AdScreen() = default;
-
 namespace {
 
 // Calls the simulation's delivery once per frame, in the systems' frame update. It holds the simulation
