@@ -8,7 +8,7 @@
 //
 // Two modes (--ads):
 // - auto: loads complete after their latency and fill at kFillRate (test identifiers and test mode always fill);
-//   a shown ad ends by itself after its length. Which loads fill is decided from the game time and the number
+//   a shown video ends by itself after its length (an interstitial waits for the player's close button). Which loads fill is decided from the game time and the number
 //   of rolls so far, never the wall clock, so a run is the same every time.
 // - manual: nothing completes and nothing ends until the automation interface says so.
 #pragma once
