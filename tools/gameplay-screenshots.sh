@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Draws the game in play and writes the pictures of docs/screenshots that show a level: a passenger at the desk
 # with the stamp shown, the body scanner's verdict, a car with its door open and the driver's passport on the
-# laptop, and the level complete screen. The bot first plays levels 1 to 4 headless into a scratch data folder, so
+# laptop, and the level complete screen, with no ads (--ads manual: nothing loads, so neither the banner nor an
+# interstitial covers the game). The bot first plays levels 1 to 4 headless into a scratch data folder, so
 # that levels 3 and 5 are unlocked; the window is then driven through the automation interface.
 # Usage: tools/gameplay-screenshots.sh OUTDIR   (after a build of the ci preset; no display needed)
 set -euo pipefail
@@ -16,7 +17,7 @@ out="$(cd "$out" && pwd)"
 
 drive() {  # the window under --control, fed the requests on standard input
   SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-offscreen}" SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}" \
-    "$exe" --control --data-dir "$data" 2>/dev/null | grep -v '"ok":true' || true
+    "$exe" --control --ads manual --data-dir "$data" 2>/dev/null | grep -v '"ok":true' || true
 }
 start_level() {
   printf '%s\n' '{"op":"waitfor","active":"PlayBtn","timeout":30}' '{"op":"wait","seconds":3.5}' \

@@ -7,6 +7,7 @@
 #include <string>
 #include <tuple>
 
+#include "ads/AdsManager.h"
 #include "app/desktop_runner.h"
 #include "content/showcase.h"
 #include "engine/ui/widgets.h"
@@ -160,6 +161,21 @@ int main(int argc, char** argv) {
       for (int i = 0; i < 60; ++i) game->stepFrame();
       ok &= shoot(*game, out / "level_selection.png");
     }
+  }
+  {
+    // The level-over interstitial over the main menu (the ad is the same over any screen), once its countdown is
+    // over and its close button is up; the banner has loaded by then and lies under it.
+    auto game = openGame(data / "ads", 1280, 720);
+    if (!game) return 1;
+    game->start();
+    game->session().dialogs().pressTopmost("Ok");  // the first start's consent
+    for (int i = 0; i < 60 * 4; ++i) game->stepFrame();
+    ok &= shoot(*game, out / "main_menu_banner.png");
+    if (game::AdsManager* ads = game::AdsManager::Instance.get()) ads->ShowGameOverAd();
+    for (int i = 0; i < 60 * 2; ++i) game->stepFrame();
+    ok &= shoot(*game, out / "interstitial_countdown.png");
+    for (int i = 0; i < 60 * 3; ++i) game->stepFrame();
+    ok &= shoot(*game, out / "interstitial.png");
   }
   {
     auto game = openGame(data / "hall", 1280, 720);

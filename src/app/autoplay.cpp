@@ -21,6 +21,7 @@
 #include "gameplay/LevelManager.h"
 #include "gameplay/PassengerHandler.h"
 #include "gameplay/PlayerView.h"
+#include "platform/ads/ad_screen.h"
 #include "platform/headless/headless_dialogs.h"
 
 namespace app {
@@ -43,6 +44,9 @@ constexpr double kInspectWait = 0.1;
 // The same move on an unchanged picture this many times means the button does nothing.
 constexpr int kRepeatLimit = 30;
 constexpr size_t kRecentMoves = 8;
+// Game seconds from an ad's close button coming up to the bot pressing it: a player finds the small cross in a
+// corner and reaches for it.
+constexpr double kCloseReaction = 1.0;
 
 // The first object of that name in the subtree, active or not (what the bot will watch come and go).
 SceneObject* findNamed(SceneObject& root, std::string_view name) {
@@ -104,9 +108,17 @@ std::string reportLine(const LevelPlay& p, bool withRun) {
   std::string line = "level " + std::to_string(p.level);
   if (withRun) line += p.run > 0 ? " run " + std::to_string(p.run) : std::string(" catch-up");
   line += ": " + std::string(playResultName(p.result)) + "  decisions " + std::to_string(p.decisions) + "  wrong " +
-          std::to_string(p.wrong) + "  time " + formatSeconds(p.seconds) + " s  coins " + std::to_string(p.coins);
+          std::to_string(p.wrong) + "  time " + formatSeconds(p.seconds) + " s  coins " + std::to_string(p.coins) +
+          "  ads " + std::to_string(p.ads);
   if (!p.note.empty()) line += "  (" + p.note + ")";
   return line;
+}
+
+std::string adLoadLine(const AdLoad& load) {
+  const double perHour = load.seconds > 0 ? double(load.shown) * 3600.0 / load.seconds : 0;
+  return "ads: " + std::to_string(load.shown) + " shown in " + formatSeconds(load.seconds) +
+         " s of play = " + formatSeconds(perHour) + " per hour; banner on screen " +
+         std::to_string(int(std::lround(100 * std::clamp(load.bannerShare, 0.0, 1.0)))) + "% of the time";
 }
 
 std::string pacingLine(int level, const std::vector<LevelPlay>& plays) {
@@ -303,27 +315,64 @@ Autoplay::Autoplay(Session& session, AutoplayOptions options)
     : session_(session),
       options_(options),
       eyes_(std::make_unique<Eyes>(session)),
-      random_(options.seed ^ 0x9e3779b97f4a7c15ull) {}
+      random_(options.seed ^ 0x9e3779b97f4a7c15ull),
+      adsCounted_(session.ads().fullScreenShownCount()),
+      startTime_(session.world().time()) {}
 
 Autoplay::~Autoplay() = default;
 
-void Autoplay::stepFrame() { session_.world().stepFrame(); }
+void Autoplay::stepFrame() {
+  session_.world().stepFrame();
+  ++frames_;
+  if (session_.ads().bannerOnScreen()) ++bannerFrames_;
+}
 
-bool Autoplay::runUntil(double seconds, const std::function<bool()>& done) {
+AdLoad Autoplay::adLoad() const {
+  return {session_.ads().fullScreenShownCount(), session_.world().time() - startTime_,
+          frames_ ? double(bannerFrames_) / double(frames_) : 0.0};
+}
+
+int Autoplay::adsSinceLastPlay() {
+  const std::size_t now = session_.ads().fullScreenShownCount();
+  const int since = int(now - std::min(now, adsCounted_));
+  adsCounted_ = now;
+  return since;
+}
+
+bool Autoplay::adInTheWay() {
+  platform::AdScreen* screen = session_.world().findService<platform::AdScreen>();
+  const std::optional<platform::FullScreenAd> ad = screen ? screen->fullScreen() : std::nullopt;
+  if (!ad || !ad->closable) {
+    closeSeenAt_ = -1;
+    return ad.has_value();
+  }
+  const double now = session_.world().time();
+  if (closeSeenAt_ < 0) closeSeenAt_ = now;
+  if (now - closeSeenAt_ + 1e-9 >= kCloseReaction && screen->close()) {
+    note("closes the " + ad->network + " " + ad->kind + " (" + ad->placement + ")");
+    closeSeenAt_ = -1;
+  }
+  return true;  // the tap on the cross is this frame's tap
+}
+
+bool Autoplay::runUntil(double seconds, const std::function<bool()>& done, bool acts) {
   engine::World& w = session_.world();
   const double until = w.time() + seconds;
-  while (!done()) {
+  while (true) {
+    const bool adUp = adInTheWay();  // and closes it once it can
+    if ((!adUp || !acts) && done()) return true;
     if (w.time() + 1e-9 >= until || w.quitRequested()) return false;
     stepFrame();
   }
-  return true;
 }
 
+// Watching, not acting: a change under an ad counts (the result screen that comes with the level's end ad ends the
+// level's time when it comes, not when the ad is gone).
 bool Autoplay::waitForChange(double seconds) {
   const std::uint64_t before = eyes_->picture();
   const auto laptop = eyes_->laptop();
   const auto changed = [&] { return eyes_->picture() != before || eyes_->laptop() != laptop; };
-  return runUntil(seconds, changed);
+  return runUntil(seconds, changed, false);
 }
 
 // SplitMix64: small, fast, and the same sequence on every machine and standard library.
@@ -513,6 +562,10 @@ LevelPlay Autoplay::playLevel(int index, int run, double mistakes) {
       stepFrame();
       continue;
     }
+    if (adInTheWay()) {
+      stepFrame();
+      continue;
+    }
     if (options_.trace) {
       const engine::Label* objective = eyes_->objective();
       const std::string text = objective ? objective->plainText() : std::string();
@@ -583,6 +636,7 @@ LevelPlay Autoplay::playLevel(int index, int run, double mistakes) {
     if (game::LevelManager* level = handler->CurrentSpawnedLevel())
       if (game::PassengerHandler* desk = level->table.get()) play.wrong = desk->WantedCross;
   play.coins = session_.prefs().getInt(game::StoreManager::TotalCoinsKey, 0);
+  play.ads = adsSinceLastPlay();
   return play;
 }
 
@@ -598,6 +652,7 @@ bool Autoplay::playCampaign(std::ostream& out) {
     p.level = level + 1;
     p.note = why;
     p.coins = session_.prefs().getInt(game::StoreManager::TotalCoinsKey, 0);
+    p.ads = adsSinceLastPlay();
     report(p);
     return false;
   };
@@ -670,6 +725,7 @@ int runAutoplay(const Options& options, std::ostream& out) {
     session.start();
     Autoplay autoplay(session, bot);
     ok = autoplay.playCampaign(out);
+    out << adLoadLine(autoplay.adLoad()) << '\n';
     played = session.world().time();
     session.quit();
   }

@@ -7,9 +7,12 @@
 // document, a screen opens), so that waiting costs one frame step and a handful of active-flag reads per frame.
 // It clicks a button only when the button is on screen and no loading cover is over it, as a player could; it
 // turns the player's view toward a door or a driver and lets a physics step pass so that the view ray sees it,
-// then presses the vehicle action button.
+// then presses the vehicle action button. A full-screen ad (the ad networks answer by themselves, --ads auto)
+// stops everything else: the bot waits for its close button, presses it a moment later through the AdScreen, as
+// the desktop's close button does, and only then goes on; the report counts the ads it met.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
@@ -45,11 +48,24 @@ struct LevelPlay {
   double seconds = 0;  // game time from the level's start to its result screen
   int coins = 0;       // the coin balance once the result screen has paid out
   std::string note;    // what the bot saw when it got stuck
+  // Full-screen ads (interstitials and videos) that came up since the previous play ended, up to this play's
+  // result screen: the ads a player meets on the way into the level, in it and at its end.
+  int ads = 0;
 };
 
-// One report line: "level 3: completed  decisions 4  wrong 0  time 81.2 s  coins 520"; with a run number when
-// runs were asked for ("level 3 run 2: ...", "level 3 catch-up: ...").
+// One report line: "level 3: completed  decisions 4  wrong 0  time 81.2 s  coins 520  ads 1"; with a run number
+// when runs were asked for ("level 3 run 2: ...", "level 3 catch-up: ...").
 std::string reportLine(const LevelPlay& play, bool withRun);
+
+// The ad load over a whole campaign: the full-screen ads shown, the game time played, and the share of that time
+// the banner was on screen.
+struct AdLoad {
+  std::size_t shown = 0;
+  double seconds = 0;
+  double bannerShare = 0;  // 0 to 1
+};
+// "ads: 11 shown in 851.2 s of play = 46.5 per hour; banner on screen 98% of the time".
+std::string adLoadLine(const AdLoad& load);
 // The pacing line of one level over its counted runs: "pacing level 3: completed 4 of 5 runs (80%), mean 78.4 s,
 // completed runs 81.0 s".
 std::string pacingLine(int level, const std::vector<LevelPlay>& plays);
@@ -64,6 +80,8 @@ class Autoplay {
   // that cannot be completed.
   bool playCampaign(std::ostream& out);
   const std::vector<LevelPlay>& plays() const { return plays_; }
+  // The ads met since the bot was made, over the game time it has run.
+  AdLoad adLoad() const;
 
  private:
   class Eyes;
@@ -78,7 +96,12 @@ class Autoplay {
   bool lookAndInspect(bool atDoor);
   // Runs frames until the picture changes or `seconds` of game time pass; false on the time-out.
   bool waitForChange(double seconds);
-  bool runUntil(double seconds, const std::function<bool()>& done);
+  // Runs frames until `done` holds or `seconds` pass, closing full-screen ads as they can be closed. A `done` that
+  // acts (clicks) is asked only while no full-screen ad is in the way; one that only watches, always.
+  bool runUntil(double seconds, const std::function<bool()>& done, bool acts = true);
+  // A full-screen ad covers the game: true, and the bot closes it as a player does (see kCloseReaction).
+  bool adInTheWay();
+  int adsSinceLastPlay();
   void stepFrame();
   bool chanceOfMistake(double p);
   void remember(Move m, bool mistake);
@@ -91,11 +114,16 @@ class Autoplay {
   std::vector<LevelPlay> plays_;
   std::uint64_t random_;
   std::vector<std::pair<double, Move>> recent_;  // the last few moves, for a stuck report
+  double closeSeenAt_ = -1;                      // when the close button of the ad in the way came up
+  std::size_t adsCounted_ = 0;                   // full-screen ads already put on a play's line
+  double startTime_ = 0;
+  std::uint64_t frames_ = 0, bannerFrames_ = 0;  // frames run, and of them those with a banner on screen
 };
 
 // `checkpoint --headless --autoplay`: a fresh game (a temporary data directory unless --data-dir names one, so a
-// player's own progress is never touched), the campaign, its report on `out` and the last line
-// "simulated G s of game time in W s". Returns 0 when every level was completed, 1 otherwise.
+// player's own progress is never touched), with the ad networks answering by themselves unless --ads manual says
+// otherwise, the campaign, its report on `out`, the ad load line and the last line "simulated G s of game time in
+// W s". Returns 0 when every level was completed, 1 otherwise.
 int runAutoplay(const Options& options, std::ostream& out);
 
 }  // namespace app

@@ -34,7 +34,8 @@ engine::TemplateRef gameplayScreen() {
   return engine::makeTemplate("GameplayCanvas", [=](SceneObject& root) {
     makeCanvas(root, kHudLayer);
     auto& handler = root.addComponent<game::GameplayHandler>();
-    // The bottom 28% of the screen belongs to the level's own interface (the desk's buttons).
+    // The band from 16% to 38% of the screen's height belongs to the level's own interface (the desk's buttons),
+    // and the bottom 14% under it to the ad banner.
     handler.PauseBtn = addButton(root, "PauseBtn", "Pause", 0.02f, 0.88f, 0.09f, 0.98f);
 
     SceneObject& box = root.addChild("objectiveBox");

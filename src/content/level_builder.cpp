@@ -237,24 +237,26 @@ void buildView(SceneObject& root, const ViewDef& view, BuiltLevel& out) {
   out.view = eye;
 }
 
-// The desk's buttons in the bottom 28% of the screen: Next in the middle with Arrest left of it and Pass right of
-// it, and the body scanner's pair above them. The gameplay screen's own buttons keep clear of this band.
+// The desk's buttons in the band from 16% to 38% of the screen's height: Next in the middle with Arrest left of it
+// and Pass right of it, and the body scanner's pair above them. Below the band lies the ad banner (50 dp of a
+// phone held sideways, some 14% of its height, platform::bannerArea): a native view that takes the taps on it,
+// so nothing the player must press may sit there. The gameplay screen's own buttons keep clear of this band.
 void buildLevelUi(SceneObject& root, BuiltLevel& out) {
   SceneObject& ui = root.addChild("LevelUI");
   makeCanvas(ui, 0);
   out.levelUi = ui;
-  out.NextBtn = addButton(ui, "NextBtn", "Next", 0.42f, 0.03f, 0.58f, 0.12f);
-  out.ArrestBtn = addButton(ui, "ArrestBtn", "Arrest", 0.24f, 0.03f, 0.40f, 0.12f);
-  out.PassBtn = addButton(ui, "PassBtn", "Pass", 0.60f, 0.03f, 0.76f, 0.12f);
-  out.ScanArrestBtn = addButton(ui, "ScanArrestBtn", "Arrest", 0.32f, 0.15f, 0.49f, 0.25f);
-  out.TableBtn = addButton(ui, "TableBtn", "Send to Desk", 0.51f, 0.15f, 0.68f, 0.25f);
+  out.NextBtn = addButton(ui, "NextBtn", "Next", 0.42f, 0.16f, 0.58f, 0.25f);
+  out.ArrestBtn = addButton(ui, "ArrestBtn", "Arrest", 0.24f, 0.16f, 0.40f, 0.25f);
+  out.PassBtn = addButton(ui, "PassBtn", "Pass", 0.60f, 0.16f, 0.76f, 0.25f);
+  out.ScanArrestBtn = addButton(ui, "ScanArrestBtn", "Arrest", 0.32f, 0.28f, 0.49f, 0.38f);
+  out.TableBtn = addButton(ui, "TableBtn", "Send to Desk", 0.51f, 0.28f, 0.68f, 0.38f);
   // Colour says what a button does before its caption is read: go on in green, arrest in red.
   for (engine::Button* go : {out.NextBtn.get(), out.PassBtn.get(), out.TableBtn.get()})
     go->object().getComponent<engine::Image>()->color = palette::kPrimary;
   for (engine::Button* stop : {out.ArrestBtn.get(), out.ScanArrestBtn.get()})
     stop->object().getComponent<engine::Image>()->color = palette::kDanger;
   SceneObject& passport = ui.addChild("Passport");
-  place(passport, 0.80f, 0.03f, 0.97f, 0.26f);
+  place(passport, 0.80f, 0.16f, 0.97f, 0.39f);
   out.Passport = passport.addComponent<engine::Image>();
   for (SceneObject* hidden : {&out.ArrestBtn->object(), &out.PassBtn->object(), &out.ScanArrestBtn->object(),
                               &out.TableBtn->object(), &passport})

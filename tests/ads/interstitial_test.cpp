@@ -301,6 +301,9 @@ TEST_F(AutoAds, TheGameShowsItsAdsByItself) {
   ads().ShowGameOverAd();
   EXPECT_EQ(shown(), (std::vector<AdShownRecord>{{"admob", "interstitial", "admob-test/interstitial"}}));
   runSeconds(platform::SimulatedAdmob::kInterstitialSeconds);
+  ASSERT_TRUE(session().ads().fullScreen());
+  EXPECT_TRUE(session().ads().fullScreen()->closable) << "its countdown is over: the player closes it";
+  EXPECT_TRUE(session().ads().close());
   EXPECT_FALSE(session().ads().fullScreen());
   ads().ShowRewardedAd();
   runSeconds(1);

@@ -17,6 +17,7 @@
 #include "gameplay/CarController.h"
 #include "gameplay/DriverInfo.h"
 #include "gameplay/test_level.h"
+#include "platform/ads/simulated_admob.h"
 
 using app::Move;
 using app::Sight;
@@ -184,22 +185,53 @@ TEST(AutoplayReport, LinesAndPacingCountOnlyTheCountedRuns) {
   using app::LevelPlay;
   using app::PlayResult;
   const std::vector<LevelPlay> plays = {
-      {3, 1, PlayResult::Completed, 4, 1, 80.04, 520, ""},
-      {3, 2, PlayResult::Failed, 3, 3, 41.0, 555, ""},
-      {3, 3, PlayResult::Completed, 4, 0, 79.0, 755, ""},
-      {3, 0, PlayResult::Completed, 4, 0, 70.0, 955, ""},  // a catch-up play is not a run
-      {4, 1, PlayResult::Stuck, 0, 0, 120.0, 955, "nothing to act on for 120.0 s"},
+      {3, 1, PlayResult::Completed, 4, 1, 80.04, 520, "", 1},
+      {3, 2, PlayResult::Failed, 3, 3, 41.0, 555, "", 2},
+      {3, 3, PlayResult::Completed, 4, 0, 79.0, 755, "", 0},
+      {3, 0, PlayResult::Completed, 4, 0, 70.0, 955, "", 1},  // a catch-up play is not a run
+      {4, 1, PlayResult::Stuck, 0, 0, 120.0, 955, "nothing to act on for 120.0 s", 0},
   };
-  EXPECT_EQ(app::reportLine(plays[0], false), "level 3: completed  decisions 4  wrong 1  time 80.0 s  coins 520");
-  EXPECT_EQ(app::reportLine(plays[1], true), "level 3 run 2: failed  decisions 3  wrong 3  time 41.0 s  coins 555");
+  EXPECT_EQ(app::reportLine(plays[0], false),
+            "level 3: completed  decisions 4  wrong 1  time 80.0 s  coins 520  ads 1");
+  EXPECT_EQ(app::reportLine(plays[1], true),
+            "level 3 run 2: failed  decisions 3  wrong 3  time 41.0 s  coins 555  ads 2");
   EXPECT_EQ(app::reportLine(plays[3], true),
-            "level 3 catch-up: completed  decisions 4  wrong 0  time 70.0 s  coins 955");
+            "level 3 catch-up: completed  decisions 4  wrong 0  time 70.0 s  coins 955  ads 1");
   EXPECT_EQ(app::reportLine(plays[4], false),
-            "level 4: stuck  decisions 0  wrong 0  time 120.0 s  coins 955  (nothing to act on for 120.0 s)");
+            "level 4: stuck  decisions 0  wrong 0  time 120.0 s  coins 955  ads 0  (nothing to act on for 120.0 s)");
   EXPECT_EQ(app::pacingLine(3, plays),
             "pacing level 3: completed 2 of 3 runs (67%), mean 66.7 s, completed runs 79.5 s");
   EXPECT_EQ(app::pacingLine(4, plays), "pacing level 4: completed 0 of 1 runs (0%), mean 120.0 s");
 }
+
+struct AdLoadCase {
+  const char* name;
+  app::AdLoad load;
+  const char* line;
+};
+void PrintTo(const AdLoadCase& c, std::ostream* os) { *os << c.name; }
+
+class AdLoadLines : public ::testing::TestWithParam<AdLoadCase> {};
+
+TEST_P(AdLoadLines, SayTheAdsPerHourOfPlayAndTheBannersShare) {
+  EXPECT_EQ(app::adLoadLine(GetParam().load), GetParam().line);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, AdLoadLines,
+    ::testing::Values(AdLoadCase{"OnePerLevel",
+                                 {10, 853.2, 0.996},
+                                 "ads: 10 shown in 853.2 s of play = 42.2 per hour; banner on screen 100% of the time"},
+                      AdLoadCase{"NoneInAnHour",
+                                 {0, 3600, 0},
+                                 "ads: 0 shown in 3600.0 s of play = 0.0 per hour; banner on screen 0% of the time"},
+                      AdLoadCase{"NoTimePlayed",
+                                 {0, 0, 0},
+                                 "ads: 0 shown in 0.0 s of play = 0.0 per hour; banner on screen 0% of the time"},
+                      AdLoadCase{"HalfBanner",
+                                 {3, 60, 0.5},
+                                 "ads: 3 shown in 60.0 s of play = 180.0 per hour; banner on screen 50% of the time"}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 // The bot on a checkpoint built in code (tests/gameplay/test_level.h), where each test sets what the player can
 // see. These need nothing shipped.
@@ -344,6 +376,49 @@ TEST_F(AutoplayOnABuiltLevel, WhenNextLeadsHomeTheNextLevelStartsFromTheMainMenu
   EXPECT_EQ(game::GameConstants::CurrentLevel, 1) << "the level selection's second button";
 }
 
+// With the networks told by hand (manual mode), the one interstitial loaded comes up over level 1's result screen
+// and takes five seconds before its close button shows: the bot waits for it, presses it a moment later through
+// the AdScreen, and only then presses Next. The ad is counted on level 1's line, and level 1's time ends at its
+// result screen, not when the ad is gone.
+class AutoplayWithAnAd : public AutoplayOnABuiltLevel {
+ protected:
+  void configure(app::SessionConfig& config) override { config.adMode = platform::AdMode::Manual; }
+};
+
+TEST_F(AutoplayWithAnAd, TheBotClosesTheLevelsEndAdWithItsCloseButtonBeforeGoingOn) {
+  gameplay_test::LevelSpec spec;
+  spec.agents = {gameplay_test::passenger()};
+  content::overrideLevelTemplates({gameplay_test::makeLevel(spec), gameplay_test::makeLevel(spec)});
+  runFrames(1);  // the advertising manager's set-up asks for an interstitial
+  ASSERT_EQ(session().admob().tell(platform::SimulatedAdmob::Event::InterstitialLoaded), "");
+  std::ostringstream out, trace;
+  app::Autoplay bot(session(), {.levels = 2, .trace = &trace});
+  EXPECT_TRUE(bot.playCampaign(out)) << out.str() << trace.str();
+  ASSERT_EQ(bot.plays().size(), 2u) << out.str();
+  EXPECT_EQ(bot.plays()[0].ads, 1) << out.str();
+  EXPECT_EQ(bot.plays()[1].ads, 0) << "no second interstitial ever loads: " << out.str();
+  EXPECT_NE(out.str().find("level 1: completed  decisions 1  wrong 0"), std::string::npos) << out.str();
+  EXPECT_NE(out.str().find("  ads 1\n"), std::string::npos) << out.str();
+
+  // In the trace: the close comes the bot's reaction after the five-second countdown that began with the result
+  // screen, and level 2 starts after it.
+  const std::string t = trace.str();
+  const auto timeOf = [&](const std::string& what) {
+    const size_t at = t.find(what);
+    EXPECT_NE(at, std::string::npos) << what << " in\n" << t;
+    return at == std::string::npos ? -1.0 : std::stod(t.substr(t.rfind('\n', at) + 1));
+  };
+  const double resultAt = timeOf("level 1 run 1 starts") + bot.plays()[0].seconds;
+  const double closedAt = timeOf("closes the admob interstitial");
+  EXPECT_NEAR(closedAt, resultAt + platform::SimulatedAdmob::kInterstitialSeconds + 1.0, 0.1) << t;
+  EXPECT_GE(timeOf("level 2 run 1 starts"), closedAt) << t;
+  EXPECT_FALSE(session().ads().fullScreen());
+  const app::AdLoad load = bot.adLoad();
+  EXPECT_EQ(load.shown, 1u);
+  EXPECT_NEAR(load.seconds, world().time() - 1.0 / 60, 1e-6);
+  EXPECT_EQ(load.bannerShare, 0) << "in manual mode no banner loads";
+}
+
 // The bot on the shipped campaign. These need the gameplay and the shipped levels (assets/levels); without the
 // levels they are skipped, saying so.
 class AutoplayCampaign : public testing_support::GameFixture {
@@ -389,6 +464,9 @@ TEST_F(AutoplayCampaign, CompletesAllTenLevelsInOrderThroughTheResultScreens) {
     EXPECT_EQ(plays[size_t(i)].result, app::PlayResult::Completed) << report;
     EXPECT_EQ(plays[size_t(i)].wrong, 0) << report;
     EXPECT_EQ(plays[size_t(i)].coins, coins) << "each level paid once: " << report;
+    // With --ads auto each level's end shows an ad (an Admob interstitial, or the Vidrix video when it did not
+    // fill), which the bot had to close before Next.
+    EXPECT_EQ(plays[size_t(i)].ads, 1) << report;
   }
 }
 

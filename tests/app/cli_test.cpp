@@ -293,15 +293,30 @@ TEST(Cli, AutoplayPlaysLevelOneAndLeavesThePlayersDataAlone) {
                         "HOME='" + home.string() + "' XDG_DATA_HOME='" + (home / "data").string() + "' ");
   EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
   std::istringstream lines(r.out);
-  std::string first, last, extra;
+  std::string first, ads, last, extra;
   std::getline(lines, first);
+  std::getline(lines, ads);
   std::getline(lines, last);
   EXPECT_FALSE(std::getline(lines, extra)) << r.out;
   EXPECT_EQ(first.rfind("level 1: completed  decisions ", 0), 0u) << r.out;
+  // --ads auto unless told otherwise: the level's end brings its ad, and the load is reported over the game time.
+  EXPECT_TRUE(std::regex_search(first, std::regex(R"(  ads 1$)"))) << first;
+  EXPECT_TRUE(std::regex_match(ads, std::regex(R"(ads: 1 shown in [0-9]+\.[0-9] s of play = [0-9]+\.[0-9] per hour; )"
+                                               R"(banner on screen [0-9]+% of the time)")))
+      << ads;
+  EXPECT_EQ(ads.substr(ads.find(" in ") + 4, ads.find(" s of") - ads.find(" in ") - 4),
+            last.substr(10, last.find(" s of") - 10))
+      << "the same game time in both lines";
   EXPECT_TRUE(std::regex_match(last, std::regex(R"(simulated [0-9]+\.[0-9] s of game time in [0-9]+\.[0-9]{2} s)")))
       << last;
   EXPECT_NE(r.err.find("call next"), std::string::npos) << "the trace goes to stderr: " << r.err;
   EXPECT_FALSE(std::filesystem::exists(home)) << "a temporary data directory, not the player's";
+
+  // With --ads manual nothing answers the networks: no ad is ever shown.
+  r = runBinary(dir, "--headless --autoplay --levels 1 --ads manual");
+  EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find("  ads 0\nads: 0 shown in "), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("banner on screen 0% of the time"), std::string::npos) << r.out;
 
   // With --data-dir the progress is kept there.
   const auto data = dir.path() / "data";

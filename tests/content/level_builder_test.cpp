@@ -19,6 +19,7 @@
 #include "engine/nav/nav_system.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/ui/widgets.h"
+#include "platform/ads/ad_screen.h"
 #include "small_level.h"
 #include "walk_support.h"
 
@@ -183,7 +184,9 @@ TEST_F(BuiltSmallLevel, EveryAnimatedPartAndEveryVerdictIsDrawnAndShaped) {
   EXPECT_NE(face->material().texture(engine::Material::kEmissionMap), nullptr);
 }
 
-TEST_F(BuiltSmallLevel, TheDesksButtonsSitInTheBottomBandNextInTheMiddle) {
+// The desk's buttons sit in their band above the ad banner, which takes the taps on it, on every landscape shape
+// from a 4:3 tablet to a 20:9 phone.
+TEST_F(BuiltSmallLevel, TheDesksButtonsSitInTheirBandAboveTheBannerNextInTheMiddle) {
   struct Button {
     const char* name;
     const char* caption;
@@ -193,8 +196,14 @@ TEST_F(BuiltSmallLevel, TheDesksButtonsSitInTheBottomBandNextInTheMiddle) {
   };
   for (const Button& b : {Button{"NextBtn", "Next"}, Button{"ArrestBtn", "Arrest"}, Button{"PassBtn", "Pass"},
                           Button{"TableBtn", "Send to Desk"}, Button{"ScanArrestBtn", "Arrest"}}) {
-    EXPECT_LE(layout(b.name).anchorMax.y, 0.28f) << b.name;
+    EXPECT_LE(layout(b.name).anchorMax.y, 0.40f) << b.name;
     EXPECT_EQ(at(std::string("LevelUI/") + b.name + "/Text").getComponent<engine::Label>()->text(), b.caption);
+    for (engine::Vec2 screen : {engine::Vec2{1024, 768}, engine::Vec2{1280, 720}, engine::Vec2{2400, 1080}}) {
+      const engine::Rect banner =
+          platform::bannerArea({"", platform::AdPosition::Bottom, platform::AdSize::standardBanner(), false}, screen);
+      const engine::Rect r = engine::screenRectOf(at(std::string("LevelUI/") + b.name), screen);
+      EXPECT_GE(r.min.y, banner.max.y) << b.name << " lies under the banner at " << screen.x << "x" << screen.y;
+    }
   }
   const auto& next = layout("NextBtn");
   EXPECT_FLOAT_EQ((next.anchorMin.x + next.anchorMax.x) / 2, 0.5f);

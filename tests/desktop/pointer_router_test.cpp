@@ -1,6 +1,7 @@
 // Where taps and drags go on the desktop: buttons click only when pressed and released on them, panels and
 // locked widgets swallow taps, sliders, toggles and drop-downs work as a player expects, a drag on the 3D view
-// turns the player's view, and an open dialog is modal. Positions come from the same layout the renderer draws
+// turns the player's view, an open dialog is modal, and the ad networks' screen and banners take the taps on
+// them. Positions come from the same layout the renderer draws
 // with, so these also hold the hit areas to what is drawn.
 #include "platform/desktop/pointer_router.h"
 
@@ -10,6 +11,8 @@
 #include "desktop/desktop_support.h"
 #include "engine/render/camera.h"
 #include "engine/render/look_drag.h"
+#include "platform/ads/simulated_admob.h"
+#include "platform/ads/simulated_vidrix.h"
 #include "platform/headless/headless_dialogs.h"
 
 using engine::Button;
@@ -220,6 +223,152 @@ TEST_F(Router, ATapThatBeganBeforeADialogOpenedDoesNotAnswerIt) {
   EXPECT_EQ(dialogs_.open().size(), 2u);
   tap(p);
   EXPECT_EQ(second, 1);
+}
+
+// The simulated ad networks on the router's world, as the Session provides them.
+class AdRouter : public Router {
+ protected:
+  AdRouter() { world_.provide<platform::AdScreen>(&sim_); }
+  ~AdRouter() override { world_.provide<platform::AdScreen>(nullptr); }
+
+  void seconds(double s) { world_.stepFrames(int(s * 60 + 0.5)); }
+  // An interstitial of the network's test unit, loaded and on screen.
+  void showInterstitial() {
+    interstitial_ = admob_.createInterstitial(platform::SimulatedAdmob::kTestIds.interstitial);
+    interstitial_->load({});
+    seconds(platform::SimulatedAdmob::kInterstitialLoadSeconds);
+    ASSERT_TRUE(interstitial_->isLoaded());
+    interstitial_->show();
+    ASSERT_TRUE(sim_.fullScreen());
+  }
+  platform::FullScreenAdLayout adLayout() const {
+    return platform::layoutFullScreenAd(*sim_.fullScreen(), kScreen, testing_support::interfaceFont());
+  }
+  bool gameHeardAPress() {
+    world_.input().sample();
+    return world_.input().pointerDown();
+  }
+
+  platform::AdSimulation sim_{world_, platform::AdMode::Auto};
+  platform::SimulatedAdmob admob_{sim_};
+  std::shared_ptr<platform::AdmobInterstitial> interstitial_;
+};
+
+TEST_F(AdRouter, AFullScreenAdTakesEveryTapAndOnlyItsCloseButtonClosesIt) {
+  int clicks = 0;
+  Button& under = button("PlayBtn", {0.4f, 0.4f}, {0.6f, 0.6f}, &clicks);
+  showInterstitial();
+  EXPECT_TRUE(adLayout().closeButton.width() == 0) << "no close button during the countdown";
+  const Vec2 corner{kScreen.x - 48, kScreen.y - 48};  // where the close button will be
+  tap(corner);
+  tap(centre(under.object()));
+  EXPECT_EQ(clicks, 0);
+  EXPECT_FALSE(gameHeardAPress()) << "the game hears nothing while the ad covers it";
+  EXPECT_TRUE(sim_.fullScreen());
+
+  seconds(platform::SimulatedAdmob::kInterstitialSeconds);
+  const platform::FullScreenAdLayout layout = adLayout();
+  ASSERT_GT(layout.closeButton.width(), 0);
+  EXPECT_TRUE(layout.closeButton.contains(corner));
+  EXPECT_GE(layout.closeTarget.height(), 48.0f) << "a finger-sized target at 720p";
+  tap(adLayout().action.center());  // the creative's call to action is just the ad
+  tap(centre(under.object()));
+  EXPECT_EQ(clicks, 0);
+  ASSERT_TRUE(sim_.fullScreen());
+  router_.pointerDown(layout.closeButton.center());  // pressed on the close button, released off it
+  router_.pointerMove(centre(under.object()));
+  router_.pointerUp(centre(under.object()));
+  EXPECT_TRUE(sim_.fullScreen());
+  EXPECT_EQ(clicks, 0);
+
+  tap(layout.closeButton.center());
+  EXPECT_FALSE(sim_.fullScreen());
+  EXPECT_EQ(sim_.drainShown().size(), 1u);
+  tap(centre(under.object()));
+  EXPECT_EQ(clicks, 1) << "the game has its taps back";
+  EXPECT_TRUE(gameHeardAPress());
+}
+
+// A native dialog opened over the ad is the topmost thing: it takes the taps and the back key first, and stays
+// usable; the back key then goes to the ad, which it closes only once the ad has a close button.
+TEST_F(AdRouter, ADialogOverTheAdStaysUsableAndTheBackKeyGoesToTheTopmost) {
+  int yes = 0;
+  showInterstitial();
+  dialogs_.show("Exit Game", "Do you want to quit?", {{"No", {}}, {"Yes", [&] { ++yes; }}});
+  const auto dialog = platform::layoutDialog(dialogs_.open().back(), kScreen, testing_support::interfaceFont());
+  tap(dialog.buttons[1].center());
+  EXPECT_EQ(yes, 1);
+  EXPECT_TRUE(sim_.fullScreen());
+
+  dialogs_.show("Exit Game", "Do you want to quit?", {{"Yes", [&] { ++yes; }}});
+  EXPECT_TRUE(router_.back());
+  EXPECT_TRUE(dialogs_.open().empty());
+  EXPECT_TRUE(sim_.fullScreen());
+  EXPECT_TRUE(router_.back()) << "the ad's, though it has no close button yet";
+  EXPECT_TRUE(sim_.fullScreen());
+  seconds(platform::SimulatedAdmob::kInterstitialSeconds);
+  EXPECT_TRUE(router_.back());
+  EXPECT_FALSE(sim_.fullScreen());
+  EXPECT_FALSE(router_.back()) << "then the key is the game's";
+}
+
+// An ad that comes up during a press (the level ends under the player's finger): the release clicks nothing
+// beneath it, drags the view no further, and the game still hears the finger lift.
+TEST_F(AdRouter, APressThatBeganBeforeTheAdCameUpClicksNothingBeneathIt) {
+  int clicks = 0;
+  Button& under = button("NextBtn", {0.4f, 0.4f}, {0.6f, 0.6f}, &clicks);
+  router_.pointerDown(centre(under.object()));
+  showInterstitial();
+  EXPECT_EQ(router_.pressedInside(), nullptr) << "no pressed look under the ad";
+  router_.pointerUp(centre(under.object()));
+  EXPECT_EQ(clicks, 0);
+  world_.input().sample();
+  EXPECT_TRUE(world_.input().pointerUp());
+}
+
+TEST_F(AdRouter, ABannerTakesTheTapsOnItAndOnlyThose) {
+  int onBanner = 0, beside = 0;
+  // A button half under the banner's place at the bottom centre, and one beside it.
+  Button& half = button("HalfBtn", {0.45f, 0.05f}, {0.55f, 0.25f}, &onBanner);
+  Button& clear = button("ClearBtn", {0.85f, 0.02f}, {0.95f, 0.12f}, &beside);
+  auto banner = admob_.createBannerView(platform::SimulatedAdmob::kTestIds.banner, platform::AdSize::standardBanner(),
+                                        platform::AdPosition::Bottom);
+  banner->load({});
+  seconds(platform::SimulatedAdmob::kBannerLoadSeconds);
+  ASSERT_EQ(sim_.banners().size(), 1u);
+  const engine::Rect area = platform::bannerArea(sim_.banners()[0], kScreen);
+  EXPECT_EQ(area, (engine::Rect{{320, 0}, {960, 100}})) << "320 by 50 dp, a phone's 360 dp to the height";
+  const engine::Rect r = engine::screenRectOf(half.object(), kScreen);
+  tap({r.center().x, area.max.y - 10});
+  EXPECT_EQ(onBanner, 0);
+  EXPECT_FALSE(gameHeardAPress());
+  tap({r.center().x, area.max.y + 10});
+  EXPECT_EQ(onBanner, 1);
+  tap(centre(clear.object()));
+  EXPECT_EQ(beside, 1);
+  // Pressed above the banner and released on it: no click.
+  router_.pointerDown({r.center().x, area.max.y + 10});
+  router_.pointerUp({r.center().x, area.max.y - 10});
+  EXPECT_EQ(onBanner, 1);
+  banner->destroy();
+  tap({r.center().x, area.max.y - 10});
+  EXPECT_EQ(onBanner, 2);
+}
+
+TEST(BannerArea, SitsAtItsPositionInItsSizeAtAPhonesDensity) {
+  const platform::AdSize size = platform::AdSize::standardBanner();
+  const Vec2 screen{2400, 1080};  // 3 px to the dp
+  auto at = [&](platform::AdPosition p) { return platform::bannerArea({"", p, size, false}, screen); };
+  using P = platform::AdPosition;
+  EXPECT_EQ(at(P::Bottom), (engine::Rect{{720, 0}, {1680, 150}}));
+  EXPECT_EQ(at(P::Top), (engine::Rect{{720, 930}, {1680, 1080}}));
+  EXPECT_EQ(at(P::TopLeft), (engine::Rect{{0, 930}, {960, 1080}}));
+  EXPECT_EQ(at(P::TopRight), (engine::Rect{{1440, 930}, {2400, 1080}}));
+  EXPECT_EQ(at(P::BottomLeft), (engine::Rect{{0, 0}, {960, 150}}));
+  EXPECT_EQ(at(P::BottomRight), (engine::Rect{{1440, 0}, {2400, 150}}));
+  EXPECT_EQ(at(P::Center), (engine::Rect{{720, 465}, {1680, 615}}));
+  // Wider than a narrow screen: as wide as the screen.
+  EXPECT_EQ(platform::bannerArea({"", P::Bottom, {728, 90}, false}, {1024, 768}).width(), 1024);
 }
 
 TEST(GameArea, KeepsTheSupportedAspectsAndBarsTheRest) {

@@ -13,7 +13,7 @@ using testing_support::ManualNetworks;
 using Event = SimulatedAdmob::Event;
 const SimulatedAdmob::TestIds& kTest = SimulatedAdmob::kTestIds;
 
-TEST_F(AutoNetworks, AnInterstitialLoadsAfterItsLatencyShowsOnceAndEndsByItself) {
+TEST_F(AutoNetworks, AnInterstitialLoadsAfterItsLatencyShowsOnceAndWaitsForItsCloseButton) {
   auto ad = admob_.createInterstitial(kTest.interstitial);
   ad->load(AdRequestBuilder().setNonPersonalised(true).build());
   EXPECT_EQ(sim_.drainLoads(), (std::vector<AdLoadRecord>{{"admob", "interstitial", false}}));
@@ -25,13 +25,21 @@ TEST_F(AutoNetworks, AnInterstitialLoadsAfterItsLatencyShowsOnceAndEndsByItself)
   EXPECT_FALSE(ad->isLoaded());
   EXPECT_EQ(sim_.drainShown(), (std::vector<AdShownRecord>{{"admob", "interstitial", kTest.interstitial}}));
   ASSERT_TRUE(sim_.fullScreen());
-  EXPECT_EQ(*sim_.fullScreen(), (FullScreenAd{"admob", "interstitial", kTest.interstitial, true, 5.0}));
+  EXPECT_EQ(*sim_.fullScreen(), (FullScreenAd{"admob", "interstitial", kTest.interstitial, true, 5.0, false}));
   seconds(2);
   EXPECT_DOUBLE_EQ(sim_.fullScreen()->remainingSeconds, 3.0);
   ad->show();  // shown already: nothing more
   EXPECT_TRUE(sim_.drainShown().empty());
-  seconds(3);
-  EXPECT_FALSE(sim_.fullScreen());
+  EXPECT_FALSE(sim_.close()) << "no close button during the countdown";
+  frames(179);
+  EXPECT_FALSE(sim_.fullScreen()->closable);
+  frames(1);  // 5 s: the close button
+  EXPECT_EQ(*sim_.fullScreen(), (FullScreenAd{"admob", "interstitial", kTest.interstitial, true, 0, true}));
+  seconds(600);
+  ASSERT_TRUE(sim_.fullScreen()) << "an interstitial has no end of its own";
+  EXPECT_TRUE(sim_.close());
+  EXPECT_FALSE(sim_.fullScreen()) << "off the screen at once";
+  EXPECT_FALSE(sim_.close());
 }
 
 TEST_F(AutoNetworks, AnEmptyUnitIdentifierNeverFills) {
@@ -110,7 +118,8 @@ TEST_F(AutoNetworks, ADestroyedInterstitialNeverLoadsButOneOnScreenPlaysOn) {
   shown.reset();
   EXPECT_EQ(admob_.liveInterstitials(), 0u);
   ASSERT_TRUE(sim_.fullScreen());
-  sim_.close();  // the player's close button still works
+  seconds(SimulatedAdmob::kInterstitialSeconds);
+  EXPECT_TRUE(sim_.close());  // the player's close button still works
   EXPECT_FALSE(sim_.fullScreen());
 }
 
@@ -131,6 +140,8 @@ TEST_F(AutoNetworks, TwoRewardedLoadsInOneFrameEndInOneVideo) {
   EXPECT_FALSE(video.isLoaded());
 }
 
+// The player has no close button on a rewarded video before its end; the network's own close (the automation
+// interface's "closed") ends it unpaid.
 TEST_F(AutoNetworks, ARewardedVideoClosedBeforeItsEndPaysNothingAndAHandlerAddedTwiceHearsTwice) {
   AdmobRewardedVideo& video = admob_.rewardedVideo();
   int rewards = 0;
@@ -140,8 +151,11 @@ TEST_F(AutoNetworks, ARewardedVideoClosedBeforeItsEndPaysNothingAndAHandlerAdded
   video.load({}, kTest.rewarded);
   seconds(2.5);
   video.show();
-  seconds(10);
-  sim_.close();
+  seconds(19.9);
+  ASSERT_TRUE(sim_.fullScreen());
+  EXPECT_FALSE(sim_.fullScreen()->closable);
+  EXPECT_FALSE(sim_.close());
+  EXPECT_EQ(admob_.tell(Event::Closed), "");
   seconds(20);
   EXPECT_EQ(rewards, 0);
   video.load({}, kTest.rewarded);
@@ -166,6 +180,28 @@ TEST_F(ManualNetworks, NothingCompletesUntilTold) {
   seconds(600);
   EXPECT_TRUE(sim_.fullScreen()) << "an ad on screen waits to be closed";
   EXPECT_EQ(sim_.fullScreen()->remainingSeconds, 0);
+}
+
+// In manual mode a rewarded video waits, with no close button, until it is told it paid; the player may then
+// close it, and it pays once.
+TEST_F(ManualNetworks, ARewardedVideoShowsItsCloseButtonOnceItHasPaid) {
+  AdmobRewardedVideo& video = admob_.rewardedVideo();
+  int rewards = 0;
+  video.addRewardedHandler([&](AdmobRewardedVideo&, const AdReward&) { ++rewards; });
+  video.load({}, kTest.rewarded);
+  ASSERT_EQ(admob_.tell(Event::RewardedLoaded), "");
+  frames(1);
+  video.show();
+  seconds(SimulatedAdmob::kRewardedSeconds + 60);
+  ASSERT_TRUE(sim_.fullScreen());
+  EXPECT_FALSE(sim_.fullScreen()->closable) << "watched to its length, but not paid";
+  EXPECT_FALSE(sim_.close());
+  ASSERT_EQ(admob_.tell(Event::RewardedEarned), "");
+  EXPECT_TRUE(sim_.fullScreen()->closable);
+  EXPECT_TRUE(sim_.close());
+  EXPECT_FALSE(sim_.fullScreen());
+  frames(1);
+  EXPECT_EQ(rewards, 1);
 }
 
 struct RefusalCase {

@@ -51,18 +51,32 @@ TEST_F(VidrixAuto, LoadsEveryPlacementByItselfAndAgainAfterEachShow) {
   EXPECT_EQ(journal_.take(), std::vector<std::string>{"ready video"});
 }
 
-TEST_F(VidrixAuto, TheCloseButtonBeforeTheEndSkipsTheVideo) {
+// A plain video can be skipped once its close button shows; a rewarded one has none until its end, where it
+// finishes (and closes) by itself.
+TEST_F(VidrixAuto, TheCloseButtonBeforeTheEndSkipsAPlainVideoAndARewardedOneHasNone) {
   vidrix_.initialize("4187203", true);
   seconds(2);
-  vidrix_.show("rewardedVideo");
-  seconds(5);
+  vidrix_.show("video");
+  seconds(SimulatedVidrix::kSkippableAfterSeconds - 0.1);
+  EXPECT_FALSE(sim_.fullScreen()->closable);
+  EXPECT_FALSE(sim_.close());
+  seconds(0.1);
   journal_.take();
-  sim_.close();
+  EXPECT_TRUE(sim_.fullScreen()->closable);
+  EXPECT_TRUE(sim_.close());
   EXPECT_FALSE(sim_.fullScreen()) << "off the screen at once";
   frames(1);
-  EXPECT_EQ(journal_.take(), std::vector<std::string>{"finish rewardedVideo 1"});
+  EXPECT_EQ(journal_.take(), std::vector<std::string>{"finish video 1"});
   seconds(30);
-  EXPECT_EQ(journal_.take(), std::vector<std::string>{"ready rewardedVideo"}) << "no second finish";
+  EXPECT_EQ(journal_.take(), std::vector<std::string>{"ready video"}) << "no second finish";
+
+  vidrix_.show("rewardedVideo");
+  seconds(19.9);
+  EXPECT_FALSE(sim_.fullScreen()->closable);
+  EXPECT_FALSE(sim_.close());
+  seconds(0.1);
+  EXPECT_FALSE(sim_.fullScreen());
+  EXPECT_EQ(journal_.take(), (std::vector<std::string>{"start rewardedVideo", "finish rewardedVideo 2"}));
 }
 
 struct ShowCase {

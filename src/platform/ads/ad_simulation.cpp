@@ -9,8 +9,6 @@
 
 namespace platform {
 
-AdScreen::~AdScreen() = default;
-
 namespace {
 
 // Calls the simulation's delivery once per frame, in the systems' frame update. It holds the simulation
@@ -99,12 +97,19 @@ bool AdSimulation::fills(bool testAd) {
   return double(x >> 11) * 0x1.0p-53 < kFillRate;
 }
 
-AdSimulation::Owner AdSimulation::openFullScreen(FullScreenAd ad, double lengthSeconds, std::function<void()> close) {
+AdSimulation::Owner AdSimulation::openFullScreen(FullScreenAd ad, double lengthSeconds, double closableAfterSeconds,
+                                                 std::function<void()> close) {
   const Owner id = newOwner();
   keep(shown_, AdShownRecord{ad.network, ad.kind, ad.placement});
   ++shownTotal_;
-  open_.push_back({id, std::move(ad), now(), lengthSeconds, std::move(close)});
+  ++fullScreenTotal_;
+  open_.push_back({id, std::move(ad), now(), lengthSeconds, closableAfterSeconds, false, std::move(close)});
   return id;
+}
+
+void AdSimulation::allowClose(Owner id) {
+  for (Open& o : open_)
+    if (o.id == id) o.closeAllowed = true;
 }
 
 void AdSimulation::closeFullScreen(Owner id) {
@@ -137,15 +142,20 @@ std::optional<FullScreenAd> AdSimulation::fullScreen() const {
   if (open_.empty()) return std::nullopt;
   const Open& top = open_.back();
   FullScreenAd ad = top.ad;
-  ad.remainingSeconds = std::max(0.0, top.length - (now() - top.openedAt));
+  const double shown = now() - top.openedAt;
+  ad.remainingSeconds = std::max(0.0, top.length - shown);
+  // Within a microsecond counts as reached: the frame clock's ticks do not add up to whole seconds exactly.
+  ad.closable = top.closeAllowed || shown + 1e-6 >= top.closableAfter;
   return ad;
 }
 
-void AdSimulation::close() {
-  if (open_.empty()) return;
+bool AdSimulation::close() {
+  const std::optional<FullScreenAd> top = fullScreen();
+  if (!top || !top->closable) return false;
   // A copy: the network's close handler takes the ad off the list, which frees the stored function.
   const std::function<void()> closeTop = open_.back().close;
   closeTop();
+  return true;
 }
 
 std::vector<BannerOnScreen> AdSimulation::banners() const {

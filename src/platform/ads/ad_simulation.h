@@ -8,7 +8,7 @@
 //
 // Two modes (--ads):
 // - auto: loads complete after their latency and fill at kFillRate (test identifiers and test mode always fill);
-//   a shown ad ends by itself after its length. Which loads fill is decided from the game time and the number
+//   a shown video ends by itself after its length (an interstitial waits for the player's close button). Which loads fill is decided from the game time and the number
 //   of rolls so far, never the wall clock, so a run is the same every time.
 // - manual: nothing completes and nothing ends until the automation interface says so.
 #pragma once
@@ -88,8 +88,13 @@ class AdSimulation : public AdScreen {
   bool fills(bool testAd);
 
   // --- the screen
-  // Puts a full-screen ad on top; `close` is what the player's close button does for it. Recorded as shown.
-  Owner openFullScreen(FullScreenAd ad, double lengthSeconds, std::function<void()> close);
+  // Puts a full-screen ad on top; its countdown runs `lengthSeconds`, its close button shows once it has been on
+  // screen `closableAfterSeconds` (kNeverByTime: only once allowClose says so), and `close` is what that button
+  // does. Recorded as shown.
+  static constexpr double kNeverByTime = 1e300;
+  Owner openFullScreen(FullScreenAd ad, double lengthSeconds, double closableAfterSeconds, std::function<void()> close);
+  // Shows the close button of that ad from now on (a rewarded video that has paid).
+  void allowClose(Owner id);
   void closeFullScreen(Owner id);
   bool isOpen(Owner id) const;
   // Seconds the ad has been on screen.
@@ -99,15 +104,18 @@ class AdSimulation : public AdScreen {
 
   // AdScreen
   std::optional<FullScreenAd> fullScreen() const override;
-  void close() override;
+  bool close() override;
   std::vector<BannerOnScreen> banners() const override;
 
   // --- what happened, for the automation interface and tests
   void recordLoad(AdLoadRecord load);
   std::vector<AdShownRecord> drainShown();
   std::vector<AdLoadRecord> drainLoads();
-  // Everything shown since start (not drained): the count a test or a report reads.
+  // Everything shown since start (not drained): the count a test or a report reads; and of that, the full-screen
+  // ads (interstitials and videos, the ones that interrupt play).
   std::size_t shownCount() const { return shownTotal_; }
+  std::size_t fullScreenShownCount() const { return fullScreenTotal_; }
+  bool bannerOnScreen() const { return !banners_.empty(); }
 
  private:
   struct Pending {
@@ -121,6 +129,8 @@ class AdSimulation : public AdScreen {
     FullScreenAd ad;
     double openedAt;
     double length;
+    double closableAfter;
+    bool closeAllowed;
     std::function<void()> close;
   };
   template <class T>
@@ -140,6 +150,7 @@ class AdSimulation : public AdScreen {
   std::deque<AdShownRecord> shown_;
   std::deque<AdLoadRecord> loads_;
   std::size_t shownTotal_ = 0;
+  std::size_t fullScreenTotal_ = 0;
 };
 
 }  // namespace platform

@@ -109,9 +109,8 @@ class SimulatedAdmob::Interstitial : public AdmobInterstitial, public std::enabl
     closing_ = false;
     auto self = shared_from_this();
     screen_ = sim().openFullScreen({"admob", "interstitial", unitId_, isTestId(unitId_), 0}, kInterstitialSeconds,
-                                   [self] { self->closeNow(); });
+                                   kInterstitialSeconds, [self] { self->closeNow(); });
     net_.onScreen_.push_back(this);
-    if (sim().automatic()) sim().post(screen_, kInterstitialSeconds, [self] { self->closeNow(); });
   }
 
   void destroy() override {
@@ -290,7 +289,7 @@ class SimulatedAdmob::RewardedVideo : public AdmobRewardedVideo {
     closing_ = false;
     order_ = net_.nextShowOrder();
     screen_ = sim().openFullScreen({"admob", "rewarded", loadedUnit_, isTestId(loadedUnit_), 0}, kRewardedSeconds,
-                                   [this] { closeNow(); });
+                                   AdSimulation::kNeverByTime, [this] { closeNow(); });
     if (sim().automatic())
       sim().post(screenTimer_, kRewardedSeconds, [this] {
         // Watched to the end: the reward, then the video closes.
@@ -310,6 +309,7 @@ class SimulatedAdmob::RewardedVideo : public AdmobRewardedVideo {
   std::uint64_t order() const { return order_; }
   void tellEarned() {
     earned_ = true;
+    sim().allowClose(screen_);  // watched: the player may close it now
     sim().post(payOwner_, 0, [this] { payOut(); });
   }
   void tellClosed() {

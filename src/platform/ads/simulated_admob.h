@@ -21,8 +21,11 @@ class SimulatedAdmob : public AdmobNetwork {
   static constexpr double kBannerLoadSeconds = 1.0;
   static constexpr double kInterstitialLoadSeconds = 1.5;
   static constexpr double kRewardedLoadSeconds = 2.5;
-  // Seconds a shown ad stays on screen before it ends by itself in auto mode (a rewarded video pays at its end).
+  // An interstitial's countdown: its close button shows after this many seconds, and it then waits for the
+  // player (an interstitial has no end of its own), in either mode.
   static constexpr double kInterstitialSeconds = 5;
+  // A rewarded video's length: in auto mode it pays at its end and closes. Its close button shows only once it has
+  // paid (in manual mode, after "rewarded-earned").
   static constexpr double kRewardedSeconds = 20;
   // This network's published test identifiers.
   static const TestIds kTestIds;

@@ -110,7 +110,9 @@ void SimulatedVidrix::show(const std::string& placementId) {
   s->state = State::Showing;
   s->ending = false;
   const std::string id = s->placement.id;
+  const bool rewarded = s->placement.kind == "rewarded";
   s->screen = sim_.openFullScreen({"vidrix", s->placement.kind, id, testMode_, 0}, s->placement.seconds,
+                                  rewarded ? s->placement.seconds : kSkippableAfterSeconds,
                                   [this, id] { closeByPlayer(*find(id)); });
   s->started = sim_.automatic();
   if (!sim_.automatic()) return;

@@ -20,6 +20,8 @@ class SimulatedVidrix : public VidrixNetwork {
   // after kRetrySeconds, without a report.
   static constexpr double kLoadSeconds = 2.0;
   static constexpr double kRetrySeconds = 30;
+  // A plain video can be skipped (its close button shows) after this many seconds; a rewarded one only at its end.
+  static constexpr double kSkippableAfterSeconds = 5;
 
   // The placements the game's dashboard holds, with the kind the automation interface reports and how long a
   // video plays.

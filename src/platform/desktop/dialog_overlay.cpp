@@ -21,12 +21,10 @@ constexpr UiColor kMessage = UiColor::rgb(0x404859);
 constexpr UiColor kPrimary = UiColor::rgb(0x2A66D9);
 constexpr UiColor kSecondary = UiColor::rgb(0xE6EBF3);
 
-float unitOf(Vec2 screen) { return std::max(screen.y, 1.0f) / 720.0f; }
-
 }  // namespace
 
 DialogLayout layoutDialog(const DialogInfo& dialog, Vec2 screen, const FontMetrics& metrics) {
-  const float u = unitOf(screen);
+  const float u = overlayUnit(screen);
   const float pad = 28 * u, gap = 16 * u, buttonHeight = 56 * u;
   const float width = std::min(screen.x * 0.86f, 640 * u);
   const float inner = width - 2 * pad;
@@ -132,7 +130,7 @@ bool DialogOverlay::back() { return dialogs_.dismissTopmost(); }
 void DialogOverlay::draw(Painter2D& painter, Vec2 screen, Vec2 pointer) const {
   const auto open = dialogs_.open();
   if (open.empty()) return;
-  const float u = unitOf(screen);
+  const float u = overlayUnit(screen);
   painter.rect({{0, 0}, screen}, {0.03f, 0.05f, 0.09f, 0.55f});
   for (size_t d = 0; d < open.size(); ++d) {
     const bool topmost = d + 1 == open.size();

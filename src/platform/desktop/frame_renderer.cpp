@@ -41,8 +41,11 @@ void FrameRenderer::draw(const engine::World& world, const PointerRouter* router
   painter_->begin(area);
   const engine::Vec2 screen = area.size();
   interface_->draw(world, screen, router);
-  if (router)
+  if (router) {
+    // The networks' views lie over the game's canvases; the game's native dialogs over everything.
+    router->ads().draw(*painter_, screen, router->pointer());
     if (const DialogOverlay* dialogs = router->dialogs()) dialogs->draw(*painter_, screen, router->pointer());
+  }
   if (debug) debug->draw(*painter_, world, screen, counters());
   painter_->end();
 }

@@ -1,5 +1,6 @@
 // One presented frame of the desktop game: black where the window is wider or taller than the game area, the 3D
-// pass from the current camera, the interface, the dialog overlay and, when shown, the debug overlay.
+// pass from the current camera, the interface, the ads (banners, or a full-screen ad over everything of the
+// game), the dialog overlay and, when shown, the debug overlay.
 #pragma once
 
 #include <memory>

@@ -92,6 +92,9 @@ class Painter2D {
   engine::Rect whiteUv_, discUv_, blurUv_;
 };
 
+// The overlays' unit (dialogs, ads): sizes follow the game area's height, one unit a pixel at 720 pixels.
+inline float overlayUnit(engine::Vec2 screen) { return (screen.y > 1.0f ? screen.y : 1.0f) / 720.0f; }
+
 // The colour with its alpha multiplied (fading views, disabled widgets).
 inline engine::UiColor withAlpha(engine::UiColor c, float alpha) { return {c.r, c.g, c.b, c.a * alpha}; }
 // The colour scaled towards black (pressed looks) or, above 1, towards white.

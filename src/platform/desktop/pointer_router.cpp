@@ -1,4 +1,4 @@
-// Pointer routing: dialogs, drop-down lists, widgets, then the view.
+// Pointer routing: dialogs, ads, drop-down lists, widgets, then the view.
 #include "platform/desktop/pointer_router.h"
 
 #include <algorithm>
@@ -25,7 +25,7 @@ DropdownListLayout layoutDropdownList(Rect field, size_t count, Vec2 screen) {
 }
 
 PointerRouter::PointerRouter(engine::World& world, Dialogs* dialogs, const FontMetrics& metrics)
-    : world_(world), metrics_(metrics) {
+    : world_(world), metrics_(metrics), ads_(world) {
   if (dialogs) dialogs_.emplace(*dialogs);
 }
 
@@ -36,7 +36,7 @@ engine::Selectable* PointerRouter::widgetAt(Vec2 p) const {
 
 engine::Selectable* PointerRouter::pressedInside() const {
   engine::Selectable* s = pressed_.get();
-  if (!s || !held_) return nullptr;
+  if (!s || !held_ || ads_.covers()) return nullptr;
   if (dynamic_cast<engine::Slider*>(s)) return s;  // a slider stays pressed wherever the drag goes
   return widgetAt(pointer_) == s ? s : nullptr;
 }
@@ -56,13 +56,18 @@ void PointerRouter::slide(engine::Slider& slider, Vec2 p) const {
 void PointerRouter::pointerDown(Vec2 p) {
   pointer_ = p;
   held_ = true;
-  world_.input().queuePointer(p, true);
-  dialogGesture_ = listGesture_ = dragging_ = false;
+  gameHears_ = !ads_.covers() && !ads_.bannerAt(p, screen_);
+  if (gameHears_) world_.input().queuePointer(p, true);
+  dialogGesture_ = adGesture_ = listGesture_ = dragging_ = false;
   pressed_.reset();
   look_.reset();
 
   if (dialogs_ && dialogs_->active()) {
     dialogGesture_ = dialogs_->pointerDown(p, screen_, metrics_);
+    return;
+  }
+  if (ads_.pointerDown(p, screen_, metrics_)) {
+    adGesture_ = true;
     return;
   }
   if (engine::Dropdown* open = openDropdown()) {
@@ -88,9 +93,10 @@ void PointerRouter::pointerDown(Vec2 p) {
 void PointerRouter::pointerMove(Vec2 p) {
   const Vec2 delta = p - pointer_;
   pointer_ = p;
-  world_.input().queuePointerMove(p);
-  hovered_ = dialogs_ && dialogs_->active() ? nullptr : widgetAt(p);
-  if (!held_) return;
+  const bool adCovers = ads_.covers();
+  if (!adCovers && (!held_ || gameHears_)) world_.input().queuePointerMove(p);
+  hovered_ = (dialogs_ && dialogs_->active()) || adCovers || ads_.bannerAt(p, screen_) ? nullptr : widgetAt(p);
+  if (!held_ || adCovers) return;  // an ad that came up mid-drag holds the slider and the view where they are
   if (auto* slider = dynamic_cast<engine::Slider*>(pressed_.get()); slider && slider->acceptsInput()) slide(*slider, p);
   if (dragging_)
     if (engine::LookDrag* look = look_.get()) look->drag(delta, screen_.y);
@@ -102,12 +108,24 @@ void PointerRouter::pointerUp(Vec2 p) {
   held_ = false;
   dragging_ = false;
   look_.reset();
-  world_.input().queuePointer(p, false);
+  if (!wasHeld || gameHears_) world_.input().queuePointer(p, false);
+  gameHears_ = false;
   if (!wasHeld) return;
 
   if (dialogGesture_) {
     dialogGesture_ = false;
     if (dialogs_) dialogs_->pointerUp(p, screen_, metrics_);
+    return;
+  }
+  if (adGesture_) {
+    adGesture_ = false;
+    ads_.pointerUp(p, screen_, metrics_);
+    return;
+  }
+  if (ads_.covers() || ads_.bannerAt(p, screen_)) {
+    // Released on an ad that came up during the press, or on a banner: nothing beneath is clicked or picked.
+    listGesture_ = false;
+    pressed_.reset();
     return;
   }
   if (listGesture_) {
@@ -134,19 +152,22 @@ void PointerRouter::pointerUp(Vec2 p) {
 }
 
 void PointerRouter::pointerCancel() {
-  if (held_) world_.input().queuePointer(pointer_, false);
-  held_ = dragging_ = dialogGesture_ = listGesture_ = false;
+  if (held_ && gameHears_) world_.input().queuePointer(pointer_, false);
+  held_ = dragging_ = dialogGesture_ = adGesture_ = listGesture_ = gameHears_ = false;
   pressed_.reset();
   look_.reset();
   if (dialogs_) dialogs_->pointerCancel();
+  ads_.pointerCancel();
 }
 
 bool PointerRouter::back() {
+  if (dialogs_ && dialogs_->back()) return true;
+  if (ads_.back()) return true;
   if (openDropdown()) {
     openList_.reset();
     return true;
   }
-  return dialogs_ && dialogs_->back();
+  return false;
 }
 
 }  // namespace platform

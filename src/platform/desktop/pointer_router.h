@@ -1,8 +1,11 @@
 // Where a tap or a drag goes, in the order a player expects: an open native dialog takes everything (modal);
-// then an open drop-down list; then the interface's widgets (the UiSystem's hit test: the topmost thing that
-// takes taps decides); and a drag that starts on the 3D view itself, not on a widget or a panel, turns the
-// player's view (the LookDrag of the current camera). Every pointer change also reaches the game through
-// engine::Input, as it would on a phone.
+// then the ad networks' screen (a full-screen ad takes every tap, its close button closes it; a banner takes the
+// taps on it); then an open drop-down list; then the interface's widgets (the UiSystem's hit test: the topmost
+// thing that takes taps decides); and a drag that starts on the 3D view itself, not on a widget or a panel, turns
+// the player's view (the LookDrag of the current camera). Every pointer change also reaches the game through
+// engine::Input, as it would on a phone, except while a full-screen ad covers the game and for presses on a
+// banner: those views are the network's, and the game hears nothing of them. A press that began on the game
+// before an ad came up ends without a click or a drag.
 //
 // Buttons click when the pointer goes down and comes up on the same button (a press dragged off it is
 // cancelled, as touch screens do); toggles flip the same way; sliders follow the pointer from the press on; a
@@ -19,6 +22,7 @@
 #include "engine/core/math.h"
 #include "engine/core/world.h"
 #include "engine/ui/widgets.h"
+#include "platform/desktop/ad_overlay.h"
 #include "platform/desktop/dialog_overlay.h"
 #include "platform/desktop/text_layout.h"
 
@@ -49,8 +53,9 @@ class PointerRouter {
   void pointerUp(engine::Vec2 p);
   // The pointer left for good (window lost focus, touch cancelled): nothing is clicked.
   void pointerCancel();
-  // The back key: closes an open drop-down list, else dismisses the topmost dialog; false when neither was there
-  // and the key is the game's (engine::Key::Escape).
+  // The back key, to the topmost thing that takes it: dismisses the topmost dialog, else goes to a full-screen ad
+  // (closing it when its close button is up), else closes an open drop-down list; false when none was there and
+  // the key is the game's (engine::Key::Escape).
   bool back();
 
   // For drawing the looks of widgets.
@@ -66,6 +71,7 @@ class PointerRouter {
   }
   engine::Rect openDropdownField() const;
   const DialogOverlay* dialogs() const { return dialogs_ ? &*dialogs_ : nullptr; }
+  const AdOverlay& ads() const { return ads_; }
   bool draggingView() const { return dragging_; }
 
  private:
@@ -76,10 +82,13 @@ class PointerRouter {
   engine::World& world_;
   const FontMetrics& metrics_;
   std::optional<DialogOverlay> dialogs_;
+  AdOverlay ads_;
   engine::Vec2 screen_{1280, 720};
   engine::Vec2 pointer_;
   bool held_ = false;
   bool dialogGesture_ = false;  // this press went to the dialog overlay
+  bool adGesture_ = false;      // this press went to the ads
+  bool gameHears_ = false;      // engine::Input was told of this press
   engine::Ref<engine::Selectable> pressed_;
   engine::Ref<engine::Selectable> hovered_;
   engine::Ref<engine::Dropdown> openList_;
