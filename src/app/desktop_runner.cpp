@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "app/automation.h"
-#include "platform/data_dir.h"
+#include "app/headless_runner.h"
 #include "platform/desktop/debug_overlay.h"
 #include "platform/desktop/desktop_movie_player.h"
 #include "platform/desktop/event_pump.h"
@@ -197,19 +197,11 @@ void DesktopGame::runControl(std::istream& in, std::ostream& out) {
 }
 
 int runDesktop(const Options& options) {
+  // The same checks and settings as headless: product name, data directory, network, ads.
+  int exitCode = 0;
+  const std::optional<SessionConfig> config = sessionConfig(options, exitCode);
+  if (!config) return exitCode;
   std::string error;
-  const auto dataDir = platform::resolveDataDir(options.dataDir, options.productName, &error);
-  if (dataDir.empty() || !platform::ensureWritable(dataDir, &error)) {
-    std::cerr << "checkpoint: " << error << "\n";
-    return 1;
-  }
-  SessionConfig config;
-  config.dataDir = dataDir;
-  config.identifier = options.identifier;
-  config.productName = options.productName;
-  config.networkReachable = !options.offline;
-  config.adMode = options.adMode;
-  config.adsTestPanel = options.adsTestPanel;
   platform::WindowConfig window;
   window.title = options.productName;
   window.width = options.windowWidth;
@@ -217,7 +209,7 @@ int runDesktop(const Options& options) {
   // Stepped frames are drawn as fast as requests come; waiting for the screen would only slow a driver down.
   window.vsync = !options.control;
   platform::DesktopWindow::Failure failure = platform::DesktopWindow::Failure::None;
-  auto game = DesktopGame::open(config, window, &failure, &error);
+  auto game = DesktopGame::open(*config, window, &failure, &error);
   if (!game) {
     if (failure == platform::DesktopWindow::Failure::NoDisplay)
       std::cerr << "checkpoint: no display found (" << error << "); run it headless with 'checkpoint --headless' "

@@ -146,13 +146,15 @@ TEST(Cli, RequestsThatOnceKilledTheGameEachGetOneReply) {
 // The product name is the data directory's folder name (when no --data-dir is given); one that cannot be gets a
 // message, not an assertion.
 TEST(Cli, AProductNameThatCannotNameTheDataDirectoryIsRefused) {
-  for (const char* name : {"''", "'a/b'", "'..'", "'.'"}) {
-    testing_support::TempDir dir;
-    Outcome r = runBinary(dir, std::string("--headless --control --product-name ") + name);
-    EXPECT_EQ(r.exitCode, 2) << name << ": " << r.err;
-    EXPECT_NE(r.err.find("cannot name the data directory"), std::string::npos) << r.err;
-    EXPECT_EQ(r.err.find("assertion"), std::string::npos) << r.err;
-  }
+  // The window takes the same checks before it opens (the second set of runs is without --headless).
+  for (const char* run : {"--headless --control", "--control"})
+    for (const char* name : {"''", "'a/b'", "'..'", "'.'"}) {
+      testing_support::TempDir dir;
+      Outcome r = runBinary(dir, std::string(run) + " --product-name " + name);
+      EXPECT_EQ(r.exitCode, 2) << run << " " << name << ": " << r.err;
+      EXPECT_NE(r.err.find("cannot name the data directory"), std::string::npos) << r.err;
+      EXPECT_EQ(r.err.find("assertion"), std::string::npos) << r.err;
+    }
 }
 
 // A driver that goes away while the game writes a reply: the game quits as at the end of input, with the store
