@@ -1,6 +1,6 @@
 // The pause, level complete and level failed screens, laid out as the menus are (content::Pin, menu_kit): the
-// level dimmed behind a shade that takes its taps, and a card of fixed size in the middle that scales in, with
-// the heading on a band across its top.
+// level dimmed behind a shade that takes its taps, and a card of fixed size in the middle of the screen above the
+// banner that scales in, with the heading on a band across its top.
 //
 //   Paused:          Resume (the main action, green), Restart, Home, stacked.
 //   Level Complete:  three star slots with the stars earned lit, a line saying what they stand for, the coins
@@ -113,10 +113,11 @@ engine::TemplateRef pauseMenu() {
 engine::TemplateRef levelCompleteMenu() {
   return engine::makeTemplate("LevelCompleteMenu", [](SceneObject& root) {
     auto& screen = root.addComponent<game::LevelCompleteMenuUIHandler>();
-    const Vec2 size{1200, 860};
+    // Low enough to fit above the banner on a 20:9 phone, the shortest shape.
+    const Vec2 size{1200, 800};
     SceneObject& card = screenCard(root, screen, "Level Complete", size, palette::kCoin);
     screen.Starts = starDisplays(card, kBandHeight + 20);
-    coinCounters(card, screen, -45);
+    coinCounters(card, screen, -75);
     const float row = -size.y / 2 + kEdge + kButton.y / 2;
     screen.HomeBtn = addMenuButton(card, "HomeBtn", "Home", onCard(-380, row, kButton), palette::kSecondary, 48);
     screen.RestartBtn = addMenuButton(card, "RestartBtn", "Restart", onCard(0, row, kButton), palette::kSecondary, 48);

@@ -2,6 +2,7 @@
 
 #include "ads/AdsManager.h"
 #include "content/menu_screens.h"
+#include "platform/ads/ad_screen.h"
 #include "screens/CurrenyUpdateUIHandler.h"
 #include "screens/RewardedAdReceiver.h"
 #include "screens/SimpleRewardedVideoHandler.h"
@@ -18,6 +19,17 @@ Pin bottomRight(Vec2 size, float dx) { return {{1, 0}, {-(kEdge + dx + size.x / 
 Pin topCentre(Vec2 size) { return {{0.5f, 1}, {0, -(kEdge + size.y / 2)}, size}; }
 Pin bottomCentre(Vec2 size) { return {{0.5f, 0}, {0, kEdge + size.y / 2}, size}; }
 Pin centred(Vec2 offset, Vec2 size) { return {{0.5f, 0.5f}, offset, size}; }
+
+namespace {
+// The banner's top edge, as a share of the screen's height.
+constexpr float kBannerTop = float(platform::AdSize::standardBanner().height) / platform::kDpPerScreenHeight;
+}  // namespace
+
+Pin aboveBanner(Pin bottomPin, float dy) {
+  bottomPin.anchor.y = kBannerTop;
+  bottomPin.centre.y += kBannerGap - kEdge + dy;
+  return bottomPin;
+}
 
 engine::Image& addBackdrop(SceneObject& parent, engine::UiColor colour) {
   SceneObject& backdrop = parent.addChild("Background");
@@ -62,7 +74,7 @@ engine::Button& addScreenFrame(SceneObject& root, std::string title) {
 
 engine::AnimatedView& addDialogFrame(SceneObject& root, Vec2 size) {
   addBackdrop(root, engine::UiColor::rgb(0x000000, 0.6f)).object().setName("Shade");
-  auto& panel = addPanel(root, "DialougRef", centred({0, 0}, size));
+  auto& panel = addPanel(root, "DialougRef", {{0.5f, (1 + kBannerTop) / 2}, {0, 0}, size});
   auto& view = panel.object().addComponent<engine::AnimatedView>();
   view.style = engine::AnimatedView::Style::Scale;
   view.showOnEnable = true;

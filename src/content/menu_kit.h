@@ -15,7 +15,8 @@ namespace content {
 
 // Distance of the pinned pieces from the screen's edges, reference units.
 constexpr float kEdge = 40;
-
+// Distance of the pieces pinned above the advertising banner from its top edge, reference units.
+constexpr float kBannerGap = 20;
 
 // A point of the parent at a fixed distance from its top-left, top-right, ... corner, for a box of `size`: the
 // centre such a box needs for its edges to sit kEdge (plus `dx`, `dy`) inside the corner.
@@ -26,6 +27,11 @@ Pin bottomRight(engine::Vec2 size, float dx = 0);
 Pin topCentre(engine::Vec2 size);
 Pin bottomCentre(engine::Vec2 size);
 Pin centred(engine::Vec2 offset, engine::Vec2 size);
+// The banner lies across the bottom centre of every screen (platform::bannerArea) and takes the taps on it; it is
+// the same share of the screen's height on every shape, and so is the line these pins hang from. `bottomPin` is
+// one of the bottom pins above: its box moves up to sit kBannerGap (plus `dy`) above the banner's top edge
+// instead of kEdge above the screen's bottom. The parent must cover the screen.
+Pin aboveBanner(Pin bottomPin, float dy = 0);
 
 // An image over the whole parent that takes the taps meant for what lies beneath.
 engine::Image& addBackdrop(engine::SceneObject& parent, engine::UiColor colour = palette::kBackdrop);
@@ -38,8 +44,8 @@ engine::Button& addMenuButton(engine::SceneObject& parent, std::string name, std
 // "BackBtn" top-left and the title. Returns the back button.
 engine::Button& addScreenFrame(engine::SceneObject& root, std::string title);
 // The frame of a popup or a level screen (the canvas is the caller's): a dimmed "Shade" over everything beneath,
-// which takes its taps, and a panel of `size` in the middle, "DialougRef", that scales in each time the screen
-// opens. Returns the panel's animated view.
+// which takes its taps, and a panel of `size`, "DialougRef", that scales in each time the screen opens. The panel
+// sits in the middle of the part of the screen above the banner. Returns the panel's animated view.
 engine::AnimatedView& addDialogFrame(engine::SceneObject& root, engine::Vec2 size);
 // "BackBtn", top-left.
 engine::Button& addBackButton(engine::SceneObject& parent);

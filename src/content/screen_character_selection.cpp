@@ -1,7 +1,7 @@
 // Character selection and its stage. The screen leaves the middle of the screen open, where the stage's model
 // stands: back and the title on top, coins top-right with the free-coins button under them, the arrows at the
 // left and right edges, the character's name and description bottom-left, its price with the unlock or select
-// button bottom-right.
+// button bottom-right, both above the banner (on a 20:9 phone the arrows just fit between them and the top).
 //
 // The stage is part of the main scene, switched off until the screen opens it. Each officer's model
 // (officers.h, the same one the levels show) stands on a platform before a backdrop wall and faces the stage
@@ -42,30 +42,31 @@ engine::TemplateRef characterSelectionScreen() {
                       });
 
     screen.LeftBtn =
-        addMenuButton(root, "LeftBtn", "<", {{0, 0.5f}, {kEdge + 80, 40}, {160, 220}}, palette::kSecondary, 96);
+        addMenuButton(root, "LeftBtn", "<", {{0, 0.5f}, {kEdge + 80, 50}, {160, 180}}, palette::kSecondary, 96);
     screen.RightBtn =
-        addMenuButton(root, "RightBtn", ">", {{1, 0.5f}, {-(kEdge + 80), 40}, {160, 220}}, palette::kSecondary, 96);
+        addMenuButton(root, "RightBtn", ">", {{1, 0.5f}, {-(kEdge + 80), 50}, {160, 180}}, palette::kSecondary, 96);
 
-    auto& info = addPanel(root, "InfoPanel", bottomLeft({760, 300}), palette::kBar);
+    auto& info = addPanel(root, "InfoPanel", aboveBanner(bottomLeft({760, 260})), palette::kBar);
     info.raycastTarget = false;
     screen.CharacterName = addLabel(info.object(), "CharacterName", "", {{0.5f, 1}, {0, -55}, {700, 80}}, 56);
     screen.CharacterName->alignment = engine::TextAlignment::Left;
-    screen.CharacterInfo = addLabel(info.object(), "CharacterInfo", "", {{0.5f, 0}, {0, 100}, {700, 170}}, 34);
+    screen.CharacterInfo = addLabel(info.object(), "CharacterInfo", "", {{0.5f, 0}, {0, 80}, {700, 130}}, 34);
     screen.CharacterInfo->alignment = engine::TextAlignment::TopLeft;
     screen.CharacterInfo->color = palette::kMutedText;
 
     // The price panel is CharacterCost's parent: the screen shows it while the browsed character is locked.
     // Above the unlock button it goes with.
-    auto& price =
-        addPanel(root, "CostPanel", {{1, 0}, {-(kEdge + 230), kEdge + 140 + 30 + 55}, {460, 110}}, palette::kBar);
+    constexpr engine::Vec2 kAction{460, 120};
+    auto& price = addPanel(root, "CostPanel", aboveBanner(bottomRight({460, 100}), kAction.y + 20), palette::kBar);
     SceneObject& coin = price.object().addChild("CoinIcon");
     place(coin, {{0, 0.5f}, {70, 0}, {64, 64}});
     coin.addComponent<engine::Image>().color = palette::kCoin;
     screen.CharacterCost = addLabel(price.object(), "CharacterCost", "", {{1, 0.5f}, {-170, 0}, {300, 90}}, 56);
     screen.CharacterCost->alignment = engine::TextAlignment::Right;
     screen.UnlockCharacterBtn =
-        addMenuButton(root, "UnlockCharacterBtn", "Unlock", bottomRight({460, 140}), palette::kReward, 52);
-    screen.SelectBtn = addMenuButton(root, "SelectBtn", "Select", bottomRight({460, 140}), palette::kPrimary, 52);
+        addMenuButton(root, "UnlockCharacterBtn", "Unlock", aboveBanner(bottomRight(kAction)), palette::kReward, 52);
+    screen.SelectBtn =
+        addMenuButton(root, "SelectBtn", "Select", aboveBanner(bottomRight(kAction)), palette::kPrimary, 52);
     screen.SelectBtn->object().setActive(false);
   });
 }

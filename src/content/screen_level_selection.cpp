@@ -1,6 +1,6 @@
 // Level selection: back top-left, coins top-right, the ten level buttons in two rows of five in the middle, each
 // locked in the template (not interactable, its lock overlay shown as child 1), and the rewarded-video button that
-// unlocks one more level at the bottom.
+// unlocks one more level at the bottom, above the banner.
 #include "content/menu_kit.h"
 #include "content/menu_screens.h"
 #include "core/GameConstants.h"
@@ -10,11 +10,12 @@ namespace content {
 
 namespace {
 
-// Ten levels in two rows of five: the rows fit a 20:9 phone's height and the columns a 4:3 tablet's width.
+// Ten levels in two rows of five: the rows fit a 20:9 phone's height between the title and the rewarded-video
+// button over the banner, and the columns a 4:3 tablet's width.
 constexpr int kColumns = 5;
 constexpr int kRows = 2;
-constexpr engine::Vec2 kLevelButton{220, 220};
-constexpr engine::Vec2 kGap{50, 60};
+constexpr engine::Vec2 kLevelButton{200, 200};
+constexpr engine::Vec2 kGap{50, 50};
 
 engine::Button& addLevelButton(engine::SceneObject& grid, int index) {
   const int column = index % kColumns, row = index / kColumns;
@@ -43,7 +44,7 @@ engine::TemplateRef levelSelectionScreen() {
 
     engine::SceneObject& grid = root.addChild("LevelGrid");
     place(grid,
-          centred({0, 30}, {kColumns * kLevelButton.x + (kColumns - 1) * kGap.x, kRows * kLevelButton.y + kGap.y}));
+          centred({0, 50}, {kColumns * kLevelButton.x + (kColumns - 1) * kGap.x, kRows * kLevelButton.y + kGap.y}));
     const engine::Ref<game::LevelSelectionUIHandler> handler(screen);
     for (int i = 0; i < game::GameConstants::TotalLevelsInGame; ++i) {
       engine::Button& button = addLevelButton(grid, i);
@@ -53,8 +54,8 @@ engine::TemplateRef levelSelectionScreen() {
       screen.Levels.emplace_back(button);
     }
 
-    screen.RewardedBtn = addRewardedButton(root, "Watch a video: unlock the next level", bottomCentre({760, 140}),
-                                           "UnlockNextLevel", [handler] {
+    screen.RewardedBtn = addRewardedButton(root, "Watch a video: unlock the next level",
+                                           aboveBanner(bottomCentre({760, 120})), "UnlockNextLevel", [handler] {
                                              if (handler) handler->UnlockNextLevel();
                                            });
   });

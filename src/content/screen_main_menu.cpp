@@ -1,5 +1,6 @@
 // The main menu: title in the middle of the top, sound and settings top-left, coins top-right, the pulsing play
-// button in the centre with the shop and the characters under it, rate and more apps in the bottom corners.
+// button in the centre with the shop and the characters under it, rate and more apps in the bottom corners, beside the
+// banner.
 #include "ads/AdsManager.h"
 #include "content/menu_kit.h"
 #include "content/menu_screens.h"
@@ -34,8 +35,9 @@ engine::TemplateRef mainMenuScreen() {
     menu.ShopBtn = addMenuButton(root, "ShopBtn", "Shop", centred({-200, -250}, {340, 140}));
     menu.CharacterSelectionBtn =
         addMenuButton(root, "CharacterSelectionBtn", "Officers", centred({200, -250}, {340, 140}));
-    menu.RateUsBtn = addMenuButton(root, "RateUsBtn", "Rate Us", bottomLeft({300, 130}), palette::kPanel, 40);
-    menu.MoreAppsBtn = addMenuButton(root, "MoreAppsBtn", "More Games", bottomRight({300, 130}), palette::kPanel, 40);
+    // Narrow enough to stay beside the banner on a 4:3 screen, the narrowest, where it reaches furthest out.
+    menu.RateUsBtn = addMenuButton(root, "RateUsBtn", "Rate Us", bottomLeft({220, 130}), palette::kPanel, 36);
+    menu.MoreAppsBtn = addMenuButton(root, "MoreAppsBtn", "More Games", bottomRight({220, 130}), palette::kPanel, 36);
     // What the scene binds to them beyond the click sound: the advertising manager's rate dialog and the
     // brand's other games.
     menu.RateUsBtn->addListener([] {

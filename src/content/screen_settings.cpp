@@ -34,7 +34,7 @@ engine::TemplateRef settingsScreen() {
     settings.BackBtn = addScreenFrame(root, "Settings");
 
     engine::SceneObject& panel =
-        addPanel(root, "SettingsPanel", centred({0, -30}, {1260, 4 * kRowHeight + 40})).object();
+        addPanel(root, "SettingsPanel", centred({0, -20}, {1260, 4 * kRowHeight + 40})).object();
     auto& quality = addControl<engine::Dropdown>(panel, "GraphicsSettingsDropDown",
                                                  settingRow(panel, 0, "GraphicsLabel", "Graphics"));
     // Option 0 is the engine's highest level, which a fresh launch runs at.

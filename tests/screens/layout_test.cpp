@@ -1,7 +1,7 @@
 // The screens as a player meets them on every landscape shape from a 4:3 tablet to a 20:9 phone: everything on
 // the screen, nothing overlapping, nothing sticking out of its card, every control large enough for a thumb, every
-// caption fitting its box, and each control the one a tap on it reaches, with nothing of the screens beneath
-// reachable through the one on top.
+// caption fitting its box, each control the one a tap on it reaches, with nothing of the screens beneath
+// reachable through the one on top, and no control under the advertising banner, which takes the taps on it.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,6 +11,7 @@
 #include "engine/tween/tween_system.h"
 #include "engine/ui/widgets.h"
 #include "gameplay/GameplayHandler.h"
+#include "platform/ads/ad_screen.h"
 #include "screens/SimpleButtonScaleUIHandler.h"
 #include "screens/screen_fixture.h"
 
@@ -44,6 +45,13 @@ bool within(const engine::Rect& r, const engine::Rect& box) {
          r.max.y <= box.max.y + 0.5f;
 }
 bool inside(const engine::Rect& r, engine::Vec2 screen) { return within(r, {{0, 0}, screen}); }
+// The banner the advertising manager creates, where it puts it (whether or not one has loaded yet).
+platform::BannerOnScreen defaultBanner() {
+  platform::BannerOnScreen banner;
+  banner.size = platform::AdSize::standardBanner();
+  if (game::AdsManager::Instance) banner.position = game::AdsManager::Instance->GeneralAdmobBannerAdPostion;
+  return banner;
+}
 bool isControl(const engine::SceneObject& o) { return o.getComponent<engine::Selectable>() != nullptr; }
 bool underControl(const engine::SceneObject& o) {
   for (const engine::SceneObject* p = o.parent(); p; p = p->parent())
@@ -73,12 +81,15 @@ class LayoutTest : public ScreenTest {
     std::vector<const engine::Label*> captions;
     const std::vector<Piece> all = pieces(top, screen, captions);
     ASSERT_FALSE(all.empty());
+    ASSERT_NE(game::AdsManager::Instance.get(), nullptr);
+    const engine::Rect banner = platform::bannerArea(defaultBanner(), screen);
     for (size_t i = 0; i < all.size(); ++i) {
       const Piece& p = all[i];
       const std::string& name = p.object->name();
       EXPECT_TRUE(inside(p.rect, screen)) << name << " leaves the screen";
       if (p.control) {
         EXPECT_GE(std::min(p.rect.width(), p.rect.height()) / unit, kMinTouch) << name << " is too small to tap";
+        EXPECT_FALSE(overlap(p.rect, banner)) << name << " lies under the banner";
       }
       for (size_t j = i + 1; j < all.size(); ++j)
         EXPECT_FALSE(overlap(p.rect, all[j].rect)) << name << " overlaps " << all[j].object->name();
