@@ -252,12 +252,12 @@ class AutoplayOnABuiltLevel : public testing_support::GameFixture {
   std::string report;
 };
 
-// The level of `spec`, with the passport of the driver of agent k redrawn from the vehicle's ID card (as read
+// The level of `plan`, with the passport of the driver of agent k redrawn from the vehicle's ID card (as read
 // off it) and then changed: what a level designer does to give a wanted driver away.
-engine::TemplateRef withPassport(const gameplay_test::LevelSpec& spec, int k,
+engine::TemplateRef withPassport(const gameplay_test::LevelPlan& plan, int k,
                                  std::function<void(engine::DocumentData&)> change) {
-  const engine::TemplateRef level = gameplay_test::makeLevel(spec);
-  const std::string car = gameplay_test::agentName(spec.agents[size_t(k)], k);
+  const engine::TemplateRef level = gameplay_test::makeLevel(plan);
+  const std::string car = gameplay_test::agentName(plan.agents[size_t(k)], k);
   return engine::makeTemplate(level->name, [level, car, change](engine::SceneObject& root) {
     level->build(root);
     engine::SceneObject* vehicle = root.find(car);
@@ -277,23 +277,23 @@ engine::TemplateRef withPassport(const gameplay_test::LevelSpec& spec, int k,
 }
 
 // A wanted vehicle whose document looks clean: only its driver's passport can give it away.
-gameplay_test::AgentSpec cleanLookingWantedVehicle() {
-  gameplay_test::AgentSpec a = gameplay_test::vehicle(true);
+gameplay_test::AgentPlan cleanLookingWantedVehicle() {
+  gameplay_test::AgentPlan a = gameplay_test::vehicle(true);
   a.isScanMe = true;
   return a;
 }
 
 TEST_F(AutoplayOnABuiltLevel, DecidesEveryWayThroughTheCheckpointRight) {
   using namespace gameplay_test;
-  LevelSpec spec;
-  spec.agents = {passenger(),
+  LevelPlan plan;
+  plan.agents = {passenger(),
                  passenger(true),
                  scanned(false),
                  scanned(true),
                  vehicle(false),
                  vehicle(true),
                  cleanLookingWantedVehicle()};
-  const app::LevelPlay play = playOnly(withPassport(spec, 6, [](engine::DocumentData& d) {
+  const app::LevelPlay play = playOnly(withPassport(plan, 6, [](engine::DocumentData& d) {
     d.photo.hair = {230, 210, 90, 255};
   }));
   EXPECT_EQ(play.result, app::PlayResult::Completed) << report;
@@ -313,9 +313,9 @@ class AutoplayGiveaways : public AutoplayOnABuiltLevel, public ::testing::WithPa
 // The desk judges by the hidden flag; the bot sees only the documents. A passport that agrees with the card leaves
 // the bot nothing to go on, so it passes the wanted driver: proof that it does not read the flag.
 TEST_P(AutoplayGiveaways, TheBotSeesOnlyWhatThePassportShows) {
-  gameplay_test::LevelSpec spec;
-  spec.agents = {cleanLookingWantedVehicle()};
-  const app::LevelPlay play = playOnly(withPassport(spec, 0, GetParam().change));
+  gameplay_test::LevelPlan plan;
+  plan.agents = {cleanLookingWantedVehicle()};
+  const app::LevelPlay play = playOnly(withPassport(plan, 0, GetParam().change));
   EXPECT_EQ(play.result, app::PlayResult::Completed) << report;
   EXPECT_EQ(play.decisions, 1) << report;
   EXPECT_EQ(play.wrong, GetParam().wrong) << report;
@@ -340,10 +340,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(AutoplayOnABuiltLevel, AVehicleBehindAWallCannotBeInspectedAndTheBotSaysItIsStuck) {
   using namespace gameplay_test;
-  LevelSpec spec;
-  spec.agents = {vehicle(false)};
-  spec.wall = true;  // between the player's view and the vehicle's stop
-  const app::LevelPlay play = playOnly(makeLevel(spec));
+  LevelPlan plan;
+  plan.agents = {vehicle(false)};
+  plan.wall = true;  // between the player's view and the vehicle's stop
+  const app::LevelPlay play = playOnly(makeLevel(plan));
   EXPECT_EQ(play.result, app::PlayResult::Stuck) << report;
   EXPECT_EQ(play.decisions, 0) << report;
   EXPECT_NE(play.note.find("nothing to act on"), std::string::npos) << play.note;
@@ -352,9 +352,9 @@ TEST_F(AutoplayOnABuiltLevel, AVehicleBehindAWallCannotBeInspectedAndTheBotSaysI
 }
 
 TEST_F(AutoplayOnABuiltLevel, APassengerTheGateSendsNowhereLeavesTheBotStuck) {
-  gameplay_test::LevelSpec spec;
-  spec.agents = {gameplay_test::AgentSpec{gameplay_test::Kind::Passenger, false, false, false}};
-  const app::LevelPlay play = playOnly(gameplay_test::makeLevel(spec));
+  gameplay_test::LevelPlan plan;
+  plan.agents = {gameplay_test::AgentPlan{gameplay_test::Kind::Passenger, false, false, false}};
+  const app::LevelPlay play = playOnly(gameplay_test::makeLevel(plan));
   EXPECT_EQ(play.result, app::PlayResult::Stuck) << report;
   EXPECT_NE(play.note.find("call next"), std::string::npos) << play.note;
 }
@@ -362,9 +362,9 @@ TEST_F(AutoplayOnABuiltLevel, APassengerTheGateSendsNowhereLeavesTheBotStuck) {
 // Next on a won level goes back to the main menu when the stored unlock count is past ten; the bot then starts
 // the next level from the menu, through Play and the level's button.
 TEST_F(AutoplayOnABuiltLevel, WhenNextLeadsHomeTheNextLevelStartsFromTheMainMenu) {
-  gameplay_test::LevelSpec spec;
-  spec.agents = {gameplay_test::passenger()};
-  content::overrideLevelTemplates({gameplay_test::makeLevel(spec), gameplay_test::makeLevel(spec)});
+  gameplay_test::LevelPlan plan;
+  plan.agents = {gameplay_test::passenger()};
+  content::overrideLevelTemplates({gameplay_test::makeLevel(plan), gameplay_test::makeLevel(plan)});
   session().prefs().setInt(game::GameConstants::LevelsUnlockedPrefs, 11);
   std::ostringstream out, trace;
   app::Autoplay bot(session(), {.levels = 2, .trace = &trace});
@@ -386,9 +386,9 @@ class AutoplayWithAnAd : public AutoplayOnABuiltLevel {
 };
 
 TEST_F(AutoplayWithAnAd, TheBotClosesTheLevelsEndAdWithItsCloseButtonBeforeGoingOn) {
-  gameplay_test::LevelSpec spec;
-  spec.agents = {gameplay_test::passenger()};
-  content::overrideLevelTemplates({gameplay_test::makeLevel(spec), gameplay_test::makeLevel(spec)});
+  gameplay_test::LevelPlan plan;
+  plan.agents = {gameplay_test::passenger()};
+  content::overrideLevelTemplates({gameplay_test::makeLevel(plan), gameplay_test::makeLevel(plan)});
   runFrames(1);  // the advertising manager's set-up asks for an interstitial
   ASSERT_EQ(session().admob().tell(platform::SimulatedAdmob::Event::InterstitialLoaded), "");
   std::ostringstream out, trace;

@@ -38,7 +38,7 @@ class PassengerAgent : public GameplayTest {
 };
 
 TEST_F(PassengerAgent, BothFlagsSetSendItIntoTheBodyScannerWhichShowsItsVerdictTwoSecondsLater) {
-  play(LevelSpec{.agents = {AgentSpec{Kind::Passenger, true, true, true}}});
+  play(LevelPlan{.agents = {AgentPlan{Kind::Passenger, true, true, true}}});
   game::AIPatrol& p = passengerAt(0);
   ASSERT_TRUE(click("LevelUI/NextBtn"));
   framesUntil([&] { return p.isTrigger; });
@@ -57,7 +57,7 @@ TEST_F(PassengerAgent, BothFlagsSetSendItIntoTheBodyScannerWhichShowsItsVerdictT
 }
 
 TEST_F(PassengerAgent, GoingStraightToTheDeskSetsTheObjectiveStepOneSecondAfterTheGate) {
-  play(LevelSpec{.agents = {passenger()}});
+  play(LevelPlan{.agents = {passenger()}});
   game::AIPatrol& p = passengerAt(0);
   ASSERT_TRUE(click("LevelUI/NextBtn"));
   framesUntil([&] { return p.isTrigger; });
@@ -67,7 +67,7 @@ TEST_F(PassengerAgent, GoingStraightToTheDeskSetsTheObjectiveStepOneSecondAfterT
 }
 
 TEST_F(PassengerAgent, WithNeitherFlagItStaysAtTheGateAndTheNextAdvanceSendsItBackToItsFirstPoint) {
-  play(LevelSpec{.agents = {AgentSpec{Kind::Passenger, false, false, false}}});
+  play(LevelPlan{.agents = {AgentPlan{Kind::Passenger, false, false, false}}});
   game::AIPatrol& p = passengerAt(0);
   ASSERT_EQ(p.points.size(), 2u);
   ASSERT_TRUE(click("LevelUI/NextBtn"));
@@ -90,11 +90,11 @@ void PrintTo(const PlaneCase& c, std::ostream* os) { *os << c.points << " aircra
 class AircraftRoute : public PassengerAgent, public ::testing::WithParamInterface<PlaneCase> {};
 
 TEST_P(AircraftRoute, ThePassengerBoardsOnReachingTheSecondToLastPoint) {
-  AgentSpec spec = passenger();
-  spec.planePoints = GetParam().points;
-  play(LevelSpec{.agents = {spec}});
+  AgentPlan plan = passenger();
+  plan.planePoints = GetParam().points;
+  play(LevelPlan{.agents = {plan}});
   game::AIPatrol& p = passengerAt(0);
-  bringToDecision(spec, 0);
+  bringToDecision(plan, 0);
   ASSERT_TRUE(runUntil([&] { return p.HasArrived(); })) << "standing at the desk";
   scanDocument();
   std::vector<float> nearest(p.PlanePoints.size(), 1e9f);
@@ -125,9 +125,9 @@ TEST_F(PassengerAgent, AnArrestAtTheDeskTakesAScannedPassengerOutThroughTheScann
   for (const bool throughScanner : {true, false}) {
     SCOPED_TRACE(throughScanner ? "through the scanner" : "straight to the desk");
     restart();
-    const AgentSpec spec = throughScanner ? scanned(true) : passenger(true);
-    play(LevelSpec{.agents = {spec}});
-    decide(spec, 0, Choice::Arrest);
+    const AgentPlan plan = throughScanner ? scanned(true) : passenger(true);
+    play(LevelPlan{.agents = {plan}});
+    decide(plan, 0, Choice::Arrest);
     engine::Animator& scanner = *object("BodyScanner").getComponent<engine::Animator>();
     EXPECT_EQ(scanner.currentState() == "Door Opening", throughScanner);
     EXPECT_TRUE(shown("BodyScanner/BlueDoor"));

@@ -25,7 +25,7 @@ constexpr double kFrame = 1.0 / 60;
 
 struct TimingCase {
   const char* name;
-  AgentSpec agent;
+  AgentPlan agent;
   Choice choice;
   double nextBtnAfter;      // NextBtn's own flag back on
   double jailFrom, jailTo;  // jail scene shown (both -1: no jail)
@@ -37,7 +37,7 @@ class DeskTimings : public GameplayTest, public ::testing::WithParamInterface<Ti
 
 TEST_P(DeskTimings, NextBtnJailAndCompletionFollowTheDecisionClick) {
   const TimingCase& c = GetParam();
-  play(LevelSpec{.agents = {c.agent}});
+  play(LevelPlan{.agents = {c.agent}});
   decide(c.agent, 0, c.choice);
   const double t0 = now();
   engine::SceneObject& next = desk().NextBtn->object();
@@ -83,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(Table, DeskTimings,
 
 struct ObjectiveCase {
   const char* name;
-  AgentSpec agent;
+  AgentPlan agent;
   Choice choice;
   // (text shown, or "-" when the objective is hidden; objNo) at each change, from the queue advance on.
   std::vector<std::pair<std::string, int>> trail;
@@ -94,7 +94,7 @@ class ObjectiveSteps : public GameplayTest, public ::testing::WithParamInterface
 
 TEST_P(ObjectiveSteps, EachKindOfAgentSeesItsObjectiveEntries) {
   const ObjectiveCase& c = GetParam();
-  play(LevelSpec{.agents = {c.agent}});
+  play(LevelPlan{.agents = {c.agent}});
   std::vector<std::pair<std::string, int>> trail;
   everyStep = [&] {
     game::GameplayHandler& hud = controller();
@@ -131,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct StampCase {
   const char* name;
-  AgentSpec agent;
+  AgentPlan agent;
   const char* stamp;
 };
 void PrintTo(const StampCase& c, std::ostream* os) { *os << c.name; }
@@ -140,7 +140,7 @@ class Stamps : public GameplayTest, public ::testing::WithParamInterface<StampCa
 
 TEST_P(Stamps, TheDocumentScanShowsExactlyOneStamp) {
   const StampCase& c = GetParam();
-  play(LevelSpec{.agents = {c.agent}});
+  play(LevelPlan{.agents = {c.agent}});
   bringToDecision(c.agent, 0);
   if (c.agent.kind == Kind::Passenger && c.agent.isScanMe) {
     ASSERT_TRUE(click("TableBtn"));
@@ -173,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(
                       StampCase{"InnocentPassengerFromTheScanner", scanned(false), "Approve"},
                       StampCase{"InnocentVehicle", vehicle(false), "Approve"},
                       StampCase{"WantedVehicle", vehicle(true), "Ban"},
-                      StampCase{"WantedVehicleWithACleanDocument", AgentSpec{Kind::Vehicle, true, true, false},
+                      StampCase{"WantedVehicleWithACleanDocument", AgentPlan{Kind::Vehicle, true, true, false},
                                 "Approve"}),
     [](const auto& param) { return std::string(param.param.name); });
 
@@ -182,7 +182,7 @@ INSTANTIATE_TEST_SUITE_P(
 class DeskCycle : public GameplayTest {};
 
 TEST_F(DeskCycle, ArrivalBindsTheLaptopAndTheButtonsAndADecisionPutsThemBack) {
-  play(LevelSpec{.agents = {passenger(), vehicle()}});
+  play(LevelPlan{.agents = {passenger(), vehicle()}});
   engine::MeshRenderer& laptop = *desk().laptopRand;
   EXPECT_FALSE(shown("DocScanBtn"));
   bringToDecision(passenger(), 0);
@@ -207,7 +207,7 @@ TEST_F(DeskCycle, ArrivalBindsTheLaptopAndTheButtonsAndADecisionPutsThemBack) {
 }
 
 TEST_F(DeskCycle, QueueAdvanceMovesQueuedAgentsOnePointAndLeavesTheOthersWhereTheyAre) {
-  play(LevelSpec{.agents = {passenger(), passenger(), passenger(), vehicle()}});
+  play(LevelPlan{.agents = {passenger(), passenger(), passenger(), vehicle()}});
   // Each agent walked to its first point when it came up.
   EXPECT_EQ(passengerAt(1).destPoint, 1);
   EXPECT_EQ(carAt(3).destPoint, 1);
@@ -235,7 +235,7 @@ TEST_F(DeskCycle, AVehicleDecisionClosesEveryDoorAtOnceAndOnlyAPassHidesThePassp
   for (const Choice choice : {Choice::Pass, Choice::Arrest}) {
     SCOPED_TRACE(choiceName(choice));
     restart();
-    play(LevelSpec{.agents = {vehicle(), passenger()}});
+    play(LevelPlan{.agents = {vehicle(), passenger()}});
     bringToDecision(vehicle(), 0);
     for (const char* door : {"Car0/DoorLeft", "Car0/DoorRight"}) {
       lookAt(door);
@@ -255,7 +255,7 @@ TEST_F(DeskCycle, AVehicleDecisionClosesEveryDoorAtOnceAndOnlyAPassHidesThePassp
 }
 
 TEST_F(DeskCycle, TheVehicleActionShowsTheDriversPassportOnTheLaptop) {
-  play(LevelSpec{.agents = {vehicle()}});
+  play(LevelPlan{.agents = {vehicle()}});
   bringToDecision(vehicle(), 0);  // looks at the driver and uses the action once
   const auto& driver = *object("Car0/Driver").getComponent<game::DriverInfo>();
   EXPECT_EQ(controller().PassPortTexture, driver.PassPort);

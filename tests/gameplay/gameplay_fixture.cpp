@@ -16,9 +16,9 @@ namespace gameplay_test {
 
 void GameplayTest::TearDown() { content::overrideLevelTemplates({}); }
 
-void GameplayTest::play(const std::vector<LevelSpec>& levels, int index) {
+void GameplayTest::play(const std::vector<LevelPlan>& levels, int index) {
   std::vector<engine::TemplateRef> templates;
-  for (const LevelSpec& spec : levels) templates.push_back(makeLevel(spec));
+  for (const LevelPlan& plan : levels) templates.push_back(makeLevel(plan));
   content::overrideLevelTemplates(std::move(templates));
   runToMainMenu();
   game::GameConstants::CurrentLevel = index;
@@ -124,15 +124,15 @@ void GameplayTest::stepPhysics() {
   while (world().clock().physicsSteps() == steps) runFrames(1);
 }
 
-void GameplayTest::bringToDecision(const AgentSpec& spec, int k) {
+void GameplayTest::bringToDecision(const AgentPlan& plan, int k) {
   ASSERT_TRUE(runUntil([&] { return shown("LevelUI/NextBtn"); })) << "NextBtn never came back for agent " << k;
   ASSERT_TRUE(click("LevelUI/NextBtn"));
-  if (spec.kind == Kind::Vehicle) {
+  if (plan.kind == Kind::Vehicle) {
     ASSERT_TRUE(runUntil([&] { return desk().carController.get() == &carAt(k); })) << "car " << k << " never arrived";
-    lookAt(agentName(spec, k) + "/Driver");
+    lookAt(agentName(plan, k) + "/Driver");
     ASSERT_TRUE(shown("CarControllerBtn"));
     ASSERT_TRUE(click("CarControllerBtn"));
-  } else if (spec.isScanMe) {
+  } else if (plan.isScanMe) {
     ASSERT_TRUE(runUntil([&] { return shown("TableBtn"); })) << "no verdict for passenger " << k;
   } else {
     ASSERT_TRUE(runUntil([&] { return desk().aIPatrol.get() == &passengerAt(k); }))
@@ -152,9 +152,9 @@ const char* choiceName(Choice c) {
   return "?";
 }
 
-void GameplayTest::decide(const AgentSpec& spec, int k, Choice choice) {
-  bringToDecision(spec, k);
-  if (spec.kind == Kind::Passenger && spec.isScanMe) {
+void GameplayTest::decide(const AgentPlan& plan, int k, Choice choice) {
+  bringToDecision(plan, k);
+  if (plan.kind == Kind::Passenger && plan.isScanMe) {
     if (choice == Choice::ScanArrest) {
       ASSERT_TRUE(click("ScanArrestBtn"));
       return;

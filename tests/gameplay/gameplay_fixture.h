@@ -32,8 +32,8 @@ class GameplayTest : public testing_support::GameFixture {
 
   // Installs `levels`, runs to the main menu and starts level `index` (CurrentLevel, then the router's
   // StartGameplay), then runs one frame so that the level's first-frame set-up has run.
-  void play(const std::vector<LevelSpec>& levels, int index = 0);
-  void play(const LevelSpec& level) { play(std::vector<LevelSpec>{level}); }
+  void play(const std::vector<LevelPlan>& levels, int index = 0);
+  void play(const LevelPlan& level) { play(std::vector<LevelPlan>{level}); }
 
   game::GameplayHandler& controller();
   game::LevelManager& level();
@@ -54,10 +54,10 @@ class GameplayTest : public testing_support::GameFixture {
   bool runUntil(const std::function<bool()>& done, double seconds = 20);
   double now();
 
-  // Brings agent k (of `spec`) to the point of the player's decision at the desk (or, for a body-scanner
+  // Brings agent k (of `plan`) to the point of the player's decision at the desk (or, for a body-scanner
   // passenger, to the scanner's verdict): presses NextBtn, and for a vehicle looks at its driver and uses the
   // vehicle action button once.
-  void bringToDecision(const AgentSpec& spec, int k);
+  void bringToDecision(const AgentPlan& plan, int k);
   // At the desk: the document scan.
   void scanDocument();
   // Turns the player's view to an object of the running level (its collider's centre) and runs one physics step.
@@ -66,7 +66,7 @@ class GameplayTest : public testing_support::GameFixture {
   void stepPhysics();
   // The whole way of agent k up to the decision `choice`, clicked: bringToDecision, the body scanner's buttons
   // for a scanned passenger, the document scan, then PassBtn or ArrestBtn. The decision is the last click.
-  void decide(const AgentSpec& spec, int k, Choice choice);
+  void decide(const AgentPlan& plan, int k, Choice choice);
   // Runs until the desk's NextBtn is back on screen.
   void waitForNextBtn();
 

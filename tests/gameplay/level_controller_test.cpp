@@ -25,9 +25,9 @@ using State = game::GameManager::GameState;
 
 game::GameManager& gm() { return *game::GameManager::gameManager; }
 
-std::vector<LevelSpec> tenLevels() {
-  std::vector<LevelSpec> levels;
-  for (int i = 0; i < 10; ++i) levels.push_back(LevelSpec{.name = "L" + std::to_string(i), .agents = {passenger()}});
+std::vector<LevelPlan> tenLevels() {
+  std::vector<LevelPlan> levels;
+  for (int i = 0; i < 10; ++i) levels.push_back(LevelPlan{.name = "L" + std::to_string(i), .agents = {passenger()}});
   return levels;
 }
 
@@ -76,7 +76,7 @@ TEST_F(LevelController, StartingALevelRegistersTheControllerAndSpawnsTheCurrentL
 }
 
 TEST_F(LevelController, BothFlagsInOneFrameOpenTheCompleteThenTheFailedScreen) {
-  play(LevelSpec{.agents = {passenger()}});
+  play(LevelPlan{.agents = {passenger()}});
   controller().isLevelComplete = true;
   controller().isLevelFailed = true;
   runFrames(1);
@@ -91,7 +91,7 @@ TEST_F(LevelController, BothFlagsInOneFrameOpenTheCompleteThenTheFailedScreen) {
 }
 
 TEST_F(LevelController, CompletingStopsTheMusicAndFailingKeepsIt) {
-  play(LevelSpec{.agents = {passenger()}});
+  play(LevelPlan{.agents = {passenger()}});
   engine::AudioSource& music = *game::SoundManager::soundManager->GameMusicAudioSource;
   controller().isLevelFailed = true;
   runFrames(1);
@@ -102,7 +102,7 @@ TEST_F(LevelController, CompletingStopsTheMusicAndFailingKeepsIt) {
 }
 
 TEST_F(LevelController, EscapeOverAResultScreenPausesAndRestartLeavesTheResultScreenStanding) {
-  play(LevelSpec{.agents = {passenger()}});
+  play(LevelPlan{.agents = {passenger()}});
   controller().isLevelComplete = true;
   runFrames(1);
   pressEscape();
@@ -120,7 +120,7 @@ TEST_F(LevelController, EscapeOverAResultScreenPausesAndRestartLeavesTheResultSc
 }
 
 TEST_F(LevelController, EveryPauseOpensAnotherScreenAndTimeRunsOnUnderIt) {
-  play(LevelSpec{.agents = {passenger(), passenger()}});
+  play(LevelPlan{.agents = {passenger(), passenger()}});
   ASSERT_TRUE(click("LevelUI/NextBtn"));
   pressEscape();
   ASSERT_TRUE(click("PauseBtn"));
@@ -148,7 +148,7 @@ TEST_F(LevelController, TwoButtonsBeforeTheCloseRestartWins) {
   for (const char* screen : {"LevelCompleteMenu", "LevelFailMenu"}) {
     SCOPED_TRACE(screen);
     restart();
-    play(LevelSpec{.agents = {passenger()}});
+    play(LevelPlan{.agents = {passenger()}});
     (std::string(screen) == "LevelCompleteMenu" ? controller().isLevelComplete : controller().isLevelFailed) = true;
     runFrames(1);
     engine::Ref<engine::SceneObject> before = controller().SpawnedLevel;
@@ -296,7 +296,7 @@ TEST_F(LevelController, TheResultScreensPayTheRewardOrAQuarterOfItAndCountUpOneA
   for (const bool won : {true, false}) {
     SCOPED_TRACE(won ? "won" : "failed");
     restart();
-    play(LevelSpec{.agents = {passenger()}});
+    play(LevelPlan{.agents = {passenger()}});
     game::StoreManager::storeManager->RewardPerLevel[0] = 150;
     const int before = coins();
     (won ? controller().isLevelComplete : controller().isLevelFailed) = true;
@@ -349,7 +349,7 @@ TEST_F(LevelController, TheCompleteScreenShowsTheStarDisplayOfTheWrongDecisionCo
   for (int stars = 0; stars < 3; ++stars) {
     SCOPED_TRACE(stars);
     restart();
-    play(LevelSpec{.agents = {passenger()}});
+    play(LevelPlan{.agents = {passenger()}});
     controller().Stars = stars;
     controller().isLevelComplete = true;
     runFrames(1);
@@ -364,7 +364,7 @@ TEST_F(LevelController, TheCompleteScreenShowsTheStarDisplayOfTheWrongDecisionCo
 }
 
 TEST_F(LevelController, HomeFromAResultScreenGoesToTheMainMenuWithTheLevelGone) {
-  play(LevelSpec{.agents = {passenger()}});
+  play(LevelPlan{.agents = {passenger()}});
   controller().isLevelFailed = true;
   runFrames(1);
   engine::Ref<engine::SceneObject> lvl = controller().SpawnedLevel;
@@ -382,7 +382,7 @@ TEST_F(LevelController, TheCutSceneEndsItsDelayAfterTheLevelsFirstFrame) {
   for (const float delay : {0.0f, 2.0f}) {
     SCOPED_TRACE(delay);
     restart();
-    play(LevelSpec{.agents = {passenger()}, .containsCutScene = true, .cutSceneDelay = delay});
+    play(LevelPlan{.agents = {passenger()}, .containsCutScene = true, .cutSceneDelay = delay});
     // play() ran the level's first frame; the event is wired now, as a scene editor would have.
     double endedAt = -1;
     const double first = now();
@@ -393,7 +393,7 @@ TEST_F(LevelController, TheCutSceneEndsItsDelayAfterTheLevelsFirstFrame) {
 }
 
 TEST_F(LevelController, ARestartedLevelShowsTheGameplayButtonsAndHidesTheObjective) {
-  play(LevelSpec{.agents = {passenger(true), passenger()}});
+  play(LevelPlan{.agents = {passenger(true), passenger()}});
   decide(passenger(true), 0, Choice::Arrest);  // the jail view hides the gameplay buttons
   controller().ShowObjectiveText("left over");
   ASSERT_FALSE(shown("GbBtn"));
@@ -408,7 +408,7 @@ TEST_F(LevelController, ARestartedLevelShowsTheGameplayButtonsAndHidesTheObjecti
 // --- no screen outlives the gameplay screen ------------------------------------------------------------------------
 
 TEST_F(LevelController, HomeOnAPauseOverAResultScreenClosesTheResultScreenToo) {
-  play(LevelSpec{.agents = {passenger()}});
+  play(LevelPlan{.agents = {passenger()}});
   controller().isLevelComplete = true;
   runFrames(1);
   ASSERT_TRUE(click("PauseBtn"));
@@ -420,7 +420,7 @@ TEST_F(LevelController, HomeOnAPauseOverAResultScreenClosesTheResultScreenToo) {
 }
 
 TEST_F(LevelController, WhileHomeIsUnderWayTheControllerOpensNoScreen) {
-  play(LevelSpec{.agents = {passenger()}});
+  play(LevelPlan{.agents = {passenger()}});
   ASSERT_TRUE(click("PauseBtn"));
   const int before = coins();
   clickOn("PauseMenu", "HomeBtn");
@@ -432,7 +432,7 @@ TEST_F(LevelController, WhileHomeIsUnderWayTheControllerOpensNoScreen) {
 
 // Restart wins over Home only on the screen where both were chosen: the pause screen's way home stays under way.
 TEST_F(LevelController, ARestartOnAnotherScreenLeavesTheWayHomeUnderWay) {
-  play(LevelSpec{.agents = {passenger()}});
+  play(LevelPlan{.agents = {passenger()}});
   controller().isLevelComplete = true;
   runFrames(1);
   ASSERT_TRUE(click("PauseBtn"));
@@ -444,7 +444,7 @@ TEST_F(LevelController, ARestartOnAnotherScreenLeavesTheWayHomeUnderWay) {
 }
 
 TEST_F(LevelController, ARestartChosenOnAnotherScreenDoesNothingOnceTheGameplayScreenHasGone) {
-  play(LevelSpec{.agents = {passenger()}});
+  play(LevelPlan{.agents = {passenger()}});
   controller().isLevelComplete = true;
   runFrames(1);
   ASSERT_TRUE(click("PauseBtn"));

@@ -46,9 +46,9 @@ class LaterClick : public GameplayTest, public ::testing::WithParamInterface<Lat
 // to the aircraft must not decide the first again (a second tally, judgement and walk, or an arrest).
 TEST_P(LaterClick, DoesNotDecideAnEarlierPassengerStillOnItsWay) {
   const LaterClickCase& c = GetParam();
-  AgentSpec longWalk = passenger();
+  AgentPlan longWalk = passenger();
   longWalk.planePoints = 8;  // still walking long after the next passenger is decided
-  play(LevelSpec{.agents = {longWalk, passenger(), passenger()}});
+  play(LevelPlan{.agents = {longWalk, passenger(), passenger()}});
   decide(longWalk, 0, c.first);
   decide(passenger(), 1, c.second);
   ASSERT_EQ(agent(0).activeSelf(), c.first == Choice::Pass) << "the first passenger is still on its way";
@@ -79,7 +79,7 @@ class DoubleTap : public GameplayTest, public ::testing::WithParamInterface<Doub
 // agent a second one would otherwise bring two tallies, two level complete screens and two payouts.
 TEST_P(DoubleTap, AVehicleIsDecidedByTheFirstClick) {
   const DoubleTapCase& c = GetParam();
-  play(LevelSpec{.agents = {vehicle(true)}});
+  play(LevelPlan{.agents = {vehicle(true)}});
   bringToDecision(vehicle(true), 0);
   scanDocument();
   const int before = coins(*this);
@@ -120,7 +120,7 @@ class CleanStart : public GameplayTest {
 };
 
 TEST_F(CleanStart, RestartWithAPassengerAtTheDeskLeavesNoButtonOfTheOldInstance) {
-  play(LevelSpec{.agents = {passenger(), passenger()}});
+  play(LevelPlan{.agents = {passenger(), passenger()}});
   bringToDecision(passenger(), 0);
   ASSERT_TRUE(shown("DocScanBtn"));
   restartFromPause();
@@ -132,7 +132,7 @@ TEST_F(CleanStart, RestartWithAPassengerAtTheDeskLeavesNoButtonOfTheOldInstance)
 }
 
 TEST_F(CleanStart, RestartDuringAVehicleInspectionLeavesNoActionButtonOnTheOldDoor) {
-  play(LevelSpec{.agents = {vehicle()}});
+  play(LevelPlan{.agents = {vehicle()}});
   bringToDecision(vehicle(), 0);
   lookAt("Car0/DoorLeft");
   ASSERT_TRUE(shown("CarControllerBtn"));
@@ -151,7 +151,7 @@ TEST_F(CleanStart, RestartDuringAVehicleInspectionLeavesNoActionButtonOnTheOldDo
 }
 
 TEST_F(CleanStart, RestartWithAPassengerInTheBodyScannerForgetsIt) {
-  play(LevelSpec{.agents = {scanned()}});
+  play(LevelPlan{.agents = {scanned()}});
   bringToDecision(scanned(), 0);
   ASSERT_TRUE(game::MenuHandler::menuHandler->AI);
   restartFromPause();
@@ -163,14 +163,14 @@ TEST_F(CleanStart, RestartWithAPassengerInTheBodyScannerForgetsIt) {
 }
 
 TEST_F(CleanStart, ALevelTemplateThatShowsTheDeskButtonsStartsTidy) {
-  play(LevelSpec{.agents = {passenger()}, .sloppyButtons = true});
+  play(LevelPlan{.agents = {passenger()}, .sloppyButtons = true});
   expectLevelStartButtons();
 }
 
 // --- a level reports its result once -------------------------------------------------------------------------------
 
 TEST_F(GameplayTest, WrongDecisionsAfterTheLevelHasFailedOpenNoSecondFailedScreen) {
-  play(LevelSpec{.agents = {passenger(true), passenger(true), passenger(true), passenger(true)}});
+  play(LevelPlan{.agents = {passenger(true), passenger(true), passenger(true), passenger(true)}});
   const int before = coins(*this);
   for (int k = 0; k < 4; ++k) decide(passenger(true), k, Choice::Pass);  // four wrong passes
   runUntil([] { return false; }, 10);
@@ -180,7 +180,7 @@ TEST_F(GameplayTest, WrongDecisionsAfterTheLevelHasFailedOpenNoSecondFailedScree
 }
 
 TEST_F(GameplayTest, DecisionsBeyondTheLevelsCountCompleteItOnce) {
-  play(LevelSpec{.agents = {passenger(), passenger()}, .totalPeople = 1});
+  play(LevelPlan{.agents = {passenger(), passenger()}, .totalPeople = 1});
   const int before = coins(*this);
   decide(passenger(), 0, Choice::Pass);
   decide(passenger(), 1, Choice::Pass);
@@ -193,7 +193,7 @@ TEST_F(GameplayTest, DecisionsBeyondTheLevelsCountCompleteItOnce) {
 // --- indexes from data are checked ---------------------------------------------------------------------------------
 
 TEST_F(GameplayTest, MissingObjectiveTextsAreReportedByLevelAndIndex) {
-  play(LevelSpec{.name = "ShortTexts", .agents = {passenger()}, .objectives = {"Objective 0", "Objective 1"}});
+  play(LevelPlan{.name = "ShortTexts", .agents = {passenger()}, .objectives = {"Objective 0", "Objective 1"}});
   decide(passenger(), 0, Choice::Pass);
   const auto errors = errorLines(world().log());
   for (const char* index : {"entry 2", "entry 3"}) {
@@ -208,7 +208,7 @@ TEST_F(GameplayTest, MissingObjectiveTextsAreReportedByLevelAndIndex) {
 }
 
 TEST_F(GameplayTest, ALevelIndexPastTheLevelListIsReportedAndSpawnsNothing) {
-  play(LevelSpec{});
+  play(LevelPlan{});
   engine::Ref<engine::SceneObject> first = controller().SpawnedLevel;
   game::GameConstants::CurrentLevel = 4;
   controller().SpawnLevel();
@@ -218,7 +218,7 @@ TEST_F(GameplayTest, ALevelIndexPastTheLevelListIsReportedAndSpawnsNothing) {
 }
 
 TEST_F(GameplayTest, AResultIndexWithNoStarDisplayIsReportedAndShowsNone) {
-  play(LevelSpec{.agents = {passenger()}});
+  play(LevelPlan{.agents = {passenger()}});
   controller().Stars = 3;
   controller().isLevelComplete = true;
   runFrames(1);
@@ -228,7 +228,7 @@ TEST_F(GameplayTest, AResultIndexWithNoStarDisplayIsReportedAndShowsNone) {
 }
 
 TEST_F(GameplayTest, ARouteIndexOutsideTheRouteIsReportedAndStartsAgainFromTheFirstPoint) {
-  play(LevelSpec{.agents = {passenger(), vehicle()}});
+  play(LevelPlan{.agents = {passenger(), vehicle()}});
   passengerAt(0).destPoint = 9;
   passengerAt(0).GotoNextPoint();
   EXPECT_EQ(passengerAt(0).destPoint, 1);

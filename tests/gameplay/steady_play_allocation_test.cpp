@@ -174,13 +174,13 @@ class SteadyPlayWithoutAds : public SteadyPlay {
 // are frames in which an agent reached the desk.
 TEST_F(SteadyPlayWithoutAds, ATestLevelWithEveryKindOfAgentAllocatesOnlyWhereAnAgentReachesTheDesk) {
   if (engine::kPoolsUseHeap) GTEST_SKIP() << kPoolsOff;
-  const LevelSpec spec{.agents = {passenger(), scanned(), vehicle(), passenger(true), scanned(true), vehicle(true)}};
-  play(spec);
+  const LevelPlan plan{.agents = {passenger(), scanned(), vehicle(), passenger(true), scanned(true), vehicle(true)}};
+  play(plan);
   std::string report;
   const std::vector<FrameUse> used = playTwiceAndCountTheSecondTime(report);
   for (const FrameUse& u : used)
     EXPECT_TRUE(u.arrival) << "frames of the second play-through that allocated:\n" << report;
-  EXPECT_LE(used.size(), spec.agents.size()) << report;
+  EXPECT_LE(used.size(), plan.agents.size()) << report;
 }
 
 // The last shipped level has the most agents: ten, five of them vehicles. Its objective texts are long, and the

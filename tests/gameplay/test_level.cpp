@@ -60,9 +60,9 @@ struct Checkpoint {
   engine::Animator* barrier = nullptr;
 };
 
-void buildPassenger(SceneObject& root, const AgentSpec& spec, int k, const Checkpoint& cp,
+void buildPassenger(SceneObject& root, const AgentPlan& plan, int k, const Checkpoint& cp,
                     game::PassengerHandler& desk) {
-  const std::string name = agentName(spec, k);
+  const std::string name = agentName(plan, k);
   SceneObject& routes = root.addChild(name + "Route");
   Points queue;
   for (int j = k; j >= 0; --j)
@@ -70,7 +70,7 @@ void buildPassenger(SceneObject& root, const AgentSpec& spec, int k, const Check
   queue.emplace_back(point(routes, "Gate", {-4, 0, -2}));
   Points plane;
   // A zigzag between two lanes, so that a long route stays on the floor.
-  for (int j = 0; j < spec.planePoints; ++j)
+  for (int j = 0; j < plan.planePoints; ++j)
     plane.emplace_back(point(routes, "Plane" + std::to_string(j), {-4 - 8 * float(j % 2), 0, 9 + 2 * float(j)}));
 
   SceneObject& p = point(root, name, queue.front()->localPosition());
@@ -87,16 +87,16 @@ void buildPassenger(SceneObject& root, const AgentSpec& spec, int k, const Check
   ai.PlanePoints = plane;
   ai.ArrestPoints = {point(routes, "Arrest0", {-10, 0, 4})};
   ai.Anim = anim;
-  ai.isWanted = spec.isWanted;
-  ai.isScanMe = spec.isScanMe;
-  ai.isTable = spec.isTable;
+  ai.isWanted = plan.isWanted;
+  ai.isScanMe = plan.isScanMe;
+  ai.isTable = plan.isTable;
   ai.IDCard = idCard(name, k, false);
   ai.RedDoor = *cp.redDoor;
   ai.GreenDoor = *cp.greenDoor;
   ai.BlueDoor = *cp.blueDoor;
   ai.RedLight = *cp.gateRed;
   ai.GreenLight = *cp.gateGreen;
-  if (spec.jail) {
+  if (plan.jail) {
     SceneObject& jail = root.addChild("Jail" + std::to_string(k));
     jail.setActive(false);
     ai.jail = jail;
@@ -113,14 +113,14 @@ SceneObject& door(SceneObject& car, const char* name, float side) {
   return d;
 }
 
-void buildVehicle(SceneObject& root, const AgentSpec& spec, int k, const Checkpoint& cp, game::PassengerHandler& desk) {
-  const std::string name = agentName(spec, k);
+void buildVehicle(SceneObject& root, const AgentPlan& plan, int k, const Checkpoint& cp, game::PassengerHandler& desk) {
+  const std::string name = agentName(plan, k);
   SceneObject& routes = root.addChild(name + "Route");
   Points queue;
   for (int j = k; j >= 0; --j) queue.emplace_back(point(routes, "V" + std::to_string(j), {4, 0, -4 - 6 * float(j)}));
   queue.emplace_back(*cp.carStop);
   Points onward, arrest;
-  for (int j = 0; j < spec.planePoints; ++j)
+  for (int j = 0; j < plan.planePoints; ++j)
     onward.emplace_back(point(routes, "Onward" + std::to_string(j), {4, 0, 10 + 6 * float(j)}));
   for (int j = 0; j < 3; ++j) arrest.emplace_back(point(routes, "Bay" + std::to_string(j), {8 + 4 * float(j), 0, 6}));
 
@@ -136,15 +136,15 @@ void buildVehicle(SceneObject& root, const AgentSpec& spec, int k, const Checkpo
   controller.RailRoadAnim = *cp.barrier;
   controller.DoorsAnim = {door(car, "DoorLeft", -1).getComponent<engine::Animator>(),
                           door(car, "DoorRight", 1).getComponent<engine::Animator>()};
-  controller.isWanted = spec.isWanted;
-  controller.isScanMe = spec.isScanMe;
+  controller.isWanted = plan.isWanted;
+  controller.isScanMe = plan.isScanMe;
   controller.IDCard = idCard(name, k, false);
   // Above the door's top edge: seen through the window.
   SceneObject& driver = point(car, "Driver", {-0.4f, 1.55f, 0.5f});
   driver.setTag("Driver");
   driver.addComponent<engine::BoxCollider>(Vec3{0.4f, 0.4f, 0.4f});
   driver.addComponent<game::DriverInfo>().PassPort = idCard(name, k, true);
-  if (spec.jail) {
+  if (plan.jail) {
     SceneObject& jail = root.addChild("Jail" + std::to_string(k));
     jail.setActive(false);
     controller.jail = jail;
@@ -160,12 +160,12 @@ engine::Button& deskButton(SceneObject& ui, const char* name, float x0, float y0
 
 }  // namespace
 
-std::string agentName(const AgentSpec& agent, int index) {
+std::string agentName(const AgentPlan& agent, int index) {
   return (agent.kind == Kind::Passenger ? "Passenger" : "Car") + std::to_string(index);
 }
 
-engine::TemplateRef makeLevel(const LevelSpec& spec) {
-  return engine::makeTemplate(spec.name, [spec](SceneObject& root) {
+engine::TemplateRef makeLevel(const LevelPlan& plan) {
+  return engine::makeTemplate(plan.name, [plan](SceneObject& root) {
     SceneObject& floor = point(root, "Floor", {0, 0, 0});
     floor.addComponent<engine::NavFloor>(40.0f, 60.0f);
 
@@ -201,7 +201,7 @@ engine::TemplateRef makeLevel(const LevelSpec& spec) {
 
     SceneObject& ui = root.addChild("LevelUI");
     content::makeCanvas(ui, 10);
-    const bool all = spec.sloppyButtons;
+    const bool all = plan.sloppyButtons;
     desk.NextBtn = deskButton(ui, "NextBtn", 0.42f, 0.03f, 0.58f, 0.13f, true);
     desk.ArrestBtn = deskButton(ui, "ArrestBtn", 0.22f, 0.03f, 0.38f, 0.13f, all);
     desk.PassBtn = deskButton(ui, "PassBtn", 0.62f, 0.03f, 0.78f, 0.13f, all);
@@ -219,15 +219,15 @@ engine::TemplateRef makeLevel(const LevelSpec& spec) {
     desk.Passport = passport.addComponent<engine::Image>();
     passport.getComponent<engine::Image>()->texture = "passport:shown";
 
-    for (size_t k = 0; k < spec.agents.size(); ++k) {
-      if (spec.agents[k].kind == Kind::Passenger)
-        buildPassenger(root, spec.agents[k], int(k), cp, desk);
+    for (size_t k = 0; k < plan.agents.size(); ++k) {
+      if (plan.agents[k].kind == Kind::Passenger)
+        buildPassenger(root, plan.agents[k], int(k), cp, desk);
       else
-        buildVehicle(root, spec.agents[k], int(k), cp, desk);
+        buildVehicle(root, plan.agents[k], int(k), cp, desk);
     }
-    desk.TotalPeople = spec.totalPeople >= 0 ? spec.totalPeople : int(spec.agents.size());
+    desk.TotalPeople = plan.totalPeople >= 0 ? plan.totalPeople : int(plan.agents.size());
 
-    if (spec.withViewRay) {
+    if (plan.withViewRay) {
       SceneObject& view = point(root, "PlayerView", {0, 1.6f, 4.5f});
       view.setLocalEulerAngles({0, 90, 0});  // down the vehicle lane
       auto& look = view.addComponent<game::PlayerView>();
@@ -239,12 +239,12 @@ engine::TemplateRef makeLevel(const LevelSpec& spec) {
     }
     SceneObject& wall = point(root, "Wall", {2, 1.5f, 4.5f});
     wall.addComponent<engine::BoxCollider>(Vec3{0.2f, 3, 3});
-    wall.setActive(spec.wall);
+    wall.setActive(plan.wall);
 
     auto& level = root.addComponent<game::LevelManager>();
-    level.SecondaryObjectives = spec.objectives;
-    level.ContainsCutScene = spec.containsCutScene;
-    level.CutSceneDelay = spec.cutSceneDelay;
+    level.SecondaryObjectives = plan.objectives;
+    level.ContainsCutScene = plan.containsCutScene;
+    level.CutSceneDelay = plan.cutSceneDelay;
     level.table = desk;
     level.LevelUI = ui;
     root.addComponent<engine::NavSurface>();

@@ -23,7 +23,7 @@ namespace gameplay_test {
 
 enum class Kind { Passenger, Vehicle };
 
-struct AgentSpec {
+struct AgentPlan {
   Kind kind = Kind::Passenger;
   bool isWanted = false;
   bool isScanMe = false;  // passengers: through the body scanner; vehicles: a clean-looking document
@@ -32,13 +32,13 @@ struct AgentSpec {
   int planePoints = 3;    // the aircraft route (passengers) or the onward route (vehicles)
 };
 
-inline AgentSpec passenger(bool isWanted = false) { return {Kind::Passenger, isWanted, false, true}; }
-inline AgentSpec scanned(bool isWanted = false) { return {Kind::Passenger, isWanted, true, false}; }
-inline AgentSpec vehicle(bool isWanted = false) { return {Kind::Vehicle, isWanted, false, false}; }
+inline AgentPlan passenger(bool isWanted = false) { return {Kind::Passenger, isWanted, false, true}; }
+inline AgentPlan scanned(bool isWanted = false) { return {Kind::Passenger, isWanted, true, false}; }
+inline AgentPlan vehicle(bool isWanted = false) { return {Kind::Vehicle, isWanted, false, false}; }
 
-struct LevelSpec {
+struct LevelPlan {
   std::string name = "TestLevel";
-  std::vector<AgentSpec> agents;
+  std::vector<AgentPlan> agents;
   int totalPeople = -1;  // -1: one decision per agent
   std::vector<std::string> objectives = {"Objective 0", "Objective 1", "Objective 2", "Objective 3"};
   bool containsCutScene = false;
@@ -50,7 +50,7 @@ struct LevelSpec {
 
 // Agent k is named "Passenger<k>" or "Car<k>"; its jail scene "Jail<k>". A vehicle has doors "DoorLeft" and
 // "DoorRight" (tag "Door") and a driver "Driver" (tag "Driver") as children.
-std::string agentName(const AgentSpec& agent, int index);
-engine::TemplateRef makeLevel(const LevelSpec& spec);
+std::string agentName(const AgentPlan& agent, int index);
+engine::TemplateRef makeLevel(const LevelPlan& plan);
 
 }  // namespace gameplay_test

@@ -35,7 +35,7 @@ class ViewRay : public GameplayTest, public ::testing::WithParamInterface<ViewCa
 
 TEST_P(ViewRay, TheButtonFollowsWhatTheRayRestsOn) {
   const ViewCase& c = GetParam();
-  play(LevelSpec{.agents = {vehicle()}});
+  play(LevelPlan{.agents = {vehicle()}});
   ASSERT_TRUE(click("LevelUI/NextBtn"));
   ASSERT_TRUE(runUntil([&] { return desk().carController.alive(); }));
   game::MenuHandler& router = *game::MenuHandler::menuHandler;
@@ -80,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(GameplayTest, TheVehicleActionOpensAndClosesTheDoorLookedAt) {
-  play(LevelSpec{.agents = {vehicle()}});
+  play(LevelPlan{.agents = {vehicle()}});
   ASSERT_TRUE(click("LevelUI/NextBtn"));
   ASSERT_TRUE(runUntil([&] { return desk().carController.alive(); }));
   lookAt("Car0/DoorRight");
@@ -109,7 +109,7 @@ class LookRequest : public GameplayTest {
 };
 
 TEST_F(LookRequest, TurnsTheViewSoThatTheNextPhysicsStepHitsTheTarget) {
-  play(LevelSpec{.agents = {vehicle()}});
+  play(LevelPlan{.agents = {vehicle()}});
   ASSERT_TRUE(click("LevelUI/NextBtn"));
   ASSERT_TRUE(runUntil([&] { return desk().carController.alive(); }));
   for (const char* target : {"DoorLeft", "Car0/Driver", "DoorLeft"}) {
@@ -140,7 +140,7 @@ TEST_F(LookRequest, IsRefusedOutsidePlay) {
 TEST_F(LookRequest, StateReportsTheRunningLevelAndNullOutsidePlay) {
   runToMainMenu();
   EXPECT_TRUE(ask({{"op", "state"}})["level"].is_null());
-  play(LevelSpec{.agents = {passenger(true), passenger()}});
+  play(LevelPlan{.agents = {passenger(true), passenger()}});
   decide(passenger(true), 0, Choice::Pass);  // a wrong pass
   json level = ask({{"op", "state"}})["level"];
   EXPECT_EQ(level, (json{{"index", 0},
@@ -153,7 +153,7 @@ TEST_F(LookRequest, StateReportsTheRunningLevelAndNullOutsidePlay) {
 }
 
 TEST_F(LookRequest, TreeShowsTheAgentsTags) {
-  play(LevelSpec{.agents = {vehicle()}});
+  play(LevelPlan{.agents = {vehicle()}});
   json tree = ask({{"op", "tree"}})["tree"];
   std::map<std::string, std::string> tags;
   auto walk = [&](auto& self, const json& node) -> void {

@@ -11,7 +11,7 @@ namespace gameplay_test {
 namespace {
 
 struct Decision {
-  AgentSpec agent;
+  AgentPlan agent;
   Choice choice;
 };
 
@@ -28,9 +28,9 @@ class Thresholds : public GameplayTest, public ::testing::WithParamInterface<Thr
 
 TEST_P(Thresholds, WrongDecisionsFailTheLevelAtTheirThreshold) {
   const ThresholdCase& c = GetParam();
-  LevelSpec spec;
-  for (const Decision& d : c.decisions) spec.agents.push_back(d.agent);
-  play(spec);
+  LevelPlan plan;
+  for (const Decision& d : c.decisions) plan.agents.push_back(d.agent);
+  play(plan);
   for (size_t k = 0; k < c.decisions.size(); ++k) {
     SCOPED_TRACE("decision " + std::to_string(k) + ": " + choiceName(c.decisions[k].choice));
     decide(c.decisions[k].agent, int(k), c.decisions[k].choice);
@@ -63,8 +63,8 @@ TEST_P(Thresholds, WrongDecisionsFailTheLevelAtTheirThreshold) {
             c.fails ? game::GameManager::GameState::LevelFailed : game::GameManager::GameState::LevelComplete);
 }
 
-const AgentSpec kInnocent = passenger(false), kWanted = passenger(true);
-const AgentSpec kScannedInnocent = scanned(false), kScannedWanted = scanned(true);
+const AgentPlan kInnocent = passenger(false), kWanted = passenger(true);
+const AgentPlan kScannedInnocent = scanned(false), kScannedWanted = scanned(true);
 
 INSTANTIATE_TEST_SUITE_P(
     Table, Thresholds,
