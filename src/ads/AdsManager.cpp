@@ -137,10 +137,8 @@ void AdsManager::ConsentAccepted() {
 }
 
 void AdsManager::onFirstFrame() {
-  // A copy made by a later scene load is marked for destruction in its creation step, but the engine still gives
-  // it this first frame before freeing it (the scene is built at the end of a frame, destructions come at the end
-  // of the next): it must start nothing, or its banner view would outlive it on screen.
-  if (Instance != this) return;
+  // A copy made by a later scene load removed itself while it was created, so it never gets here: only the
+  // manager in the slot starts the networks (a second banner view would outlive its copy on screen).
   SelectIDsPlatform();
 }
 

@@ -225,6 +225,9 @@ void World::runFirstFrames() {
     Behaviour& b = *r;
     b.firstFramePending_ = false;
     if (b.firstFrameDone_ || !b.isActiveAndEnabled()) continue;  // enlisted again when next enabled
+    // Marked for destruction before its first frame (a later copy of a single instance removes itself while it is
+    // created): it never starts, as in the mobile engines, so it hears no first frame, step or frame call.
+    if (b.object().isDestroyed()) continue;
     dispatch_.add(b, b.dispatchSlot_);
   }
   frameEnd_ = dispatch_.size();

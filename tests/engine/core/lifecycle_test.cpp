@@ -308,6 +308,18 @@ INSTANTIATE_TEST_SUITE_P(Table, EnabledDuringAPass,
 
 // Quitting tells the behaviours that are running (active and enabled) at that moment, as the mobile engines do;
 // a quit hook that switches another behaviour off keeps that one from hearing it.
+// A behaviour whose object is marked for destruction before its first frame never starts: no first frame, no step
+// or frame calls, only its disabling when it is freed at the end of the frame.
+TEST(Lifecycle, AnObjectDestroyedBeforeItsFirstFrameNeverStarts) {
+  engine::World world;
+  Journal j;
+  auto& copy = world.createObject("Copy");
+  copy.addComponent<Probe>(j, "c");
+  copy.destroy();
+  world.stepFrames(3);
+  EXPECT_EQ(j, (Journal{"c.created", "c.enabled", "c.disabled"}));
+}
+
 TEST(Lifecycle, QuitGoesToActiveEnabledBehavioursOnly) {
   World w;
   Journal j;
