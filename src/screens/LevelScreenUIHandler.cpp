@@ -10,10 +10,6 @@
 
 namespace game {
 
-void LevelScreenUIHandler::PlayClick() const {
-  if (SoundManager::soundManager) SoundManager::soundManager->PlayButtonSound();
-}
-
 void LevelScreenUIHandler::ClearResultFlags() {
   if (GameplayHandler* controller = GameplayHandler::Running()) {
     controller->isLevelComplete = false;
@@ -26,7 +22,7 @@ void LevelScreenUIHandler::AddClosingButton(const engine::Ref<engine::Button>& b
   // `choice` is a flag of this same screen: it is only written while `self` is alive.
   button->addListener([self, choice, goesHome] {
     if (!self) return;
-    self->PlayClick();
+    SoundManager::ButtonClick();
     // Every choice but Resume clears the result flags, so that a flag left from this level opens nothing later.
     if (choice) ClearResultFlags();
     if (goesHome) GameManager::gameManager->ChangeGameState(GameManager::GameState::MainMenu);

@@ -41,7 +41,6 @@ class LevelScreenUIHandler : public engine::Behaviour {
   void RegisterRestartAndHome();
   // The follow-up of Restart, else of Home; false when neither was chosen.
   bool FollowRestartOrHome(bool coverFirst);
-  void PlayClick() const;
   // Clears both result flags of the level controller, so that a flag left from this level opens nothing later.
   static void ClearResultFlags();
   void StartUnScrollNow() { startSequence("UnScrollNow", UnScrollNow()); }
