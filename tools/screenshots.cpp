@@ -11,8 +11,8 @@
 #include "app/desktop_runner.h"
 #include "content/showcase.h"
 #include "engine/ui/widgets.h"
-#include "platform/desktop/debug_overlay.h"
-#include "platform/desktop/pointer_router.h"
+#include "platform/gles/debug_overlay.h"
+#include "platform/gles/pointer_router.h"
 #include "platform/headless/headless_dialogs.h"
 
 namespace {

@@ -26,7 +26,7 @@
 #include "content/showcase.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/ui/widgets.h"
-#include "platform/desktop/frame_renderer.h"
+#include "platform/gles/frame_renderer.h"
 
 namespace {
 

@@ -9,13 +9,13 @@
 
 #include "app/automation.h"
 #include "app/headless_runner.h"
-#include "platform/desktop/debug_overlay.h"
+#include "platform/gles/debug_overlay.h"
 #include "platform/desktop/desktop_movie_player.h"
 #include "platform/desktop/event_pump.h"
-#include "platform/desktop/frame_renderer.h"
+#include "platform/gles/frame_renderer.h"
 #include "platform/desktop/mixer_audio_output.h"
-#include "platform/desktop/png_writer.h"
-#include "platform/desktop/pointer_router.h"
+#include "platform/gles/png_writer.h"
+#include "platform/gles/pointer_router.h"
 #include "platform/headless/headless_dialogs.h"
 
 namespace app {

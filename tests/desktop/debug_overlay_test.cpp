@@ -1,6 +1,6 @@
 // The F3 overlay's text: the live sequences by object, behaviour and name, and the log's last lines, including
 // those written before the overlay was made.
-#include "platform/desktop/debug_overlay.h"
+#include "platform/gles/debug_overlay.h"
 
 #include <gtest/gtest.h>
 

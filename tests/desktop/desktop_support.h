@@ -12,7 +12,7 @@
 
 #include "app/desktop_runner.h"
 #include "common/temp_dir.h"
-#include "platform/desktop/font.h"
+#include "platform/gles/font.h"
 
 namespace testing_support {
 

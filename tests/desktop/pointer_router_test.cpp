@@ -3,7 +3,7 @@
 // turns the player's view, an open dialog is modal, and the ad networks' screen and banners take the taps on
 // them. Positions come from the same layout the renderer draws
 // with, so these also hold the hit areas to what is drawn.
-#include "platform/desktop/pointer_router.h"
+#include "platform/gles/pointer_router.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

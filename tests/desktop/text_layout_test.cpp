@@ -1,6 +1,6 @@
 // Text layout with the real interface font: where lines break, how they align in their box, how the rich-text
 // tags the game writes change style, colour and size, and how bad UTF-8 shows.
-#include "platform/desktop/text_layout.h"
+#include "platform/gles/text_layout.h"
 
 #include <gtest/gtest.h>
 

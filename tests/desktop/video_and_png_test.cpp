@@ -4,7 +4,7 @@
 #include <fstream>
 
 #include "desktop/desktop_support.h"
-#include "platform/desktop/png_writer.h"
+#include "platform/gles/png_writer.h"
 #include "platform/desktop/video_decoder.h"
 
 namespace {

@@ -6,9 +6,9 @@
 
 #include "ads/AdsManager.h"
 #include "desktop/desktop_support.h"
-#include "platform/desktop/ad_overlay.h"
-#include "platform/desktop/frame_renderer.h"
-#include "platform/desktop/pointer_router.h"
+#include "platform/gles/ad_overlay.h"
+#include "platform/gles/frame_renderer.h"
+#include "platform/gles/pointer_router.h"
 #include "platform/headless/headless_dialogs.h"
 
 using testing_support::colourDistance;

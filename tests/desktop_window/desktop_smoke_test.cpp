@@ -13,10 +13,10 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/ui/widgets.h"
 #include "platform/desktop/desktop_movie_player.h"
-#include "platform/desktop/dialog_overlay.h"
-#include "platform/desktop/frame_renderer.h"
+#include "platform/gles/dialog_overlay.h"
+#include "platform/gles/frame_renderer.h"
 #include "platform/desktop/mixer_audio_output.h"
-#include "platform/desktop/pointer_router.h"
+#include "platform/gles/pointer_router.h"
 #include "platform/headless/headless_application.h"
 #include "platform/headless/headless_dialogs.h"
 

@@ -7,7 +7,7 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/desktop/gl_api.h"
+#include "platform/gles/gl_api.h"
 #include "platform/desktop/video_decoder.h"
 
 namespace platform {

@@ -3,7 +3,7 @@
 // the window ends it and asks the game to quit once playback returns.
 #pragma once
 
-#include "platform/desktop/painter.h"
+#include "platform/gles/painter.h"
 #include "platform/desktop/window.h"
 #include "platform/movie_player.h"
 

@@ -7,8 +7,8 @@
 #include <cstdint>
 
 #include "engine/core/input.h"
-#include "platform/desktop/debug_overlay.h"
-#include "platform/desktop/pointer_router.h"
+#include "platform/gles/debug_overlay.h"
+#include "platform/gles/pointer_router.h"
 #include "platform/desktop/window.h"
 
 namespace platform {

@@ -9,23 +9,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/desktop/gl_api.h"
+#include "platform/gles/gl_api.h"
 
 namespace platform {
-
-PixelBox gameArea(int w, int h) {
-  if (w <= 0 || h <= 0) return {0, 0, std::max(w, 0), std::max(h, 0)};
-  const float aspect = float(w) / float(h);
-  PixelBox box{0, 0, w, h};
-  if (aspect < kMinAspect) {
-    box.height = std::max(1, int(std::lround(float(w) / kMinAspect)));
-    box.y = (h - box.height) / 2;
-  } else if (aspect > kMaxAspect) {
-    box.width = std::max(1, int(std::lround(float(h) * kMaxAspect)));
-    box.x = (w - box.width) / 2;
-  }
-  return box;
-}
 
 namespace {
 
@@ -104,7 +90,7 @@ std::unique_ptr<DesktopWindow> DesktopWindow::open(const WindowConfig& config, F
     }
     gl::setIsEs(r.es);
     std::string missing;
-    if (!gl::loadFunctions(&missing)) {
+    if (!gl::loadFunctions(SDL_GL_GetProcAddress, &missing)) {
       lastError = "the context lacks " + missing;
       SDL_GL_DeleteContext(context);
       SDL_DestroyWindow(window);

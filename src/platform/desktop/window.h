@@ -1,10 +1,7 @@
 // The desktop window: an SDL2 window with an OpenGL ES 3.0 context (desktop GL 3.3 core where ES cannot be had),
 // multisampled where the driver offers it.
 //
-// The game is laid out for landscape phones from 4:3 to 20:9. The window can be any size; the game area is the
-// largest rectangle of an aspect within that range that fits, centred, with black bars beyond it (a square
-// window gets bars above and below a 4:3 area). Everything the game draws and every pointer position it is given
-// is in that area's pixels, origin bottom-left, so drawing and hit testing share one coordinate space.
+// It is the renderer's surface on the desktop: the game area and its letterboxing are in render_surface.h.
 #pragma once
 
 #include <chrono>
@@ -14,24 +11,11 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "platform/gles/render_surface.h"
 
 struct SDL_Window;
 
 namespace platform {
-
-// The supported aspect ratios of the game area.
-constexpr float kMinAspect = 4.0f / 3.0f;
-constexpr float kMaxAspect = 20.0f / 9.0f;
-
-// A rectangle of the window's drawable, in pixels from its bottom-left corner.
-struct PixelBox {
-  int x = 0, y = 0, width = 0, height = 0;
-  engine::Vec2 size() const { return {float(width), float(height)}; }
-  bool operator==(const PixelBox&) const = default;
-};
-
-// The game area inside a drawable of this size (see above).
-PixelBox gameArea(int drawableWidth, int drawableHeight);
 
 struct WindowConfig {
   std::string title = "Checkpoint";
@@ -42,7 +26,7 @@ struct WindowConfig {
   bool hidden = false;
 };
 
-class DesktopWindow {
+class DesktopWindow final : public RenderSurface {
  public:
   enum class Failure { None, NoDisplay, NoContext };
 
@@ -55,10 +39,8 @@ class DesktopWindow {
   DesktopWindow& operator=(const DesktopWindow&) = delete;
 
   SDL_Window* sdl() const { return window_; }
-  // The drawable's size in pixels (can differ from the window's size in screen points on high-density screens).
-  int drawableWidth() const;
-  int drawableHeight() const;
-  PixelBox gameArea() const { return platform::gameArea(drawableWidth(), drawableHeight()); }
+  int drawableWidth() const override;
+  int drawableHeight() const override;
   // Converts a window position (SDL's points, origin top-left) to game-area pixels, origin bottom-left.
   engine::Vec2 toGameArea(float windowX, float windowY) const;
   // A window position given in fractions of the window (touch events) to game-area pixels.
@@ -76,8 +58,7 @@ class DesktopWindow {
   // The drawable's pixels as RGBA rows, top row first, read from the frame being drawn (before present()).
   std::vector<std::uint8_t> readPixels() const;
 
-  // "OpenGL ES 3.2 Mesa 22.3.6 (llvmpipe ...)", for the log and the debug overlay.
-  const std::string& description() const { return description_; }
+  const std::string& description() const override { return description_; }
   bool isEs() const { return es_; }
   int samples() const { return samples_; }
   const std::string& videoDriver() const { return videoDriver_; }

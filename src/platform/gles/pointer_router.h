@@ -22,9 +22,9 @@
 #include "engine/core/math.h"
 #include "engine/core/world.h"
 #include "engine/ui/widgets.h"
-#include "platform/desktop/ad_overlay.h"
-#include "platform/desktop/dialog_overlay.h"
-#include "platform/desktop/text_layout.h"
+#include "platform/gles/ad_overlay.h"
+#include "platform/gles/dialog_overlay.h"
+#include "platform/gles/text_layout.h"
 
 namespace engine {
 class LookDrag;

@@ -1,5 +1,5 @@
 // The 3D pass: collect, cull, sort into instanced batches, draw, then the blob shadows.
-#include "platform/desktop/scene_renderer.h"
+#include "platform/gles/scene_renderer.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,5 @@
-// Loading the GL function pointers from the current SDL context.
-#include "platform/desktop/gl_api.h"
-
-#include <SDL.h>
+// The GL function pointers, loaded from whatever context the platform made current.
+#include "platform/gles/gl_api.h"
 
 namespace platform::gl {
 
@@ -13,9 +11,9 @@ namespace {
 bool es = true;
 }
 
-bool loadFunctions(std::string* missing) {
+bool loadFunctions(ProcLookup lookup, std::string* missing) {
 #define CHECKPOINT_GL_LOAD(type, name)                         \
-  name = reinterpret_cast<type>(SDL_GL_GetProcAddress(#name)); \
+  name = reinterpret_cast<type>(lookup(#name)); \
   if (!name) {                                                 \
     if (missing) *missing = #name;                             \
     return false;                                              \

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/desktop/gl_api.h"
+#include "platform/gles/gl_api.h"
 
 namespace platform {
 

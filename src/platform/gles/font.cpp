@@ -1,5 +1,5 @@
 // stb_truetype behind the FontMetrics interface. libstb-dev's compiled library holds the implementation.
-#include "platform/desktop/font.h"
+#include "platform/gles/font.h"
 
 #include <stb_truetype.h>
 

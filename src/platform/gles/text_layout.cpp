@@ -1,5 +1,5 @@
 // Line breaking and alignment over styled runs.
-#include "platform/desktop/text_layout.h"
+#include "platform/gles/text_layout.h"
 
 #include <algorithm>
 #include <cmath>

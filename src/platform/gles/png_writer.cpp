@@ -1,5 +1,5 @@
 // PNG encoding through stb_image_write; the file is written by us, so errors carry the system's reason.
-#include "platform/desktop/png_writer.h"
+#include "platform/gles/png_writer.h"
 
 #include <stb_image_write.h>
 

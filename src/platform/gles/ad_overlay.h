@@ -1,4 +1,4 @@
-// The ad networks' screen on the desktop: what platform::AdScreen says is shown, drawn as the networks' own views
+// The ad networks' screen: what platform::AdScreen says is shown, drawn as the networks' own views
 // would be on a phone, above the game's canvases and under its native dialogs.
 //
 // - A full-screen ad (interstitial, video, rewarded video) covers the whole game area: a stand-in creative named
@@ -20,7 +20,7 @@
 #include "engine/core/world.h"
 #include "engine/ui/ui_types.h"
 #include "platform/ads/ad_screen.h"
-#include "platform/desktop/text_layout.h"
+#include "platform/gles/text_layout.h"
 
 namespace platform {
 

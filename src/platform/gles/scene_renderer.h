@@ -29,9 +29,9 @@
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
-#include "platform/desktop/shader.h"
-#include "platform/desktop/texture_cache.h"
-#include "platform/desktop/window.h"
+#include "platform/gles/shader.h"
+#include "platform/gles/texture_cache.h"
+#include "platform/gles/render_surface.h"
 
 namespace platform {
 

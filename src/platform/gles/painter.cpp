@@ -1,5 +1,5 @@
 // The 2D painter's batching, its coverage atlas and glyph cache.
-#include "platform/desktop/painter.h"
+#include "platform/gles/painter.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
-// The OpenGL ES 3.0 functions the desktop renderer uses, loaded through SDL_GL_GetProcAddress (CMake's OpenGL
-// module knows no GLES, and loading by hand works the same on a desktop GL 3.3 core context, whose functions of
-// these names behave alike). Only calls that WebGL 2 also offers are listed: no buffer mapping, no geometry
-// shaders, no client-side arrays, so that a browser build can reuse the renderer unchanged.
+// The OpenGL ES 3.0 functions the renderer uses, loaded through the platform's lookup (SDL_GL_GetProcAddress on
+// the desktop: CMake's OpenGL module knows no GLES, and loading by hand works the same on a desktop GL 3.3 core
+// context, whose functions of these names behave alike). Only calls that WebGL 2 also offers are listed: no
+// buffer mapping, no geometry shaders, no client-side arrays, so that the browser build runs the same renderer.
 //
 // The header of the system's GLES 3 gives the types and constants; its prototypes are switched off and each
 // function is a pointer of the same name in platform::gl, so renderer code reads like ordinary GL code.
@@ -84,8 +84,11 @@ namespace platform::gl {
 CHECKPOINT_GL_FUNCTIONS(CHECKPOINT_GL_DECLARE)
 #undef CHECKPOINT_GL_DECLARE
 
+// Looks up a GL function of the current context by name; null when the context has none of that name.
+using ProcLookup = void* (*)(const char* name);
+
 // Loads every function of the current context. Returns false with the first missing name in `missing`.
-bool loadFunctions(std::string* missing);
+bool loadFunctions(ProcLookup lookup, std::string* missing);
 
 // True when the context is OpenGL ES (GLSL ES 3.00 shaders), false for desktop GL 3.3 core (GLSL 3.30).
 bool isEs();

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/desktop/text_layout.h"
+#include "platform/gles/text_layout.h"
 
 namespace platform {
 

@@ -1,5 +1,5 @@
 // The interface pass.
-#include "platform/desktop/ui_renderer.h"
+#include "platform/gles/ui_renderer.h"
 
 #include <algorithm>
 #include <cmath>

@@ -17,9 +17,9 @@
 
 #include "engine/core/world.h"
 #include "engine/ui/widgets.h"
-#include "platform/desktop/painter.h"
-#include "platform/desktop/pointer_router.h"
-#include "platform/desktop/texture_cache.h"
+#include "platform/gles/painter.h"
+#include "platform/gles/pointer_router.h"
+#include "platform/gles/texture_cache.h"
 
 namespace platform {
 

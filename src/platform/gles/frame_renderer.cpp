@@ -1,17 +1,17 @@
 // The frame's passes in order.
-#include "platform/desktop/frame_renderer.h"
+#include "platform/gles/frame_renderer.h"
 
 #include <stdexcept>
 
 #include "engine/render/camera.h"
-#include "platform/desktop/gl_api.h"
+#include "platform/gles/gl_api.h"
 
 namespace platform {
 
 using namespace gl;
 
-std::unique_ptr<FrameRenderer> FrameRenderer::create(DesktopWindow& window, std::string* why) {
-  std::unique_ptr<FrameRenderer> r(new FrameRenderer(window));
+std::unique_ptr<FrameRenderer> FrameRenderer::create(RenderSurface& surface, std::string* why) {
+  std::unique_ptr<FrameRenderer> r(new FrameRenderer(surface));
   r->font_ = TrueTypeFont::load(TrueTypeFont::defaultDirectory(), why);
   if (!r->font_) return nullptr;
   try {
@@ -27,15 +27,15 @@ std::unique_ptr<FrameRenderer> FrameRenderer::create(DesktopWindow& window, std:
 
 RenderCounters FrameRenderer::counters() const {
   const auto& s = scene_->stats();
-  return {s.renderers, s.drawn, s.drawCalls + painter_->drawCalls(), s.blobs, window_.description()};
+  return {s.renderers, s.drawn, s.drawCalls + painter_->drawCalls(), s.blobs, surface_.description()};
 }
 
 void FrameRenderer::draw(const engine::World& world, const PointerRouter* router, const DebugOverlay* debug) {
-  const int w = window_.drawableWidth(), h = window_.drawableHeight();
+  const int w = surface_.drawableWidth(), h = surface_.drawableHeight();
   glViewport(0, 0, w, h);
   glClearColor(0, 0, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT);
-  const PixelBox area = window_.gameArea();
+  const PixelBox area = surface_.gameArea();
   scene_->draw(world, area, engine::currentView(world));
   painter_->resetCounters();
   painter_->begin(area);

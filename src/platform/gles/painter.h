@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "engine/ui/ui_types.h"
-#include "platform/desktop/font.h"
-#include "platform/desktop/shader.h"
-#include "platform/desktop/window.h"
+#include "platform/gles/font.h"
+#include "platform/gles/shader.h"
+#include "platform/gles/render_surface.h"
 
 namespace platform {
 

@@ -1,9 +1,9 @@
 // Layout, input and drawing of the dialog overlay.
-#include "platform/desktop/dialog_overlay.h"
+#include "platform/gles/dialog_overlay.h"
 
 #include <algorithm>
 
-#include "platform/desktop/painter.h"
+#include "platform/gles/painter.h"
 
 namespace platform {
 

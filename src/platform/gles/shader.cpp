@@ -1,5 +1,5 @@
 // Shader compilation with the context's version line.
-#include "platform/desktop/shader.h"
+#include "platform/gles/shader.h"
 
 #include <stdexcept>
 #include <vector>

@@ -1,5 +1,5 @@
 // Pointer routing: dialogs, ads, drop-down lists, widgets, then the view.
-#include "platform/desktop/pointer_router.h"
+#include "platform/gles/pointer_router.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
 // Texture uploads keyed by the engine texture, re-sent when its version changes.
-#include "platform/desktop/texture_cache.h"
+#include "platform/gles/texture_cache.h"
 
 namespace platform {
 

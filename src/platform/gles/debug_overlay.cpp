@@ -1,12 +1,12 @@
 // The debug overlay's text and panel.
-#include "platform/desktop/debug_overlay.h"
+#include "platform/gles/debug_overlay.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <functional>
 
 #include "engine/core/scene_object.h"
-#include "platform/desktop/painter.h"
+#include "platform/gles/painter.h"
 
 namespace platform {
 

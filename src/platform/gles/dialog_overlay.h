@@ -1,5 +1,5 @@
-// Native dialogs on the desktop: the open dialogs of platform::Dialogs drawn as modal overlays above the game,
-// with their buttons pressed by mouse or touch. Only the topmost dialog takes input; a tap on the shade outside
+// Native dialogs on a screen (desktop and browser): the open dialogs of platform::Dialogs drawn as modal overlays
+// above the game, with their buttons pressed by mouse or touch. Only the topmost dialog takes input; a tap on the shade outside
 // it, or the back key, dismisses it (its dismiss handler runs), as a phone's own dialogs do.
 //
 // One layout function serves drawing and hit testing, so a button takes taps exactly where it is drawn. Sizes
@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/ui/ui_types.h"
-#include "platform/desktop/text_layout.h"
+#include "platform/gles/text_layout.h"
 #include "platform/dialogs.h"
 
 namespace platform {

@@ -1,10 +1,10 @@
 // Layout, input and drawing of the ads on screen.
-#include "platform/desktop/ad_overlay.h"
+#include "platform/gles/ad_overlay.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "platform/desktop/painter.h"
+#include "platform/gles/painter.h"
 
 namespace platform {
 

@@ -10,7 +10,7 @@
 #include <unordered_map>
 
 #include "engine/render/texture.h"
-#include "platform/desktop/gl_api.h"
+#include "platform/gles/gl_api.h"
 
 namespace platform {
 
