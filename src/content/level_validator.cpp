@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
-#include <nlohmann/json.hpp>
 #include <set>
 
 #include "content/level_builder.h"
@@ -23,7 +22,7 @@ using engine::SceneObject;
 using engine::Vec3;
 using engine::WorldShape;
 
-std::string q(const std::string& s) { return nlohmann::json(s).dump(); }
+std::string q(const std::string& s) { return quoteText(s); }
 
 std::string decimal(float v) {
   char buf[32];

@@ -127,6 +127,13 @@ INSTANTIATE_TEST_SUITE_P(
                 {" admob-x/banner\n", "\tadmob-x/interstitial ", "\r\nadmob-x/rewarded\r\n", "  4187203 \n"},
                 {"admob-x/banner", "admob-x/interstitial", "admob-x/rewarded", "4187203"},
                 false},
+        // Pasted from a web page or a chat: no-break, ideographic and typographic spaces, line separators.
+        IdsCase{"UnicodeBlanksTrimmed",
+                false,
+                {"\u00a0admob-x/banner\u3000", "\u2028admob-x/interstitial\u2029\u0085",
+                 "\u2007\u202f admob-x/rewarded\u205f\u1680", "\u30004187203\u00a0\n"},
+                {"admob-x/banner", "admob-x/interstitial", "admob-x/rewarded", "4187203"},
+                false},
         IdsCase{"TestModeReplacesAdmobOnly",
                 true,
                 {"admob-x/banner", "admob-x/interstitial", "admob-x/rewarded", " 4187203\t"},
