@@ -77,6 +77,8 @@ const BrokenFace kBrokenFaces[] = {
      "not a file"},
 };
 
+void PrintTo(const BrokenFace& c, std::ostream* out) { *out << c.name; }
+
 class BrokenBoldFace : public FontFiles, public testing::WithParamInterface<BrokenFace> {};
 
 TEST_P(BrokenBoldFace, IsReplacedByTheRegularFaceWithOneWarningThatSaysWhatToInstall) {
@@ -141,6 +143,8 @@ struct ObliqueCase {
   const char* name;
   FontStyle oblique, upright;
 };
+
+void PrintTo(const ObliqueCase& c, std::ostream* out) { *out << c.name; }
 
 class Oblique : public testing::TestWithParam<ObliqueCase> {};
 

@@ -94,6 +94,8 @@ struct FontFolderCase {
   int fontLines;  // lines on the game's standard error about a font
 };
 
+void PrintTo(const FontFolderCase& c, std::ostream* out) { *out << c.name; }
+
 class WindowFonts : public testing::TestWithParam<FontFolderCase> {};
 
 TEST_P(WindowFonts, TheWindowOpensWithoutTheObliqueFacesAndWithoutBoldAndOnlyTheRegularFaceIsRequired) {
