@@ -28,7 +28,6 @@ pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libswsc
 # libstb-dev ships compiled stb libraries: link them and never define the *_IMPLEMENTATION macros.
 pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
 find_path(GLES3_INCLUDE_DIR GLES3/gl3.h REQUIRED)
-find_path(DEJAVU_FONT_DIR DejaVuSans.ttf PATHS /usr/share/fonts/truetype/dejavu REQUIRED)
 
 if(CHECKPOINT_TESTS)
   find_package(GTest REQUIRED)

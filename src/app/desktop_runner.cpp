@@ -55,6 +55,7 @@ std::unique_ptr<DesktopGame> DesktopGame::open(SessionConfig config, const platf
   config.moviePlayer = g->movie_.get();
   g->session_ = std::make_unique<Session>(config);
   engine::World& w = g->session_->world();
+  for (const std::string& warning : g->renderer_->fontWarnings()) w.log().warning(warning);
   g->audio_->openDevice(w.log());
   w.log().info("Desktop: " + g->window_->description() + ", video driver " + g->window_->videoDriver() +
                (g->window_->samples() > 0 ? ", " + std::to_string(g->window_->samples()) + "x multisampling" : "") +

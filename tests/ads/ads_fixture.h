@@ -85,7 +85,7 @@ class AdsSetUp : public AdsFixture {
  protected:
   void SetUp() override {
     AdsFixture::SetUp();
-    acceptTerms();
+    ASSERT_NO_FATAL_FAILURE(acceptTerms());
     runSetUp();
   }
 };

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "common/game_fixture.h"
 #include "content/level_loader.h"
@@ -24,8 +25,17 @@ using engine::SceneObject;
 
 class ShippedLevelPlay : public testing_support::GameFixture, public ::testing::WithParamInterface<int> {
  protected:
-  game::PassengerHandler& desk() { return *game::GameplayHandler::RunningLevel()->table; }
-  SceneObject& levelRoot() { return game::GameplayHandler::RunningLevel()->object(); }
+  // The running level; a test that finds none ends there (a null reference would end the whole binary).
+  game::LevelManager& level() {
+    game::LevelManager* l = game::GameplayHandler::RunningLevel();
+    if (!l) throw std::runtime_error("no level is running");
+    return *l;
+  }
+  game::PassengerHandler& desk() {
+    if (!level().table) throw std::runtime_error("the running level has no desk");
+    return *level().table;
+  }
+  SceneObject& levelRoot() { return level().object(); }
   SceneObject* find(const std::string& path) { return levelRoot().find(path); }
   bool shown(const std::string& path) {
     SceneObject* obj = path.find('/') == std::string::npos ? world().find(path) : find(path);
@@ -81,10 +91,10 @@ TEST_P(ShippedLevelPlay, EveryAgentComesToItsDecisionAndTheLevelCompletesWithNoW
     if (a->isVehicle()) {
       auto* car = agent.getComponent<game::CarController>();
       ASSERT_TRUE(runUntil([&] { return desk().carController.get() == car; })) << "never reached the desk";
-      lookAt(*agent.find(a->doors.front()));
+      ASSERT_NO_FATAL_FAILURE(lookAt(*agent.find(a->doors.front())));
       ASSERT_TRUE(shown("CarControllerBtn")) << "looking at a door shows the action button";
       ASSERT_TRUE(click("CarControllerBtn"));  // opens the door
-      lookAt(*agent.find("Driver"));
+      ASSERT_NO_FATAL_FAILURE(lookAt(*agent.find("Driver")));
       ASSERT_TRUE(click("CarControllerBtn"));  // the passport on the laptop
       ASSERT_TRUE(click("DocScanBtn"));
       // A wanted car shows Ban unless its document looks clean; then its passport gives it away.

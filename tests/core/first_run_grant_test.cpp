@@ -21,7 +21,10 @@ namespace {
 class FirstRunGrant : public testing_support::GameFixture {
  protected:
   // The session's store goes through the failing disk only if that is in place before the store opens.
-  FirstRunGrant() { testing_support::installFaultyFiles(); }
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(testing_support::installFaultyFiles());
+    GameFixture::SetUp();
+  }
 };
 
 TEST_F(FirstRunGrant, ACommitTheDiskRefusesLandsNeitherTheFlagNorTheCoinsAndTheNextStartPaysOnce) {

@@ -47,7 +47,7 @@ class DesktopAds : public testing_support::DesktopFixture {
 };
 
 TEST_F(DesktopAds, TheLevelOverInterstitialCoversTheGameAndItsCloseButtonClosesIt) {
-  reachMenu();
+  ASSERT_NO_FATAL_FAILURE(reachMenu());
   const Picture menu = shot();
   game::AdsManager* manager = game::AdsManager::Instance.get();
   ASSERT_NE(manager, nullptr);
@@ -92,7 +92,7 @@ TEST_F(DesktopAds, TheLevelOverInterstitialCoversTheGameAndItsCloseButtonClosesI
 }
 
 TEST_F(DesktopAds, TheBannerIsDrawnWhereAdScreenPutsIt) {
-  reachMenu();
+  ASSERT_NO_FATAL_FAILURE(reachMenu());
   const auto banners = ads().banners();
   ASSERT_EQ(banners.size(), 1u) << "the banner loaded at set-up shows itself";
   EXPECT_EQ(banners[0].position, platform::AdPosition::Bottom);

@@ -152,7 +152,7 @@ TEST_F(DesktopSmoke, WidgetsAndDialogsTakeTapsWhereTheyAreDrawn) {
 }
 
 TEST_F(DesktopSmoke, AWindowOfAnotherShapeLetterboxesTheGameArea) {
-  open(800, 800);
+  ASSERT_NO_FATAL_FAILURE(open(800, 800));
   const Picture p = shot();
   EXPECT_EQ(game_->window().gameArea(), (platform::PixelBox{0, 100, 800, 600}));
   EXPECT_LE(colourDistance(&p.rgba[(10 * 800 + 400) * 4], 0, 0, 0), 0) << "a black bar above";
@@ -178,7 +178,7 @@ TEST_F(DesktopSmoke, SoundPlaysThroughTheMixerAndTheListenerPausesIt) {
 TEST_F(DesktopSmoke, AVideoThatCannotBeDecodedIsSkippedAndTheGameGoesOn) {
   std::filesystem::create_directories(dir_.path() / "videos");
   std::ofstream(dir_.path() / "videos" / "tarnwick.mp4") << "not a video at all";
-  open(640, 360, dir_.path() / "videos");
+  ASSERT_NO_FATAL_FAILURE(open(640, 360, dir_.path() / "videos"));
   game_->start();
   const auto& movies = game_->session().application().movies();
   ASSERT_EQ(movies.size(), 1u);

@@ -109,7 +109,7 @@ TEST_F(LevelController, EscapeOverAResultScreenPausesAndRestartLeavesTheResultSc
   EXPECT_EQ(count("PauseMenu"), 1u);
   EXPECT_EQ(gm().CurrentState, State::LevelPaused);
   engine::Ref<engine::SceneObject> before = controller().SpawnedLevel;
-  clickOn("PauseMenu", "RestartBtn");
+  ASSERT_NO_FATAL_FAILURE(clickOn("PauseMenu", "RestartBtn"));
   runUntil([] { return false; }, 1.1);
   EXPECT_FALSE(before);
   EXPECT_TRUE(controller().SpawnedLevel);
@@ -131,11 +131,11 @@ TEST_F(LevelController, EveryPauseOpensAnotherScreenAndTimeRunsOnUnderIt) {
   EXPECT_EQ(std::count(asked.begin(), asked.end(), "ShowLevelPauseAd"), 2);
   // Not paused: the passenger walks to the desk under the pause screens.
   ASSERT_TRUE(runUntil([&] { return desk().aIPatrol.alive(); }, 10));
-  clickOn("PauseMenu", "ResumeBtn");
+  ASSERT_NO_FATAL_FAILURE(clickOn("PauseMenu", "ResumeBtn"));
   runUntil([] { return false; }, 1.1);
   EXPECT_EQ(count("PauseMenu"), 1u);
   EXPECT_EQ(gm().CurrentState, State::LevelPaused) << "Resume changes no state";
-  clickOn("PauseMenu", "HomeBtn");
+  ASSERT_NO_FATAL_FAILURE(clickOn("PauseMenu", "HomeBtn"));
   EXPECT_EQ(gm().CurrentState, State::MainMenu) << "at the click";
   runUntil([] { return false; }, 1.1);
   EXPECT_EQ(count("PauseMenu"), 0u);
@@ -152,9 +152,9 @@ TEST_F(LevelController, TwoButtonsBeforeTheCloseRestartWins) {
     (std::string(screen) == "LevelCompleteMenu" ? controller().isLevelComplete : controller().isLevelFailed) = true;
     runFrames(1);
     engine::Ref<engine::SceneObject> before = controller().SpawnedLevel;
-    clickOn(screen, "RestartBtn");
+    ASSERT_NO_FATAL_FAILURE(clickOn(screen, "RestartBtn"));
     runFrames(10);
-    clickOn(screen, "HomeBtn");
+    ASSERT_NO_FATAL_FAILURE(clickOn(screen, "HomeBtn"));
     runUntil([] { return false; }, 1.1);
     EXPECT_EQ(count(screen), 0u);
     EXPECT_FALSE(before);
@@ -187,9 +187,9 @@ TEST_P(TwoChoices, TheFirstInTheOrderRestartHomeNextWins) {
   if (screen == "LevelFailMenu") controller().isLevelFailed = true;
   runFrames(1);
   engine::Ref<engine::SceneObject> before = controller().SpawnedLevel;
-  clickOn(screen, c.first);
+  ASSERT_NO_FATAL_FAILURE(clickOn(screen, c.first));
   runFrames(10);
-  clickOn(screen, c.second);
+  ASSERT_NO_FATAL_FAILURE(clickOn(screen, c.second));
   runUntil([] { return false; }, 1.1);
   EXPECT_EQ(count(screen), 0u);
   EXPECT_FALSE(before);
@@ -270,7 +270,7 @@ TEST_P(NextButton, GoesOnToTheFollowingLevelOrBackToTheMenu) {
   controller().isLevelComplete = true;
   runFrames(1);
   const State before = gm().CurrentState;
-  clickOn("LevelCompleteMenu", "NextBtn");
+  ASSERT_NO_FATAL_FAILURE(clickOn("LevelCompleteMenu", "NextBtn"));
   runUntil([] { return false; }, 1.1);
   EXPECT_EQ(count("LevelCompleteMenu"), 0u);
   if (c.toMenu) {
@@ -333,7 +333,7 @@ TEST_F(LevelController, ALargeBalanceCountsUpOneAFrameWithTheButtonsWorkingDurin
     ASSERT_EQ(total->text(), prefix + std::to_string(i)) << "frame " << i << " of the balance's count";
   }
   engine::Ref<engine::SceneObject> before = controller().SpawnedLevel;
-  clickOn("LevelCompleteMenu", "RestartBtn");
+  ASSERT_NO_FATAL_FAILURE(clickOn("LevelCompleteMenu", "RestartBtn"));
   for (int i = 3000; i < 3030; ++i) {
     runFrames(1);
     ASSERT_EQ(total->text(), prefix + std::to_string(i)) << "the count runs on while the screen closes";
@@ -368,7 +368,7 @@ TEST_F(LevelController, HomeFromAResultScreenGoesToTheMainMenuWithTheLevelGone) 
   controller().isLevelFailed = true;
   runFrames(1);
   engine::Ref<engine::SceneObject> lvl = controller().SpawnedLevel;
-  clickOn("LevelFailMenu", "HomeBtn");
+  ASSERT_NO_FATAL_FAILURE(clickOn("LevelFailMenu", "HomeBtn"));
   EXPECT_EQ(gm().CurrentState, State::MainMenu);
   runUntil([] { return false; }, 1.1);
   EXPECT_FALSE(lvl);
@@ -394,11 +394,11 @@ TEST_F(LevelController, TheCutSceneEndsItsDelayAfterTheLevelsFirstFrame) {
 
 TEST_F(LevelController, ARestartedLevelShowsTheGameplayButtonsAndHidesTheObjective) {
   play(LevelPlan{.agents = {passenger(true), passenger()}});
-  decide(passenger(true), 0, Choice::Arrest);  // the jail view hides the gameplay buttons
+  ASSERT_NO_FATAL_FAILURE(decide(passenger(true), 0, Choice::Arrest));  // the jail view hides the gameplay buttons
   controller().ShowObjectiveText("left over");
   ASSERT_FALSE(shown("GbBtn"));
   ASSERT_TRUE(click("PauseBtn"));
-  clickOn("PauseMenu", "RestartBtn");
+  ASSERT_NO_FATAL_FAILURE(clickOn("PauseMenu", "RestartBtn"));
   runUntil([] { return false; }, 1.2);
   EXPECT_TRUE(shown("GbBtn"));
   EXPECT_TRUE(shown("LevelUI"));
@@ -412,7 +412,7 @@ TEST_F(LevelController, HomeOnAPauseOverAResultScreenClosesTheResultScreenToo) {
   controller().isLevelComplete = true;
   runFrames(1);
   ASSERT_TRUE(click("PauseBtn"));
-  clickOn("PauseMenu", "HomeBtn");
+  ASSERT_NO_FATAL_FAILURE(clickOn("PauseMenu", "HomeBtn"));
   runUntil([] { return false; }, 1.2);
   EXPECT_EQ(count("MainMenuCanvas"), 1u);
   EXPECT_EQ(count("LevelCompleteMenu"), 0u) << "no result screen stands over the main menu";
@@ -423,7 +423,7 @@ TEST_F(LevelController, WhileHomeIsUnderWayTheControllerOpensNoScreen) {
   play(LevelPlan{.agents = {passenger()}});
   ASSERT_TRUE(click("PauseBtn"));
   const int before = coins();
-  clickOn("PauseMenu", "HomeBtn");
+  ASSERT_NO_FATAL_FAILURE(clickOn("PauseMenu", "HomeBtn"));
   runFrames(10);
   expectTheWayHomeOpensNothing();
   EXPECT_EQ(coins(), before) << "no payout on the way home";
@@ -436,9 +436,9 @@ TEST_F(LevelController, ARestartOnAnotherScreenLeavesTheWayHomeUnderWay) {
   controller().isLevelComplete = true;
   runFrames(1);
   ASSERT_TRUE(click("PauseBtn"));
-  clickOn("PauseMenu", "HomeBtn");
+  ASSERT_NO_FATAL_FAILURE(clickOn("PauseMenu", "HomeBtn"));
   runFrames(10);
-  clickOn("LevelCompleteMenu", "RestartBtn");
+  ASSERT_NO_FATAL_FAILURE(clickOn("LevelCompleteMenu", "RestartBtn"));
   runFrames(10);
   expectTheWayHomeOpensNothing();
 }
@@ -448,9 +448,10 @@ TEST_F(LevelController, ARestartChosenOnAnotherScreenDoesNothingOnceTheGameplayS
   controller().isLevelComplete = true;
   runFrames(1);
   ASSERT_TRUE(click("PauseBtn"));
-  clickOn("PauseMenu", "HomeBtn");
+  ASSERT_NO_FATAL_FAILURE(clickOn("PauseMenu", "HomeBtn"));
   runFrames(30);
-  clickOn("LevelCompleteMenu", "RestartBtn");  // would restart a level on a controller that is about to go
+  // Would restart a level on a controller that is about to go.
+  ASSERT_NO_FATAL_FAILURE(clickOn("LevelCompleteMenu", "RestartBtn"));
   runUntil([] { return false; }, 2);
   EXPECT_FALSE(game::GameplayHandler::Running());
   EXPECT_EQ(count("MainMenuCanvas"), 1u);

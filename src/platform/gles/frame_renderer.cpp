@@ -12,7 +12,7 @@ using namespace gl;
 
 std::unique_ptr<FrameRenderer> FrameRenderer::create(RenderSurface& surface, std::string* why) {
   std::unique_ptr<FrameRenderer> r(new FrameRenderer(surface));
-  r->font_ = TrueTypeFont::load(TrueTypeFont::defaultDirectory(), why);
+  r->font_ = TrueTypeFont::load(TrueTypeFont::defaultDirectory(), why, &r->fontWarnings_);
   if (!r->font_) return nullptr;
   try {
     r->scene_ = std::make_unique<SceneRenderer>();

@@ -134,7 +134,7 @@ TEST_F(PrefsFileTest, WritesTheDiskRefusesAreLostLoggedOnceAndReadsGoOn) {
 
 // A real store, then a later write left in its log only, by a game that was killed before it could checkpoint.
 void makeStoreWithALog(const fs::path& file) {
-  makeStore(file, 400);
+  ASSERT_NO_FATAL_FAILURE(makeStore(file, 400));
   inChild([&](int) {
     Log log;
     auto store = PrefsStore::open(file, log);
@@ -160,7 +160,7 @@ void PrintTo(const DamageCase& damage, std::ostream* out) { *out << damage.name;
 class PrefsRecoveryTest : public PrefsFileTest, public testing::WithParamInterface<DamageCase> {};
 
 TEST_P(PrefsRecoveryTest, UnusableStoreIsMovedAsideIntactAndAFreshOneOpens) {
-  GetParam().make(file_);
+  ASSERT_NO_FATAL_FAILURE(GetParam().make(file_));
   const auto before = snapshot(file_);
   ASSERT_FALSE(before.empty());
 
@@ -194,19 +194,19 @@ const DamageCase kDamageCases[] = {
      }},
     {"TruncatedStore",
      [](const fs::path& file) {
-       makeStore(file, 400);
+       ASSERT_NO_FATAL_FAILURE(makeStore(file, 400));
        fs::resize_file(file, 8192);
      }},
     {"DamagedPages",
      [](const fs::path& file) {
-       makeStore(file, 400);
+       ASSERT_NO_FATAL_FAILURE(makeStore(file, 400));
        std::fstream out(file, std::ios::binary | std::ios::in | std::ios::out);
        out.seekp(12000);
        out << std::string(200, 'x');
      }},
     {"DamagedPagesWithALog",
      [](const fs::path& file) {
-       makeStoreWithALog(file);
+       ASSERT_NO_FATAL_FAILURE(makeStoreWithALog(file));
        std::fstream out(file, std::ios::binary | std::ios::in | std::ios::out);
        out.seekp(9000);  // a page of the early keys, which the write above did not touch
        out << std::string(200, 'x');
@@ -217,18 +217,18 @@ const DamageCase kDamageCases[] = {
      }},
     {"NewerSchemaVersion",
      [](const fs::path& file) {
-       makeStore(file, 3);
+       ASSERT_NO_FATAL_FAILURE(makeStore(file, 3));
        runSql(file, "PRAGMA journal_mode = DELETE; PRAGMA user_version = 2;");
      }},
     // SQLite would take an empty (or missing) file for a new database and delete the log unread.
     {"EmptyFileBesideItsLog",
      [](const fs::path& file) {
-       makeStoreWithALog(file);
+       ASSERT_NO_FATAL_FAILURE(makeStoreWithALog(file));
        fs::resize_file(file, 0);
      }},
     {"LogWithoutItsFile",
      [](const fs::path& file) {
-       makeStoreWithALog(file);
+       ASSERT_NO_FATAL_FAILURE(makeStoreWithALog(file));
        fs::remove(file);
      }},
     // Ours by its header, in rollback-journal mode: switching it to write-ahead logging would rewrite that header.
@@ -242,7 +242,7 @@ const DamageCase kDamageCases[] = {
     // that would forge a log line, and a byte that is no UTF-8.
     {"SchemaNameThatWouldForgeALogLine",
      [](const fs::path& file) {
-       makeStore(file, 3);
+       ASSERT_NO_FATAL_FAILURE(makeStore(file, 3));
        runSql(file,
               "PRAGMA journal_mode = DELETE; PRAGMA writable_schema = ON;"
               " INSERT INTO sqlite_schema VALUES ('table', 'notes' || char(10) || '[error] forged line ' ||"
