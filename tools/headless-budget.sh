@@ -84,10 +84,14 @@ echo "binary: $exe"
 libs="$(mapped_libraries "$exe")"
 count=$(printf '%s\n' "$libs" | grep -c . || true)
 desktop_libs=$(printf '%s\n' "$libs" | grep -E '^lib(SDL2|av(codec|format|util)|swscale|X11|xcb|wayland|pulse|asound|EGL|GL)' || true)
-echo "headless: shared libraries mapped at the menu: $count ($(printf '%s\n' "$libs" | tr '\n' ' '))"
+if [ "$count" -le 16 ]; then
+  echo "headless: shared libraries mapped at the menu: $count ($(printf '%s\n' "$libs" | tr '\n' ' ' | sed 's/ $//'))"
+else
+  echo "headless: shared libraries mapped at the menu: $count"
+fi
 if [ -n "$desktop_libs" ]; then
   missed=1
-  echo "headless: libraries of the desktop mapped: $(printf '%s\n' "$desktop_libs" | tr '\n' ' ')  budget none  missed"
+  echo "headless: libraries of the desktop mapped: $(printf '%s\n' "$desktop_libs" | grep -c .) ($(printf '%s\n' "$desktop_libs" | tr '\n' ' ' | sed 's/ $//'))  budget none  missed"
 else
   echo "headless: libraries of the desktop mapped: none  budget none  met"
 fi
