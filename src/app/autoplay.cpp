@@ -13,6 +13,8 @@
 #include "app/session.h"
 #include "app/view_aim.h"
 #include "core/StoreManager.h"
+#include "engine/collision/collider_component.h"
+#include "engine/collision/overlap.h"
 #include "engine/prefs/prefs_store.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
@@ -121,6 +123,12 @@ std::string adLoadLine(const AdLoad& load) {
          std::to_string(int(std::lround(100 * std::clamp(load.bannerShare, 0.0, 1.0)))) + "% of the time";
 }
 
+std::string unaskedMistakesLine(const LevelPlay& p) {
+  return "level " + std::to_string(p.level) + (p.run == 0 ? " catch-up" : "") + ": " + std::to_string(p.wrong) +
+         " wrong decision" + (p.wrong == 1 ? "" : "s") +
+         " with no mistakes asked for: a fault in the level or in the bot (--trace shows its moves)";
+}
+
 std::string pacingLine(int level, const std::vector<LevelPlay>& plays) {
   int runs = 0, completed = 0;
   double total = 0, completedTotal = 0;
@@ -206,6 +214,29 @@ class Autoplay::Eyes {
     return kNone;
   }
 
+  // The vehicle standing at the desk, as the player sees a car pulled up there: an agent (tagged "AI") with a
+  // driver in it whose collider lies in one of the desk's volumes. Null when none does (a passenger at the desk,
+  // with cars still queued further back).
+  SceneObject* vehicleAtDesk() const {
+    if (!desk_ || !level_) return nullptr;
+    std::vector<engine::WorldShape> volumes;
+    for (const engine::Collider* c : collidersOn(*desk_))
+      if (c->isTrigger()) volumes.push_back(placed(*c));
+    std::vector<SceneObject*> agents;
+    collectTagged(*level_, "AI", agents);
+    for (SceneObject* agent : agents) {
+      std::vector<SceneObject*> drivers;
+      collectTagged(*agent, "Driver", drivers);
+      if (drivers.empty()) continue;
+      for (const engine::Collider* c : collidersOn(*agent)) {
+        const engine::WorldShape shape = placed(*c);
+        for (const engine::WorldShape& volume : volumes)
+          if (engine::overlaps(shape, volume)) return agent;
+      }
+    }
+    return nullptr;
+  }
+
   bool covered() const { return shown(cover_); }
   bool mainMenu() { return screens(), shown(menu_) && !covered(); }
   // The level complete or level failed screen, once open.
@@ -218,6 +249,19 @@ class Autoplay::Eyes {
   Ref<SceneObject> level_;
 
  private:
+  // The colliders on `o` itself that take part.
+  static std::vector<const engine::Collider*> collidersOn(const SceneObject& o) {
+    std::vector<const engine::Collider*> out;
+    for (const auto& component : o.components())
+      if (const auto* c = dynamic_cast<const engine::Collider*>(component.get()); c && c->isActiveAndEnabled())
+        out.push_back(c);
+    return out;
+  }
+  static engine::WorldShape placed(const engine::Collider& c) {
+    const SceneObject& o = c.object();
+    return engine::placeShape(c.shape(), {o.position(), o.rotation(), o.lossyScale()});
+  }
+
   void find(game::GameplayHandler& handler, SceneObject& level) {
     level_ = level;
     screen_ = handler.object().root();
@@ -235,6 +279,7 @@ class Autoplay::Eyes {
     // The desk's laptop, whose screen shows the documents.
     const game::LevelManager* definition = handler.CurrentSpawnedLevel();
     laptop_ = definition && definition->table ? definition->table->laptopRand : handler.laptopRand;
+    desk_ = definition && definition->table ? Ref<SceneObject>(definition->table->object()) : nullptr;
     view_ = level.getComponentInChildren<game::PlayerView>(true);
   }
 
@@ -294,6 +339,7 @@ class Autoplay::Eyes {
   std::array<Ref<engine::Button>, kPieces.size()> buttons_;
   Ref<engine::Label> objective_;
   Ref<SceneObject> screen_;
+  Ref<SceneObject> desk_;  // the object with the desk's volumes
   Ref<SceneObject> cover_, menu_, result_;
   bool resultIsComplete_ = false;
   std::uint64_t hierarchy_ = std::numeric_limits<std::uint64_t>::max();
@@ -305,7 +351,7 @@ class Autoplay::Eyes {
 struct Autoplay::Agent {
   std::optional<ReadDocument> idCard;
   std::optional<ReadDocument> passport;
-  bool vehicle = false;
+  Ref<SceneObject> vehicle;  // the vehicle that stood at the desk when its card came up; null for a passenger
   bool doorOpened = false;
   int passportTries = 0;
   bool decided = false;
@@ -453,12 +499,11 @@ bool Autoplay::leaveResult(const char* name) {
   return runUntil(kScreenWait, clicked);
 }
 
-bool Autoplay::lookAndInspect(bool atDoor) {
-  SceneObject* level = eyes_->level_.get();
+bool Autoplay::lookAndInspect(const Ref<SceneObject>& vehicle, bool atDoor) {
   game::PlayerView* view = eyes_->view_.get();
-  if (!level || !view) return false;
+  if (!vehicle || !vehicle->activeInHierarchy() || !view) return false;
   std::vector<SceneObject*> drivers;
-  collectTagged(*level, "Driver", drivers);
+  collectTagged(*vehicle, "Driver", drivers);
   const Ref<SceneObject> driver = nearest(drivers, view->object().position());
   if (!driver) return false;
   // A vehicle reaches the desk while it still rolls to its stop: wait until it stands, as a player would.
@@ -475,7 +520,7 @@ bool Autoplay::lookAndInspect(bool atDoor) {
   SceneObject* target = driver.get();
   if (atDoor) {
     std::vector<SceneObject*> doors;
-    collectTagged(*level, "Door", doors);
+    collectTagged(*vehicle, "Door", doors);
     target = nearest(doors, driver->position());
   }
   if (!target) return false;
@@ -505,11 +550,11 @@ void Autoplay::perform(Move m, Agent& agent, LevelPlay& play) {
       break;
     case Move::OpenDoor:
       agent.doorOpened = true;
-      lookAndInspect(true);
+      lookAndInspect(agent.vehicle, true);
       break;
     case Move::ViewPassport:
       ++agent.passportTries;
-      lookAndInspect(false);
+      lookAndInspect(agent.vehicle, false);
       break;
     case Move::ScanDocument:
       click(eyes_->button(&Sight::scanButton));
@@ -580,10 +625,8 @@ LevelPlay Autoplay::playLevel(int index, int run, double mistakes) {
         if (document->kind == DocumentKind::IdCard) {
           agent = Agent{};
           agent.idCard = std::move(document);
-          std::vector<SceneObject*> drivers;
-          if (eyes_->level_) collectTagged(*eyes_->level_, "Driver", drivers);
-          // A passenger brings the scan button up with the card; a vehicle waits to be inspected first.
-          agent.vehicle = !eyes_->sight().scanButton && !drivers.empty();
+          // Whose card it is, from what stands at the desk: cars queued further back are not at the desk.
+          agent.vehicle = eyes_->vehicleAtDesk();
           if (agent.vehicle) note("a vehicle to inspect");
         } else {
           if (agent.idCard) {
@@ -600,7 +643,7 @@ LevelPlay Autoplay::playLevel(int index, int run, double mistakes) {
     bool mistake = false;
     if (!eyes_->covered()) {
       Sight s = eyes_->sight();
-      s.vehicleAtDesk = agent.vehicle;
+      s.vehicleAtDesk = bool(agent.vehicle);
       s.idCard = agent.idCard;
       s.passport = agent.passport;
       s.doorOpened = agent.doorOpened;
@@ -680,6 +723,13 @@ bool Autoplay::playCampaign(std::ostream& out) {
     for (int level = 1; level <= options_.levels; ++level)
       if (std::any_of(plays_.begin(), plays_.end(), [&](const LevelPlay& p) { return p.level == level; }))
         out << pacingLine(level, plays_) << '\n';
+  // A play with no deliberate mistakes (all of them with --mistakes 0, and every catch-up play) that still went
+  // wrong is a fault in a level or in the bot: the campaign fails, saying where.
+  for (const LevelPlay& p : plays_) {
+    if (p.wrong == 0 || (options_.mistakes > 0 && p.run != 0)) continue;
+    out << unaskedMistakesLine(p) << '\n';
+    ok = false;
+  }
   return ok;
 }
 

@@ -23,6 +23,11 @@
 
 #include "app/autoplay_rules.h"
 #include "app/options.h"
+#include "engine/core/handle.h"
+
+namespace engine {
+class SceneObject;
+}
 
 namespace app {
 
@@ -66,6 +71,9 @@ struct AdLoad {
 };
 // "ads: 11 shown in 851.2 s of play = 46.5 per hour; banner on screen 98% of the time".
 std::string adLoadLine(const AdLoad& load);
+// A play that went wrong with no deliberate mistakes asked of it: "level 4: 1 wrong decision with no mistakes asked
+// for: a fault in the level or in the bot (--trace shows its moves)".
+std::string unaskedMistakesLine(const LevelPlay& play);
 // The pacing line of one level over its counted runs: "pacing level 3: completed 4 of 5 runs (80%), mean 78.4 s,
 // completed runs 81.0 s".
 std::string pacingLine(int level, const std::vector<LevelPlay>& plays);
@@ -76,8 +84,9 @@ class Autoplay {
   ~Autoplay();
 
   // Plays levels 1 to options.levels from the main menu; writes each play's line as it ends, then the pacing
-  // lines when runs > 1. True when every level was completed (in some run); the campaign stops at the first level
-  // that cannot be completed.
+  // lines when runs > 1. True when every level was completed (in some run) and no play made without deliberate
+  // mistakes (every play with mistakes 0, every catch-up play) made a wrong decision; each such play gets a line
+  // naming its level. The campaign stops at the first level that cannot be completed.
   bool playCampaign(std::ostream& out);
   const std::vector<LevelPlay>& plays() const { return plays_; }
   // The ads met since the bot was made, over the game time it has run.
@@ -93,7 +102,8 @@ class Autoplay {
   LevelPlay playLevel(int index, int run, double mistakes);
   bool leaveResult(const char* button);
   void perform(Move move, Agent& agent, LevelPlay& play);
-  bool lookAndInspect(bool atDoor);
+  // Turns the view to the driver's door of `vehicle` (or to its driver) and presses the vehicle action button.
+  bool lookAndInspect(const engine::Ref<engine::SceneObject>& vehicle, bool atDoor);
   // Runs frames until the picture changes or `seconds` of game time pass; false on the time-out.
   bool waitForChange(double seconds);
   // Runs frames until `done` holds or `seconds` pass, closing full-screen ads as they can be closed. A `done` that
@@ -123,7 +133,7 @@ class Autoplay {
 // `checkpoint --headless --autoplay`: a fresh game (a temporary data directory unless --data-dir names one, so a
 // player's own progress is never touched), with the ad networks answering by themselves unless --ads manual says
 // otherwise, the campaign, its report on `out`, the ad load line and the last line "simulated G s of game time in
-// W s". Returns 0 when every level was completed, 1 otherwise.
+// W s". Returns 0 when the campaign succeeded (playCampaign), 1 otherwise.
 int runAutoplay(const Options& options, std::ostream& out);
 
 }  // namespace app

@@ -14,8 +14,13 @@
 #include "core/GameConstants.h"
 #include "core/StoreManager.h"
 #include "engine/prefs/prefs_store.h"
+#include "engine/ui/widgets.h"
+#include "gameplay/AIPatrol.h"
 #include "gameplay/CarController.h"
 #include "gameplay/DriverInfo.h"
+#include "gameplay/GameplayHandler.h"
+#include "gameplay/LevelManager.h"
+#include "gameplay/PassengerHandler.h"
 #include "gameplay/test_level.h"
 #include "platform/ads/simulated_admob.h"
 
@@ -337,6 +342,119 @@ INSTANTIATE_TEST_SUITE_P(
                                      std::uint8_t(d.photo.skin.g + app::DocumentReader::kNoticeableChannelStep - 1);
                                },
                                1}));
+
+// A level whose desk offers the document scan at its own pace: the scan button slides in half a second after a
+// passenger's card comes up, or is up at once when a vehicle pulls up. What the bot takes for a vehicle must be
+// the vehicle standing at the desk, not the scan button's timing nor the cars queued further back.
+class ScanButtonTiming : public engine::Behaviour {
+ public:
+  bool late = true;  // the passenger's button comes late; else the vehicle's comes early
+
+  void onFrame() override {
+    game::GameplayHandler* controller = game::GameplayHandler::Running();
+    game::LevelManager* level = game::GameplayHandler::RunningLevel();
+    if (!controller || !level || !level->table) return;
+    engine::SceneObject& scan = controller->DocScanBtn->object();
+    const game::PassengerHandler& desk = *level->table;
+    if (late && desk.aIPatrol.get() != passenger_.get()) {
+      passenger_ = desk.aIPatrol;
+      if (passenger_) {
+        scan.setActive(false);
+        showAt_ = world().time() + 0.5;
+      }
+    }
+    if (showAt_ >= 0 && world().time() >= showAt_) {
+      scan.setActive(true);
+      showAt_ = -1;
+    }
+    if (!late && desk.carController.get() != car_.get()) {
+      car_ = desk.carController;
+      if (car_) scan.setActive(true);
+    }
+  }
+
+ private:
+  engine::Ref<game::AIPatrol> passenger_;
+  engine::Ref<game::CarController> car_;
+  double showAt_ = -1;
+};
+
+struct DeskTimingCase {
+  const char* name;
+  bool late;
+  std::vector<gameplay_test::AgentPlan> agents;
+  int vehicles;
+};
+void PrintTo(const DeskTimingCase& c, std::ostream* os) { *os << c.name; }
+
+class AutoplayAtTheDesk : public AutoplayOnABuiltLevel, public ::testing::WithParamInterface<DeskTimingCase> {};
+
+TEST_P(AutoplayAtTheDesk, TheBotInspectsOnlyAVehicleStandingAtTheDesk) {
+  const DeskTimingCase& c = GetParam();
+  gameplay_test::LevelPlan plan;
+  plan.agents = c.agents;
+  // The wanted vehicle's passport gives it away only to a player who looks at it.
+  const engine::TemplateRef built = withPassport(plan, int(plan.agents.size()) - 1, [](engine::DocumentData& d) {
+    d.name = "JONAS WREDE";
+  });
+  const bool late = c.late;
+  content::overrideLevelTemplates({engine::makeTemplate(built->name, [built, late](engine::SceneObject& root) {
+    built->build(root);
+    root.addComponent<ScanButtonTiming>().late = late;
+  })});
+  std::ostringstream out, trace;
+  app::Autoplay bot(session(), {.levels = 1, .trace = &trace});
+  EXPECT_TRUE(bot.playCampaign(out)) << out.str() << trace.str();
+  ASSERT_EQ(bot.plays().size(), 1u) << out.str();
+  EXPECT_EQ(bot.plays()[0].result, app::PlayResult::Completed) << out.str();
+  EXPECT_EQ(bot.plays()[0].wrong, 0) << trace.str();
+  const auto times = [&](const std::string& what) {
+    size_t n = 0;
+    for (size_t at = trace.str().find(what); at != std::string::npos; at = trace.str().find(what, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(times("a vehicle to inspect"), size_t(c.vehicles)) << trace.str();
+  EXPECT_EQ(times(": open door"), size_t(c.vehicles)) << "one door opened per vehicle, none for a passenger:\n"
+                                                        << trace.str();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Timings, AutoplayAtTheDesk,
+    ::testing::Values(
+        // A passenger at the desk while a car waits in the queue, its scan button not yet up.
+        DeskTimingCase{"LateScanButtonWithACarQueued",
+                       true,
+                       {gameplay_test::passenger(), gameplay_test::vehicle(), cleanLookingWantedVehicle()},
+                       2},
+        // A vehicle at the desk with the scan button already up: still inspected, so its passport is seen.
+        DeskTimingCase{"EarlyScanButtonForAVehicle", false, {cleanLookingWantedVehicle()}, 1}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+// With no mistakes asked for, a wrong decision is a fault in a level or in the bot: the campaign fails and says
+// which level. Here a wanted driver's passport agrees with the card, so the bot passes it as a player would.
+TEST_F(AutoplayOnABuiltLevel, AWrongDecisionWithNoMistakesAskedForFailsTheCampaignNamingTheLevel) {
+  gameplay_test::LevelPlan plan;
+  plan.agents = {cleanLookingWantedVehicle()};
+  content::overrideLevelTemplates({withPassport(plan, 0, [](engine::DocumentData&) {})});
+  std::ostringstream out;
+  app::Autoplay bot(session(), {.levels = 1});
+  EXPECT_FALSE(bot.playCampaign(out)) << out.str();
+  ASSERT_EQ(bot.plays().size(), 1u);
+  EXPECT_EQ(bot.plays()[0].result, app::PlayResult::Completed);
+  EXPECT_NE(out.str().find("level 1: 1 wrong decision with no mistakes asked for"), std::string::npos) << out.str();
+}
+
+TEST(AutoplayReport, TheLineForUnaskedMistakesNamesTheLevelAndTheCount) {
+  app::LevelPlay p{4, 1, app::PlayResult::Completed, 6, 2, 80, 500, "", 1};
+  EXPECT_EQ(app::unaskedMistakesLine(p),
+            "level 4: 2 wrong decisions with no mistakes asked for: a fault in the level or in the bot (--trace shows "
+            "its moves)");
+  p.run = 0;
+  p.wrong = 1;
+  EXPECT_EQ(app::unaskedMistakesLine(p),
+            "level 4 catch-up: 1 wrong decision with no mistakes asked for: a fault in the level or in the bot "
+            "(--trace shows its moves)");
+}
 
 TEST_F(AutoplayOnABuiltLevel, AVehicleBehindAWallCannotBeInspectedAndTheBotSaysItIsStuck) {
   using namespace gameplay_test;
