@@ -16,7 +16,7 @@ using Rewarded = game::AdsManager::RewardedAds;
 
 }  // namespace
 
-void addAdsManager(engine::World& world) {
+game::AdsManager& addAdsManager(engine::World& world) {
   auto& ads = world.createObject("AdsManager").addComponent<game::AdsManager>();
   // Ad-unit identifiers are public (every app that shows an ad sends them); no secret is kept here.
   ads.AndroidAdIds = {"admob-checkpoint/banner-01", "admob-checkpoint/interstitial-01", "admob-checkpoint/rewarded-01",
@@ -32,6 +32,10 @@ void addAdsManager(engine::World& world) {
   ads.OtherAreas = {Placement::AdPriority::Vidrix, Placement::AdPriority::Admob};
   ads.rewardedAds = {Rewarded::AdPriority::Vidrix, Rewarded::AdPriority::Admob};
   ads.EnableTestMode = false;
+  // A minute of play between two full-screen ads, and none before the first won level (docs/ads.md).
+  ads.Pacing.SecondsApart = 60;
+  ads.Pacing.AfterFirstWin = true;
+  return ads;
 }
 
 engine::TemplateRef adsTestPanel() {
@@ -82,7 +86,8 @@ engine::TemplateRef adsTestPanel() {
 }
 
 void buildAdsTestPanelScene(engine::World& world) {
-  addAdsManager(world);
+  // The panel is there to see each placement at once, as often as it is tapped: nothing is held back.
+  addAdsManager(world).Pacing = {};
   world.instantiate(adsTestPanel());
 }
 

@@ -212,31 +212,62 @@ TEST(AutoplayReport, LinesAndPacingCountOnlyTheCountedRuns) {
 struct AdLoadCase {
   const char* name;
   app::AdLoad load;
+  app::PlayStyle style;
   const char* line;
 };
 void PrintTo(const AdLoadCase& c, std::ostream* os) { *os << c.name; }
 
 class AdLoadLines : public ::testing::TestWithParam<AdLoadCase> {};
 
-TEST_P(AdLoadLines, SayTheAdsPerHourOfPlayAndTheBannersShare) {
-  EXPECT_EQ(app::adLoadLine(GetParam().load), GetParam().line);
+TEST_P(AdLoadLines, SayTheWayOfPlayingTheAdsShownAndAskedForPerHourOfPlayAndTheBannersShare) {
+  EXPECT_EQ(app::adLoadLine(GetParam().load, GetParam().style), GetParam().line);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, AdLoadLines,
     ::testing::Values(AdLoadCase{"OnePerLevel",
-                                 {10, 853.2, 0.996},
-                                 "ads: 10 shown in 853.2 s of play = 42.2 per hour; banner on screen 100% of the time"},
+                                 {10, 10, 853.2, 0.996},
+                                 app::PlayStyle::Next,
+                                 "ads, always Next: 10 shown of 10 asked for in 853.2 s of play = 42.2 per hour; "
+                                 "banner on screen 100% of the time"},
+                      AdLoadCase{"HalfHeldBack",
+                                 {10, 19, 880.5, 0.996},
+                                 app::PlayStyle::Home,
+                                 "ads, always Home: 10 shown of 19 asked for in 880.5 s of play = 40.9 per hour; "
+                                 "banner on screen 100% of the time"},
                       AdLoadCase{"NoneInAnHour",
-                                 {0, 3600, 0},
-                                 "ads: 0 shown in 3600.0 s of play = 0.0 per hour; banner on screen 0% of the time"},
+                                 {0, 0, 3600, 0},
+                                 app::PlayStyle::Pause,
+                                 "ads, pausing once a level: 0 shown of 0 asked for in 3600.0 s of play = 0.0 per "
+                                 "hour; banner on screen 0% of the time"},
                       AdLoadCase{"NoTimePlayed",
-                                 {0, 0, 0},
-                                 "ads: 0 shown in 0.0 s of play = 0.0 per hour; banner on screen 0% of the time"},
+                                 {0, 0, 0, 0},
+                                 app::PlayStyle::Next,
+                                 "ads, always Next: 0 shown of 0 asked for in 0.0 s of play = 0.0 per hour; banner "
+                                 "on screen 0% of the time"},
                       AdLoadCase{"HalfBanner",
-                                 {3, 60, 0.5},
-                                 "ads: 3 shown in 60.0 s of play = 180.0 per hour; banner on screen 50% of the time"}),
+                                 {3, 4, 60, 0.5},
+                                 app::PlayStyle::Next,
+                                 "ads, always Next: 3 shown of 4 asked for in 60.0 s of play = 180.0 per hour; "
+                                 "banner on screen 50% of the time"}),
     [](const auto& p) { return std::string(p.param.name); });
+
+TEST(AutoplayReport, TheEarningsLineSaysTheCoinsPerSecondOfPlay) {
+  EXPECT_EQ(app::earningsLine(1700, 847.2), "coins: 1700 earned in 847.2 s of play = 2.01 per second");
+  EXPECT_EQ(app::earningsLine(0, 0), "coins: 0 earned in 0.0 s of play = 0.00 per second");
+}
+
+TEST(AutoplayReport, EachWayOfPlayingHasANameAndADescription) {
+  using app::PlayStyle;
+  const std::tuple<PlayStyle, const char*, const char*> styles[] = {
+      {PlayStyle::Next, "next", "always Next"},
+      {PlayStyle::Home, "home", "always Home"},
+      {PlayStyle::Pause, "pause", "pausing once a level"}};
+  for (const auto& [style, name, description] : styles) {
+    EXPECT_EQ(app::playStyleName(style), name);
+    EXPECT_EQ(app::playStyleDescription(style), description);
+  }
+}
 
 // The bot on a checkpoint built in code (tests/gameplay/test_level.h), where each test sets what the player can
 // see. These need nothing shipped.
@@ -507,6 +538,8 @@ TEST_F(AutoplayWithAnAd, TheBotClosesTheLevelsEndAdWithItsCloseButtonBeforeGoing
   gameplay_test::LevelPlan plan;
   plan.agents = {gameplay_test::passenger()};
   content::overrideLevelTemplates({gameplay_test::makeLevel(plan), gameplay_test::makeLevel(plan)});
+  // A player who has won a level before: the first level's end may bring an ad.
+  session().prefs().setInt(game::GameConstants::LevelsUnlockedPrefs, 2);
   runFrames(1);  // the advertising manager's set-up asks for an interstitial
   ASSERT_EQ(session().admob().tell(platform::SimulatedAdmob::Event::InterstitialLoaded), "");
   std::ostringstream out, trace;
@@ -583,8 +616,40 @@ TEST_F(AutoplayCampaign, CompletesAllTenLevelsInOrderThroughTheResultScreens) {
     EXPECT_EQ(plays[size_t(i)].wrong, 0) << report;
     EXPECT_EQ(plays[size_t(i)].coins, coins) << "each level paid once: " << report;
     // With --ads auto each level's end shows an ad (an Admob interstitial, or the Vidrix video when it did not
-    // fill), which the bot had to close before Next.
-    EXPECT_EQ(plays[size_t(i)].ads, 1) << report;
+    // fill), which the bot had to close before Next; but none before the player has won a level, so the first
+    // level's end brings none.
+    EXPECT_EQ(plays[size_t(i)].ads, i == 0 ? 0 : 1) << report;
+  }
+}
+
+// The three ways of playing meet the pacing: no full-screen ad before the first level is won, and a minute of
+// play from one ad's close to the next ad, however often the game asks (Home asks twice a level, a pause once
+// more). Every ask still reaches the advertising manager.
+TEST_F(AutoplayCampaign, EveryWayOfPlayingMeetsAtMostOneFullScreenAdAMinute) {
+  for (const app::PlayStyle style : {app::PlayStyle::Next, app::PlayStyle::Home, app::PlayStyle::Pause}) {
+    SCOPED_TRACE(std::string(app::playStyleName(style)));
+    restartFresh();
+    std::ostringstream out, trace;
+    app::Autoplay bot(session(), {.levels = 4, .style = style, .trace = &trace});
+    ASSERT_TRUE(bot.playCampaign(out)) << out.str();
+    ASSERT_EQ(bot.plays().size(), 4u) << out.str();
+    EXPECT_EQ(bot.plays()[0].ads, 0) << "nothing before the first win: " << out.str();
+    // The bot closes each ad a second after its close button comes up; from one close to the next ad's showing
+    // there is at least a minute, so closes lie more than a minute apart.
+    std::vector<double> closes;
+    std::istringstream lines(trace.str());
+    for (std::string line; std::getline(lines, line);)
+      if (line.find(": closes the ") != std::string::npos) closes.push_back(std::stod(line));
+    const app::AdLoad load = bot.adLoad();
+    // The last level's ad may still be up when the campaign ends.
+    EXPECT_LE(closes.size(), load.shown) << trace.str();
+    EXPECT_GE(closes.size() + 1, load.shown) << trace.str();
+    for (size_t i = 1; i < closes.size(); ++i) EXPECT_GT(closes[i] - closes[i - 1], 60.0) << trace.str();
+    // Level ends, plus a return to the menu after each level but the last, or a pause in each level.
+    const size_t asked = style == app::PlayStyle::Next ? 4 : style == app::PlayStyle::Home ? 4 + 3 : 4 + 4;
+    EXPECT_EQ(load.asked, asked) << out.str();
+    EXPECT_GE(load.shown, 2u) << "ads still come: " << out.str();
+    EXPECT_LT(load.shown, asked) << "the first level's end at least is held back: " << out.str();
   }
 }
 
@@ -604,7 +669,7 @@ TEST_F(AutoplayCampaign, MistakesAreSeededAndALostLevelIsWonAgainWithoutThem) {
   EXPECT_NE(first.find("pacing level 1: completed"), std::string::npos) << first;
   EXPECT_NE(first.find("pacing level 2: completed"), std::string::npos) << first;
 
-  restart();  // a fresh launch on the same directory: the seed alone decides the mistakes
+  restartFresh();  // a new player again: the seed alone decides the mistakes
   std::ostringstream again;
   app::Autoplay bot(session(), options);
   bot.playCampaign(again);
