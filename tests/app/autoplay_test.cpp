@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <numeric>
 #include <sstream>
 
 #include "app/autoplay_rules.h"
@@ -23,6 +24,7 @@
 #include "gameplay/PassengerHandler.h"
 #include "gameplay/test_level.h"
 #include "platform/ads/simulated_admob.h"
+#include "platform/headless/headless_dialogs.h"
 
 using app::Move;
 using app::Sight;
@@ -620,6 +622,39 @@ TEST_F(AutoplayCampaign, CompletesAllTenLevelsInOrderThroughTheResultScreens) {
     // level's end brings none.
     EXPECT_EQ(plays[size_t(i)].ads, i == 0 ? 0 : 1) << report;
   }
+}
+
+// Playing is the better way to earn: every level, played flawlessly, pays at least twice as many coins a second
+// as rewarded videos watched back to back in the shop, so that even a player half as quick as the bot earns more
+// at the desk. Later levels pay faster than the first ones. (Game time; docs/economy.md has the figures.)
+TEST_F(AutoplayCampaign, PlayingEarnsMoreASecondThanWatchingVideos) {
+  const std::string report = play({});
+  ASSERT_EQ(plays.size(), 10u) << report;
+  std::vector<double> rates;
+  for (int i = 0; i < 10; ++i) rates.push_back(reward(i) / plays[size_t(i)].seconds);
+
+  // The videos, from the main menu of a new game: the shop's rewarded button pressed whenever no ad is up.
+  restartFresh();
+  runToMainMenu();
+  engine::World& w = world();
+  ASSERT_TRUE(w.find("ShopBtn")->getComponent<engine::Button>()->click());
+  runFrames(1);
+  const int before = session().prefs().getInt(game::StoreManager::TotalCoinsKey, 0);
+  const double start = w.time();
+  while (w.time() < start + 600) {
+    if (!session().dialogs().open().empty()) session().dialogs().pressTopmost("Ok");  // "Ad not available"
+    if (!session().ads().fullScreen()) w.find("RewardedBtn")->getComponent<engine::Button>()->click();
+    runSeconds(0.5);
+  }
+  const double videoRate = (session().prefs().getInt(game::StoreManager::TotalCoinsKey, 0) - before) / 600.0;
+  EXPECT_GT(videoRate, 0.5) << "the videos do pay";
+  EXPECT_LE(videoRate, 1.0) << "a video pays one coin a second of it at most";
+  for (int i = 0; i < 10; ++i)
+    EXPECT_GE(rates[size_t(i)], 2 * videoRate) << "level " << i + 1 << ": " << rates[size_t(i)] << " coins/s";
+  const double firstHalf = std::accumulate(rates.begin(), rates.begin() + 5, 0.0) / 5;
+  const double secondHalf = std::accumulate(rates.begin() + 5, rates.end(), 0.0) / 5;
+  EXPECT_GT(secondHalf, firstHalf) << "a player who keeps playing earns faster";
+  EXPECT_GT(rates[9], rates[0]);
 }
 
 // The three ways of playing meet the pacing: no full-screen ad before the first level is won, and a minute of

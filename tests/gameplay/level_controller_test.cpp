@@ -286,6 +286,7 @@ TEST_P(NextButton, GoesOnToTheFollowingLevelOrBackToTheMenu) {
 
 INSTANTIATE_TEST_SUITE_P(Table, NextButton,
                          ::testing::Values(NextCase{4, 2, false}, NextCase{2, 5, false},
+                                           NextCase{10, 8, false},   // level 9 won: Next starts the last level
                                            NextCase{11, 3, true},    // a stored count of 11 ends the run
                                            NextCase{10, 9, true},    // the last level
                                            NextCase{11, 9, true}));  // the last level after a run of Next presses
