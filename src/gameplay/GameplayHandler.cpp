@@ -52,6 +52,8 @@ void GameplayHandler::onDisabled() {
 
 void GameplayHandler::onFrame() {
   if (world().input().keyDown(engine::Key::Escape)) PauseGame();
+  // A flag raised for a level that is on its way out is dropped, however it was raised.
+  if (LevelBeingReplaced()) isLevelComplete = isLevelFailed = false;
   if (isLevelComplete) {
     isLevelComplete = false;
     ShowLevelComplete();
@@ -107,6 +109,41 @@ void GameplayHandler::OpenScreen(const engine::TemplateRef& screen, const char* 
   }
   std::erase_if(OpenScreens, [](const engine::Ref<engine::SceneObject>& s) { return !s || s->isDestroyed(); });
   OpenScreens.emplace_back(world().instantiate(screen, engine::Vec3{}, engine::Quat::identity()));
+}
+
+bool GameplayHandler::LevelBeingReplaced() const {
+  return SpawnedLevel && ReplacedLevel.get() == SpawnedLevel.get();
+}
+
+void GameplayHandler::LevelReplacementChosen() {
+  isLevelComplete = false;
+  isLevelFailed = false;
+  ReplacedLevel = SpawnedLevel;
+}
+
+bool GameplayHandler::AcceptsResultFrom(const PassengerHandler& desk, const char* result) {
+  const LevelManager* level = CurrentSpawnedLevel();
+  if (!level || level->table.get() != &desk) {
+    world().log().info(std::string("GameplayHandler: ") + result + " of a level no longer in play is ignored");
+    return false;
+  }
+  if (LevelBeingReplaced()) {
+    world().log().info(std::string("GameplayHandler: ") + result + " of level " +
+                       std::to_string(GameConstants::CurrentLevel + 1) + " is ignored: the level is being replaced");
+    return false;
+  }
+  return true;
+}
+
+void GameplayHandler::ReportLevelComplete(const PassengerHandler& desk, int stars) {
+  if (!AcceptsResultFrom(desk, "the win")) return;
+  Stars = stars;
+  isLevelComplete = true;
+}
+
+void GameplayHandler::ReportLevelFailed(const PassengerHandler& desk) {
+  if (!AcceptsResultFrom(desk, "the loss")) return;
+  isLevelFailed = true;
 }
 
 void GameplayHandler::PauseGame() {

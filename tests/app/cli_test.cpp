@@ -267,11 +267,16 @@ INSTANTIATE_TEST_SUITE_P(Table, CliAutoplayFlags,
                                            FlagCase{"--headless --autoplay --runs 0", "--runs"},
                                            FlagCase{"--headless --autoplay --mistakes 1.5", "--mistakes"},
                                            FlagCase{"--headless --autoplay --mistakes -0.1", "--mistakes"},
-                                           FlagCase{"--headless --autoplay --seed x", "--seed"}));
+                                           FlagCase{"--headless --autoplay --seed x", "--seed"},
+                                           FlagCase{"--headless --style home", "--style needs --autoplay"},
+                                           FlagCase{"--headless --autoplay --style sometimes", "--style"},
+                                           FlagCase{"--headless --autoplay --style all --data-dir /tmp/x",
+                                                    "--style all plays three fresh games"}));
 
 TEST(Cli, AutoplayFlagsReachTheOptions) {
   std::vector<std::string> args{"checkpoint", "--headless", "--autoplay", "--levels", "3", "--runs",
-                                "4",          "--mistakes", "0.25",       "--seed",   "9", "--trace"};
+                                "4",          "--mistakes", "0.25",       "--seed",   "9", "--trace",
+                                "--style",    "pause"};
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   int exitCode = -1;
@@ -284,6 +289,7 @@ TEST(Cli, AutoplayFlagsReachTheOptions) {
   EXPECT_DOUBLE_EQ(o->mistakes, 0.25);
   EXPECT_EQ(o->seed, 9u);
   EXPECT_TRUE(o->trace);
+  EXPECT_EQ(o->style, "pause");
 }
 
 // The whole binary on the shipped levels: the report on stdout, the exit code, and a player's own data left alone.
@@ -291,20 +297,28 @@ TEST(Cli, AutoplayPlaysLevelOneAndLeavesThePlayersDataAlone) {
   if (content::levelTemplates().size() < 10) GTEST_SKIP() << "needs the ten shipped levels (assets/levels)";
   testing_support::TempDir dir;
   const auto home = dir.path() / "home";
-  Outcome r = runBinary(dir, "--headless --autoplay --levels 1 --trace", "",
+  Outcome r = runBinary(dir, "--headless --autoplay --levels 2 --trace", "",
                         "HOME='" + home.string() + "' XDG_DATA_HOME='" + (home / "data").string() + "' ");
   EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
   std::istringstream lines(r.out);
-  std::string first, ads, last, extra;
+  std::string first, second, coins, ads, last, extra;
   std::getline(lines, first);
+  std::getline(lines, second);
+  std::getline(lines, coins);
   std::getline(lines, ads);
   std::getline(lines, last);
   EXPECT_FALSE(std::getline(lines, extra)) << r.out;
   EXPECT_EQ(first.rfind("level 1: completed  decisions ", 0), 0u) << r.out;
-  // --ads auto unless told otherwise: the level's end brings its ad, and the load is reported over the game time.
-  EXPECT_TRUE(std::regex_search(first, std::regex(R"(  ads 1$)"))) << first;
-  EXPECT_TRUE(std::regex_match(ads, std::regex(R"(ads: 1 shown in [0-9]+\.[0-9] s of play = [0-9]+\.[0-9] per hour; )"
-                                               R"(banner on screen [0-9]+% of the time)")))
+  EXPECT_EQ(second.rfind("level 2: completed  decisions ", 0), 0u) << r.out;
+  // --ads auto unless told otherwise: no ad before the first won level, then the level's end brings its ad, and
+  // the load is reported over the game time.
+  EXPECT_TRUE(std::regex_search(first, std::regex(R"(  ads 0$)"))) << first;
+  EXPECT_TRUE(std::regex_search(second, std::regex(R"(  ads 1$)"))) << second;
+  EXPECT_TRUE(std::regex_match(coins, std::regex(R"(coins: [0-9]+ earned in [0-9]+\.[0-9] s of play = )"
+                                                 R"([0-9]+\.[0-9]{2} per second)")))
+      << coins;
+  EXPECT_TRUE(std::regex_match(ads, std::regex(R"(ads, always Next: 1 shown of 2 asked for in [0-9]+\.[0-9] s of )"
+                                               R"(play = [0-9]+\.[0-9] per hour; banner on screen [0-9]+% of the time)")))
       << ads;
   EXPECT_EQ(ads.substr(ads.find(" in ") + 4, ads.find(" s of") - ads.find(" in ") - 4),
             last.substr(10, last.find(" s of") - 10))
@@ -317,7 +331,8 @@ TEST(Cli, AutoplayPlaysLevelOneAndLeavesThePlayersDataAlone) {
   // With --ads manual nothing answers the networks: no ad is ever shown.
   r = runBinary(dir, "--headless --autoplay --levels 1 --ads manual");
   EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
-  EXPECT_NE(r.out.find("  ads 0\nads: 0 shown in "), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("  ads 0\ncoins: "), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\nads, always Next: 0 shown of 1 asked for in "), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("banner on screen 0% of the time"), std::string::npos) << r.out;
 
   // With --data-dir the progress is kept there.
