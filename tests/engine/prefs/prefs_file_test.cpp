@@ -16,8 +16,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -358,12 +358,12 @@ TEST_P(PrefsInTheWayTest, IsSetAsideWithoutBeingOpenedAndAFreshStoreOpens) {
     }
     auto again = PrefsStore::open(file_, log);
     const auto errors = errorLines(log);
-    report(fd, "persistent=" + std::to_string(reopened && again->persistent()) + " coins=" +
-                   std::to_string(again->getInt("coins")) + " errors=" + std::to_string(errors.size()) + "\n" +
-                   (errors.empty() ? "" : errors[0]));
+    report(fd, "persistent=" + std::to_string(reopened && again->persistent()) +
+                   " coins=" + std::to_string(again->getInt("coins")) + " errors=" + std::to_string(errors.size()) +
+                   "\n" + (errors.empty() ? "" : errors[0]));
   });
-  ASSERT_FALSE(WIFSIGNALED(end.status)) << "the open waited until the alarm ended it (signal "
-                                        << WTERMSIG(end.status) << ")";
+  ASSERT_FALSE(WIFSIGNALED(end.status)) << "the open waited until the alarm ended it (signal " << WTERMSIG(end.status)
+                                        << ")";
   EXPECT_EQ(end.report.substr(0, end.report.find('\n')), "persistent=1 coins=3 errors=1") << end.report;
   EXPECT_THAT(end.report, HasSubstr(GetParam().says));
   EXPECT_THAT(end.report, HasSubstr("\"" + file_.string() + "\""));

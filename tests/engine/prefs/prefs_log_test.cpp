@@ -119,8 +119,8 @@ TEST_P(PrefsLogTest, ALogCutShortOfCommitsIsKeptAsideAndATornWriteIsUndoneQuietl
 
 const LogCase kLogCases[] = {
     // A bit flipped in a frame's page: SQLite stops there, and the sound commits after it are lost to it.
-    {"BitFlippedInTheFirstFrame", [](const fs::path& wal) { flipBit(wal, frameAt(wal, 1) + kFrameHeader + 100); },
-     2500, "damaged at frame 1, and the 2 transaction(s) committed after"},
+    {"BitFlippedInTheFirstFrame", [](const fs::path& wal) { flipBit(wal, frameAt(wal, 1) + kFrameHeader + 100); }, 2500,
+     "damaged at frame 1, and the 2 transaction(s) committed after"},
     {"BitFlippedInTheSecondFrame", [](const fs::path& wal) { flipBit(wal, frameAt(wal, 2) + kFrameHeader + 100); },
      2600, "damaged at frame 2, and the 1 transaction(s) committed after"},
     // A flipped checksum hides the frame after it (whose checksum runs on from the true one), not the one after that.
@@ -131,11 +131,10 @@ const LogCase kLogCases[] = {
     {"AllGarbage", [](const fs::path& wal) { writeFile(wal, garbage("log")); }, 2500,
      "the header of its write-ahead log"},
     // What a crash leaves: the last frame torn, cut short or never written (zeros).
-    {"LastFrameCutShort", [](const fs::path& wal) { fs::resize_file(wal, fs::file_size(wal) - 1000); }, 2700,
-     nullptr},
+    {"LastFrameCutShort", [](const fs::path& wal) { fs::resize_file(wal, fs::file_size(wal) - 1000); }, 2700, nullptr},
     {"LastFrameTorn",
-     [](const fs::path& wal) { overwrite(wal, frameAt(wal, 3) + kFrameHeader + 2048, std::string(2048, '\0')); },
-     2700, nullptr},
+     [](const fs::path& wal) { overwrite(wal, frameAt(wal, 3) + kFrameHeader + 2048, std::string(2048, '\0')); }, 2700,
+     nullptr},
     {"GarbageAfterTheLastFrame",
      [](const fs::path& wal) { std::ofstream(wal, std::ios::binary | std::ios::app) << garbage("tail"); }, 2800,
      nullptr},

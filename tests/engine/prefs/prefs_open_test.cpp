@@ -112,9 +112,15 @@ const OpenFaultCase kOpenFaultCases[] = {
     {"TheLogCannotBeCreated", storeWithCoins, {FileCall::Open, FileKind::Log, SQLITE_CANTOPEN}, 2500},
     {"LockingFails", storeWithCoins, {FileCall::Lock, FileKind::Database, SQLITE_IOERR_LOCK}, 2500},
     {"ItsSizeCannotBeRead", storeWithCoins, {FileCall::FileSize, FileKind::Database, SQLITE_IOERR_FSTAT}, 2500},
-    {"SwitchingToTheLogFindsTheDiskFull", inRollbackJournalMode, {FileCall::Write, FileKind::Any, SQLITE_FULL}, 2500,
+    {"SwitchingToTheLogFindsTheDiskFull",
+     inRollbackJournalMode,
+     {FileCall::Write, FileKind::Any, SQLITE_FULL},
+     2500,
      PrefsStore::Fallback::DiskFull},
-    {"ANewStoreFindsTheDiskFull", noStore, {FileCall::Write, FileKind::Any, SQLITE_FULL}, -1,
+    {"ANewStoreFindsTheDiskFull",
+     noStore,
+     {FileCall::Write, FileKind::Any, SQLITE_FULL},
+     -1,
      PrefsStore::Fallback::DiskFull},
 };
 
@@ -177,10 +183,9 @@ TEST_P(PrefsFullDiskTest, ARefusedWriteMovesTheRunToMemoryAndTheFileKeepsWhatItH
                    " diskFull=" + std::to_string(store->fallback() == PrefsStore::Fallback::DiskFull) +
                    " committed=" + std::to_string(committed) + " coins=" + std::to_string(store->getInt(kCoins)) +
                    " character=" + std::to_string(store->getInt("UnlockedCharacter1")) +
-                   " first=" + std::to_string(store->getInt("FirstTimeEntry")) +
-                   " music=" + std::to_string(store->getFloat("MusicLevel")) +
-                   " flushed=" + std::to_string(store->flush()) + " errors=" + std::to_string(errors.size()) + "\n" +
-                   (errors.empty() ? "" : errors[0]));
+                   " first=" + std::to_string(store->getInt("FirstTimeEntry")) + " music=" +
+                   std::to_string(store->getFloat("MusicLevel")) + " flushed=" + std::to_string(store->flush()) +
+                   " errors=" + std::to_string(errors.size()) + "\n" + (errors.empty() ? "" : errors[0]));
   });
   if (end.report.starts_with("skip: ")) GTEST_SKIP() << end.report;
   EXPECT_EQ(end.report.substr(0, end.report.find('\n')),
@@ -304,12 +309,12 @@ TEST_P(PrefsNearlyFullDiskTest, TheStoreKeepsThePlayersCoinsAcrossAStart) {
     fs::remove(disk / "filler");
     Log nextLog;
     auto next = PrefsStore::open(file, nextLog);
-    report(fd, "atStart=" + std::to_string(atStart) + " errorsAtStart=" + std::to_string(errorsAtStart) +
-                   " aside=" + std::to_string(aside) +
-                   " afterWrite=" + std::to_string(afterWrite) + " nextStartReadsWhatWasSaved=" +
-                   std::to_string(next->getInt(kCoins, -1) == (savedWrite ? 2600 : 2500)) +
-                   " nextStartErrors=" + std::to_string(errorLines(nextLog).size()) + "\n" +
-                   (log.kept().empty() ? "" : log.kept().front().text));
+    report(fd,
+           "atStart=" + std::to_string(atStart) + " errorsAtStart=" + std::to_string(errorsAtStart) +
+               " aside=" + std::to_string(aside) + " afterWrite=" + std::to_string(afterWrite) +
+               " nextStartReadsWhatWasSaved=" + std::to_string(next->getInt(kCoins, -1) == (savedWrite ? 2600 : 2500)) +
+               " nextStartErrors=" + std::to_string(errorLines(nextLog).size()) + "\n" +
+               (log.kept().empty() ? "" : log.kept().front().text));
   });
   if (end.report.starts_with(kNoMount)) GTEST_SKIP() << end.report;
   EXPECT_EQ(end.report.substr(0, end.report.find('\n')),
@@ -356,8 +361,8 @@ TEST_P(PrefsAccessTest, StoreIsLeftAsItIsAndTheGameRunsInMemory) {
     store->setInt(kCoins, 1);
     const auto errors = errorLines(log);
     report(fd, "persistent=" + std::to_string(store->persistent()) + " errors=" + std::to_string(errors.size()) +
-                   " coins=" + std::to_string(store->getInt(kCoins)) + " unavailable=" +
-                   std::to_string(store->fallback() == PrefsStore::Fallback::Unavailable) + "\n" +
+                   " coins=" + std::to_string(store->getInt(kCoins)) +
+                   " unavailable=" + std::to_string(store->fallback() == PrefsStore::Fallback::Unavailable) + "\n" +
                    (errors.empty() ? "" : errors[0]));
   });
   if (end.report == kNoPrivilegeDrop) GTEST_SKIP() << kNoPrivilegeDrop;
