@@ -1,6 +1,7 @@
 // The checkpoint binary as a user or a driver runs it: flags, exit codes, and a whole headless launch.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -164,34 +165,55 @@ INSTANTIATE_TEST_SUITE_P(
             }}),
     [](const ::testing::TestParamInfo<InPlaceCase>& tested) { return std::string(tested.param.name); });
 
-// The binary on a disk that is full for real (every write to a file fails with ENOSPC; the replies and the log go to
-// the standard descriptors, which stay writable): it starts with the player's progress, in memory, tells the player
-// in a popup, and leaves the store as it was.
+// The binary on a disk that is full for real (every write to a file fails with ENOSPC; the replies and the log go
+// to pipes, which a full disk does not stop): it starts with the player's progress, in memory, tells the player in a
+// popup, and leaves the store as it was.
 TEST(Cli, AFullDiskStartsTheGameInMemoryAndTellsThePlayer) {
   testing_support::TempDir dir;
   const auto data = dir.path() / "data";
   ASSERT_EQ(runBinary(dir, "--headless --control --data-dir '" + data.string() + "'", kToTheMenu).exitCode, 0);
   const std::string storeBefore = slurp(data / "preferences.db");
 
-  const auto in = dir.path() / "stdin.txt", out = dir.path() / "stdout.txt", err = dir.path() / "stderr.txt";
+  const auto in = dir.path() / "stdin.txt";
   std::ofstream(in) << kToTheMenu;
+  int out[2], err[2];
+  ASSERT_EQ(pipe(out), 0);
+  ASSERT_EQ(pipe(err), 0);
   const pid_t pid = fork();
   ASSERT_GE(pid, 0);
   if (pid == 0) {
-    const int fds[] = {open(in.c_str(), O_RDONLY), open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644),
-                       open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644)};
-    for (int i = 0; i < 3; ++i) dup2(fds[i], i);
+    dup2(open(in.c_str(), O_RDONLY), 0);
+    dup2(out[1], 1);
+    dup2(err[1], 2);
+    for (int fd : {out[0], out[1], err[0], err[1]}) close(fd);
     if (!testing_support::fillEveryDisk().empty()) _exit(77);
     execl(CHECKPOINT_BINARY, CHECKPOINT_BINARY, "--headless", "--control", "--data-dir", data.c_str(), nullptr);
     _exit(127);
+  }
+  close(out[1]);
+  close(err[1]);
+  std::string outText, errText;
+  // Both pipes at once, so that neither fills while the other is read.
+  for (pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}}; fds[0].fd >= 0 || fds[1].fd >= 0;) {
+    if (poll(fds, 2, -1) < 0) break;
+    for (int i = 0; i < 2; ++i) {
+      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+      char buffer[4096];
+      const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
+      if (n > 0) {
+        (i == 0 ? outText : errText).append(buffer, size_t(n));
+      } else {
+        close(fds[i].fd);
+        fds[i].fd = -1;
+      }
+    }
   }
   int status = 0;
   ASSERT_EQ(waitpid(pid, &status, 0), pid);
   ASSERT_TRUE(WIFEXITED(status));
   if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no full disk here (seccomp)";
-  const std::string errText = slurp(err);
   ASSERT_EQ(WEXITSTATUS(status), 0) << errText;
-  auto rs = replies(slurp(out));
+  auto rs = replies(outText);
   ASSERT_EQ(rs.size(), 3u) << errText;
   EXPECT_EQ(rs[2]["state"], "MainMenu");
   EXPECT_EQ(rs[2]["coins"], 100) << "the player's coins, read from the store";

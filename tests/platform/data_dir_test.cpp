@@ -161,8 +161,8 @@ std::string verdictWithoutRoot(const fs::path& dir) {
 TEST_F(DataDirTest, AFullDiskIsReportedAsSuch) {
   const fs::path dir = scratch_.path() / "Checkpoint";
   fs::create_directory(dir);
-  const std::string verdict = verdictInChild(dir, [](int fd) {
-    const std::string why = testing_support::fillEveryDisk({fd});
+  const std::string verdict = verdictInChild(dir, [](int) {
+    const std::string why = testing_support::fillEveryDisk();
     return why.empty() ? why : "skip: " + why;
   });
   if (verdict.starts_with("skip: ")) GTEST_SKIP() << verdict;

@@ -152,7 +152,7 @@ TEST_F(PrefsFileTest, ALogThatCannotBeCopiedIsLeftAsItIsAndTheRunGoesOnInMemory)
   const auto before = snapshot(dir_.path());
 
   const ChildEnd end = inChild([&](int fd) {
-    if (const std::string why = testing_support::fillEveryDisk({fd}); !why.empty()) {
+    if (const std::string why = testing_support::fillEveryDisk(); !why.empty()) {
       report(fd, "skip: " + why);
       return;
     }

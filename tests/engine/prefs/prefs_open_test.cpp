@@ -163,7 +163,7 @@ TEST_P(PrefsFullDiskTest, ARefusedWriteMovesTheRunToMemoryAndTheFileKeepsWhatItH
   const ChildEnd end = inChild([&](int fd) {
     Log log;
     auto store = PrefsStore::open(file_, log);
-    if (const std::string why = testing_support::fillEveryDisk({fd}); !why.empty()) {
+    if (const std::string why = testing_support::fillEveryDisk(); !why.empty()) {
       report(fd, "skip: " + why);
       return;
     }
