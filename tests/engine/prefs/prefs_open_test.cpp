@@ -146,7 +146,7 @@ TEST_F(PrefsFileTest, OpeningNeedsNoSharedMemoryFile) {
 // A store opens on a full disk as it is (opening writes nothing), and the first write the disk refuses for want of
 // space moves the run to memory, from what the store held: the player's coins and what the run earns stay
 // consistent on screen, and the file keeps its last saved state for the next start. The disk is made full for real
-// (the kernel answers every write with ENOSPC, see full_disk.h), in a forked child.
+// (every write to a regular file fails with ENOSPC, see full_disk.h), in a forked child.
 
 struct FullDiskCase {
   const char* name;
