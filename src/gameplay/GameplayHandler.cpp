@@ -5,6 +5,7 @@
 #include "core/MenuHandler.h"
 #include "core/SoundManager.h"
 #include "engine/anim/animator.h"
+#include "engine/prefs/prefs_store.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/ui/widgets.h"
 #include "gameplay/CarController.h"
@@ -158,15 +159,20 @@ void GameplayHandler::ShowLevelComplete() {
   if (isGoingHome) return;
   SoundManager::soundManager->StopMusic();
   SoundManager::soundManager->PlayLevelCompleteMusic();
-  OpenScreen(LevelCompleteMenu, "LevelCompleteMenu");
+  // The screen pays the level's reward as it opens; the reward and the next level's unlock land together or not at
+  // all, so that a crash between them can neither keep the coins with the level still locked (and pay them again
+  // at the replay) nor unlock without paying.
+  GameConstants::SaveTogether([this] {
+    OpenScreen(LevelCompleteMenu, "LevelCompleteMenu");
+    // The bound is the in-memory count (refreshed only by level selection), so a run of Next presses carries the
+    // stored count to one past the last level; the level complete screen relies on that value.
+    const int stored =
+        GameConstants::ReturnIntPrefsData(GameConstants::LevelsUnlockedPrefs, GameConstants::TotalLevelsUnlocked);
+    if (stored == GameConstants::CurrentLevel + 1 &&
+        GameConstants::TotalLevelsUnlocked < GameConstants::TotalLevelsInGame)
+      GameConstants::Store().setInt(GameConstants::LevelsUnlockedPrefs, stored + 1);
+  });
   GameManager::gameManager->ChangeGameState(State::LevelComplete);
-  // The bound is the in-memory count (refreshed only by level selection), so a run of Next presses carries the
-  // stored count to one past the last level; the level complete screen relies on that value.
-  const int stored =
-      GameConstants::ReturnIntPrefsData(GameConstants::LevelsUnlockedPrefs, GameConstants::TotalLevelsUnlocked);
-  if (stored == GameConstants::CurrentLevel + 1 &&
-      GameConstants::TotalLevelsUnlocked < GameConstants::TotalLevelsInGame)
-    GameConstants::SavePrefsData(GameConstants::LevelsUnlockedPrefs, stored + 1);
 }
 
 void GameplayHandler::ShowLevelFailed() {
