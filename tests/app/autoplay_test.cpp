@@ -618,9 +618,9 @@ TEST_F(AutoplayCampaign, CompletesAllTenLevelsInOrderThroughTheResultScreens) {
     EXPECT_EQ(plays[size_t(i)].wrong, 0) << report;
     EXPECT_EQ(plays[size_t(i)].coins, coins) << "each level paid once: " << report;
     // With --ads auto each level's end shows an ad (an Admob interstitial, or the Vidrix video when it did not
-    // fill), which the bot had to close before Next; but none before the player has won a level, so the first
-    // level's end brings none.
-    EXPECT_EQ(plays[size_t(i)].ads, i == 0 ? 0 : 1) << report;
+    // fill), which the bot had to close before Next. The first level's end comes after its win is stored (the
+    // reward and the unlock land before the result screen asks), and the levels are more than a minute apart.
+    EXPECT_EQ(plays[size_t(i)].ads, 1) << report;
   }
 }
 
@@ -668,7 +668,9 @@ TEST_F(AutoplayCampaign, EveryWayOfPlayingMeetsAtMostOneFullScreenAdAMinute) {
     app::Autoplay bot(session(), {.levels = 4, .style = style, .trace = &trace});
     ASSERT_TRUE(bot.playCampaign(out)) << out.str();
     ASSERT_EQ(bot.plays().size(), 4u) << out.str();
-    EXPECT_EQ(bot.plays()[0].ads, 0) << "nothing before the first win: " << out.str();
+    // Nothing before the first win: the Pause way's pause in level 1 is held back, so level 1 meets at most the
+    // ad of its end.
+    EXPECT_LE(bot.plays()[0].ads, 1) << "nothing before the first win: " << out.str();
     // The bot closes each ad a second after its close button comes up; from one close to the next ad's showing
     // there is at least a minute, so closes lie more than a minute apart.
     std::vector<double> closes;
@@ -684,7 +686,11 @@ TEST_F(AutoplayCampaign, EveryWayOfPlayingMeetsAtMostOneFullScreenAdAMinute) {
     const size_t asked = style == app::PlayStyle::Next ? 4 : style == app::PlayStyle::Home ? 4 + 3 : 4 + 4;
     EXPECT_EQ(load.asked, asked) << out.str();
     EXPECT_GE(load.shown, 2u) << "ads still come: " << out.str();
-    EXPECT_LT(load.shown, asked) << "the first level's end at least is held back: " << out.str();
+    if (style != app::PlayStyle::Next) {
+      EXPECT_LT(load.shown, asked) << "the extra asks (a pause before the first win, or within a minute of the last "
+                                      "ad) are held back: "
+                                   << out.str();
+    }
   }
 }
 

@@ -441,14 +441,14 @@ TEST(Cli, AutoplayPlaysLevelOneAndLeavesThePlayersDataAlone) {
   EXPECT_FALSE(std::getline(lines, extra)) << r.out;
   EXPECT_EQ(first.rfind("level 1: completed  decisions ", 0), 0u) << r.out;
   EXPECT_EQ(second.rfind("level 2: completed  decisions ", 0), 0u) << r.out;
-  // --ads auto unless told otherwise: no ad before the first won level, then the level's end brings its ad, and
-  // the load is reported over the game time.
-  EXPECT_TRUE(std::regex_search(first, std::regex(R"(  ads 0$)"))) << first;
+  // --ads auto unless told otherwise: each level's end brings its ad (the first level's win is stored before its
+  // end asks for one), and the load is reported over the game time.
+  EXPECT_TRUE(std::regex_search(first, std::regex(R"(  ads 1$)"))) << first;
   EXPECT_TRUE(std::regex_search(second, std::regex(R"(  ads 1$)"))) << second;
   EXPECT_TRUE(std::regex_match(coins, std::regex(R"(coins: [0-9]+ earned in [0-9]+\.[0-9] s of play = )"
                                                  R"([0-9]+\.[0-9]{2} per second)")))
       << coins;
-  EXPECT_TRUE(std::regex_match(ads, std::regex(R"(ads, always Next: 1 shown of 2 asked for in [0-9]+\.[0-9] s of )"
+  EXPECT_TRUE(std::regex_match(ads, std::regex(R"(ads, always Next: 2 shown of 2 asked for in [0-9]+\.[0-9] s of )"
                                                R"(play = [0-9]+\.[0-9] per hour; banner on screen [0-9]+% of the time)")))
       << ads;
   EXPECT_EQ(ads.substr(ads.find(" in ") + 4, ads.find(" s of") - ads.find(" in ") - 4),
