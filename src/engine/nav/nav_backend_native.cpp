@@ -13,6 +13,7 @@
 #include <algorithm>
 
 #include "engine/nav/nav_backend.h"
+#include "engine/nav/nav_tile.h"
 
 namespace engine::navbackend {
 
@@ -73,12 +74,13 @@ struct DetourMesh::Impl {
   dtNavMesh* mesh = nullptr;
   dtNavMeshQuery* query = nullptr;
   dtQueryFilter filter;
+  // The tile as dtCreateNavMeshData made it, before Detour linked its polygons in place.
+  std::vector<unsigned char> tile;
 
   ~Impl() {
     dtFreeNavMeshQuery(query);
     dtFreeNavMesh(mesh);
   }
-  const dtMeshTile* tile() const { return static_cast<const dtNavMesh*>(mesh)->getTile(0); }
 };
 
 DetourMesh::DetourMesh(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -168,6 +170,7 @@ std::unique_ptr<DetourMesh> DetourMesh::build(const RecastJob& job, RecastFailur
   }
 
   auto impl = std::make_unique<Impl>();
+  impl->tile.assign(data, data + dataSize);
   impl->mesh = dtAllocNavMesh();
   if (!impl->mesh) {
     dtFree(data);
@@ -226,36 +229,11 @@ Status DetourMesh::raycast(NavPolyRef startPoly, Vec3 start, Vec3 end, float* t,
                                maxPath);
 }
 
-int DetourMesh::polygonCount() const {
-  const dtMeshTile* tile = impl_->tile();
-  return tile && tile->header ? tile->header->polyCount : 0;
-}
+int DetourMesh::polygonCount() const { return navtile::polygonCount(impl_->tile); }
 
-std::vector<Vec3> DetourMesh::triangles() const {
-  std::vector<Vec3> out;
-  const dtMeshTile* tile = impl_->tile();
-  if (!tile || !tile->header) return out;
-  for (int i = 0; i < tile->header->polyCount; ++i) {
-    const dtPoly& poly = tile->polys[i];
-    if (poly.getType() != DT_POLYTYPE_GROUND) continue;
-    const dtPolyDetail& pd = tile->detailMeshes[i];
-    for (int j = 0; j < pd.triCount; ++j) {
-      const unsigned char* t = &tile->detailTris[(pd.triBase + static_cast<unsigned>(j)) * 4];
-      for (int k = 0; k < 3; ++k) {
-        const float* v = t[k] < poly.vertCount ? &tile->verts[poly.verts[t[k]] * 3]
-                                               : &tile->detailVerts[(pd.vertBase + t[k] - poly.vertCount) * 3];
-        out.push_back({v[0], v[1], v[2]});
-      }
-    }
-  }
-  return out;
-}
+std::vector<Vec3> DetourMesh::triangles() const { return navtile::triangles(impl_->tile); }
 
-std::span<const unsigned char> DetourMesh::tileData() const {
-  const dtMeshTile* tile = impl_->tile();
-  if (!tile || !tile->data) return {};
-  return {tile->data, static_cast<size_t>(tile->dataSize)};
-}
+std::span<const unsigned char> DetourMesh::tileData() const { return impl_->tile; }
 
 bool DetourMesh::baked() const { return false; }
 

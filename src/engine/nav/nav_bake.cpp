@@ -100,7 +100,7 @@ bool parse(std::span<const unsigned char> file, std::vector<Tile>* tiles, std::s
     if (file.size() - at < 12) return fail("cut short in the header of tile " + std::to_string(i));
     Tile t;
     t.digest = get(file, at, 8);
-    const std::uint64_t size = get(file, at + 8, 4);
+    const size_t size = static_cast<size_t>(get(file, at + 8, 4));
     at += 12;
     if (file.size() - at < size) return fail("cut short in tile " + std::to_string(i));
     t.data.assign(file.begin() + static_cast<std::ptrdiff_t>(at), file.begin() + static_cast<std::ptrdiff_t>(at + size));
