@@ -1,5 +1,6 @@
-# Runs nav-compare natively (twice, or once and then under Node with --expect-baked) and fails on the first line
-# where the two outputs differ. cmake -DNATIVE=... [-DWEB=... -DNODE=...] -DGEOMETRY=... -DOUT=... -P compare.cmake
+# Runs nav-compare natively, then again natively or under Node (the baked build with --expect-baked when
+# EXPECT_BAKED is on), and fails on the first line where the two outputs differ.
+#   cmake -DNATIVE=... [-DWEB=... -DNODE=... [-DEXPECT_BAKED=ON]] -DGEOMETRY=... -DOUT=... -P compare.cmake
 function(run out)
   execute_process(COMMAND ${ARGN} OUTPUT_FILE "${out}" ERROR_VARIABLE err RESULT_VARIABLE rc)
   if(NOT rc EQUAL 0)
@@ -7,30 +8,36 @@ function(run out)
   endif()
 endfunction()
 
-run("${OUT}/native.txt" "${NATIVE}" "${GEOMETRY}")
+set(native "${OUT}/native-${TEST}.txt")
+run("${native}" "${NATIVE}" "${GEOMETRY}")
 if(WEB)
-  set(other "${OUT}/web.txt")
+  get_filename_component(name "${WEB}" NAME_WE)
+  set(other "${OUT}/${name}.txt")
+  set(expect)
+  if(EXPECT_BAKED)
+    set(expect --expect-baked)
+  endif()
   # Node 20 runs emscripten 3.1.6's output only without its experimental fetch.
-  run("${other}" "${NODE}" --no-experimental-fetch "${WEB}" "${GEOMETRY}" --expect-baked)
+  run("${other}" "${NODE}" --no-experimental-fetch "${WEB}" "${GEOMETRY}" ${expect})
 else()
   set(other "${OUT}/native-again.txt")
   run("${other}" "${NATIVE}" "${GEOMETRY}")
 endif()
 
-file(SIZE "${OUT}/native.txt" size)
+file(SIZE "${native}" size)
 if(size EQUAL 0)
   message(FATAL_ERROR "nav-compare printed nothing")
 endif()
-execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files "${OUT}/native.txt" "${other}" RESULT_VARIABLE differ)
+execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files "${native}" "${other}" RESULT_VARIABLE differ)
 if(differ EQUAL 0)
-  file(STRINGS "${OUT}/native.txt" a)
+  file(STRINGS "${native}" a)
   list(LENGTH a na)
   message(STATUS "${na} lines identical")
   return()
 endif()
 
 # Find the first line that differs, to say where.
-file(STRINGS "${OUT}/native.txt" a)
+file(STRINGS "${native}" a)
 file(STRINGS "${other}" b)
 list(LENGTH a na)
 list(LENGTH b nb)

@@ -4,7 +4,7 @@
 // two outputs identical line for line (compare.cmake): that is what makes the bot's decisions land on the same
 // frames in the browser as on the desktop.
 //
-//   nav-compare GEOMETRY_FILE [--expect-baked] > out.txt
+//   nav-compare GEOMETRY_FILE [--expect-baked | --bench] > out.txt
 //
 // --expect-baked: fail (exit 1) when a level's tile did not come from the baked set, i.e. the browser build would
 // have laid that floor out with its own Recast. Which way each tile came is said on stderr, never in the output.
@@ -13,6 +13,7 @@
 // points, short surface moves and rays from them, and six agents walking for 40 s of 60 Hz frames with chained
 // destinations, a stop and release, a warp and a change of speed (their state every 10 frames).
 #include <algorithm>
+#include <chrono>
 #include <cinttypes>
 #include <cstring>
 #include <cstdio>
@@ -87,9 +88,11 @@ bool compareLevel(const navgeometry::Level& level, bool expectBaked) {
       if (hit) onMesh.push_back(*hit);
     }
 
-  // Paths between random points (off the mesh too: those end partial or fail).
-  for (int k = 0; k < 40; ++k) {
-    const Vec3 a = anywhere(), b = anywhere();
+  // Paths between random points (off the mesh too: those end partial or fail), half of them given a metre above
+  // the floor and half on it, as level points are.
+  for (int k = 0; k < 80; ++k) {
+    const Vec3 lift{0, k % 2 == 0 ? 0.0f : -1.0f, 0};
+    const Vec3 a = anywhere() + lift, b = anywhere() + lift;
     const engine::NavPath path = mesh->findPath(a, b);
     std::string s = "  path " + std::to_string(static_cast<int>(path.status)) + " " +
                     std::to_string(path.corners.size()) + " length " + bits(path.length());
@@ -146,20 +149,76 @@ bool compareLevel(const navgeometry::Level& level, bool expectBaked) {
   return mesh->baked() || !expectBaked;
 }
 
+double secondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// --bench: what navigation costs on this target, per call (tools/web-nav/measure.sh runs it on both).
+void bench(const std::vector<navgeometry::Level>& levels) {
+  using Clock = std::chrono::steady_clock;
+  for (const navgeometry::Level& level : levels) {
+    std::string error;
+    constexpr int kBuilds = 20;
+    std::unique_ptr<engine::NavMesh> mesh;
+    Clock::time_point t = Clock::now();
+    for (int i = 0; i < kBuilds; ++i) mesh = engine::NavMesh::build(level.geometry, level.settings, &error);
+    const double build = secondsSince(t) / kBuilds;
+    if (!mesh) continue;
+    Lcg rng;
+    Vec3 lo = level.geometry.vertices[0], hi = lo;
+    for (const Vec3& v : level.geometry.vertices) {
+      lo = {std::min(lo.x, v.x), std::min(lo.y, v.y), std::min(lo.z, v.z)};
+      hi = {std::max(hi.x, v.x), std::max(hi.y, v.y), std::max(hi.z, v.z)};
+    }
+    const auto anywhere = [&] { return Vec3{lo.x + (hi.x - lo.x) * rng.unit(), lo.y, lo.z + (hi.z - lo.z) * rng.unit()}; };
+    constexpr int kPaths = 2000;
+    size_t corners = 0;
+    t = Clock::now();
+    for (int i = 0; i < kPaths; ++i) {
+      // Named first: the order in which a call's arguments are evaluated differs between compilers.
+      const Vec3 a = anywhere(), b = anywhere();
+      corners += mesh->findPath(a, b).corners.size();
+    }
+    const double path = secondsSince(t) / kPaths;
+    // Ten walkers with chained destinations, the busiest level's crowd and then some.
+    engine::NavWorld world(std::move(mesh));
+    std::vector<engine::NavAgentId> agents;
+    for (int a = 0; a < 10; ++a) agents.push_back(world.addAgent(anywhere()));
+    constexpr int kFrames = 6000;
+    t = Clock::now();
+    for (int frame = 0; frame < kFrames; ++frame) {
+      for (engine::NavAgentId id : agents) {
+        engine::NavAgent& agent = world.agent(id);
+        if (!agent.pathPending() && (!agent.hasPath() || agent.remainingDistance() <= 0))
+          agent.setDestination(anywhere());
+      }
+      world.update(1.0f / 60);
+    }
+    const double frame = secondsSince(t) / kFrames;
+    std::printf("%-14s build %8.3f ms  findPath %7.2f us  frame of 10 walkers %7.2f us  (%zu corners)\n",
+                level.name.c_str(), build * 1e3, path * 1e6, frame * 1e6, corners);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  const bool expectBaked = argc == 3 && std::string(argv[2]) == "--expect-baked";
-  if (argc != 2 && !expectBaked) {
-    std::fprintf(stderr, "usage: nav-compare GEOMETRY_FILE [--expect-baked]\n");
+  const std::string option = argc == 3 ? argv[2] : "";
+  if (argc != 2 && option != "--expect-baked" && option != "--bench") {
+    std::fprintf(stderr, "usage: nav-compare GEOMETRY_FILE [--expect-baked | --bench]\n");
     return 2;
   }
+  const bool expectBaked = option == "--expect-baked";
   std::ifstream in(argv[1]);
   std::vector<navgeometry::Level> levels;
   if (!in || !navgeometry::read(in, &levels) || levels.empty()) {
     std::fprintf(stderr, "nav-compare: %s is not a level geometry file (checkpoint-navbake --geometry writes one)\n",
                  argv[1]);
     return 2;
+  }
+  if (option == "--bench") {
+    bench(levels);
+    return 0;
   }
   bool allBaked = true;
   for (const navgeometry::Level& level : levels) allBaked = compareLevel(level, expectBaked) && allBaked;

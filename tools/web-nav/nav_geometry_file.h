@@ -100,4 +100,36 @@ inline bool read(std::istream& in, std::vector<Level>* levels) {
   return true;
 }
 
+// Floors no level has, for the comparison to reach more of Recast and Detour than the shipped checkpoint does:
+// turned desks, a step, a low sign, a ramp up to a platform, a maze of pillars and a detached island.
+inline std::vector<Level> testFloors() {
+  std::vector<Level> out;
+  {
+    Level hall{"test-hall", {}, engine::NavGeometry::floorRect(-15, -10, 15, 10)};
+    hall.geometry.addBox({-6, 0.5f, 2}, {3, 1, 1.2f}, 15).addBox({0, 0.5f, -3}, {4, 1, 1}, 37);
+    hall.geometry.addBox({6, 0.5f, 4}, {2, 1, 5}, 90).addBox({3, 0.15f, 6}, {2, 0.3f, 2}, 0);
+    hall.geometry.addBox({-2, 1.8f, 6}, {3, 0.4f, 0.5f}, -20).addBox({9, 1, -6}, {1, 2, 1}, 45);
+    out.push_back(std::move(hall));
+  }
+  {
+    Level ramp{"test-ramp", {}, engine::NavGeometry::floorRect(0, 0, 10, 12)};
+    ramp.geometry.addFloorRect(10, 4, 16, 8, 0).addFloorRect(22, 0, 32, 12, 1.2f);
+    const engine::Vec3 a{16, 0, 4}, b{16, 0, 8}, c{22, 1.2f, 8}, d{22, 1.2f, 4};
+    ramp.geometry.addTriangle(a, b, c).addTriangle(a, c, d);
+    ramp.geometry.addFloorRect(40, 0, 44, 4);  // an island nobody can reach
+    out.push_back(std::move(ramp));
+  }
+  {
+    Level maze{"test-maze", {}, engine::NavGeometry::floorRect(0, 0, 24, 24)};
+    for (int i = 0; i < 5; ++i)
+      for (int j = 0; j < 5; ++j)
+        if ((i + 2 * j) % 3 != 0)
+          maze.geometry.addBox({2.0f + 4.5f * static_cast<float>(i), 1, 2.5f + 4.5f * static_cast<float>(j)},
+                               {1.5f + 0.3f * static_cast<float>(j), 2, 2.2f}, 10.0f * static_cast<float>(i));
+    maze.settings.cellSize = 0.15f;
+    out.push_back(std::move(maze));
+  }
+  return out;
+}
+
 }  // namespace navgeometry

@@ -1,12 +1,13 @@
 // checkpoint-navbake: builds the navigation mesh of every shipped level with this machine's Recast (Debian's) and
 // writes the tiles for the browser build, which loads them instead of building its own (engine/nav/nav_bake.h).
 //
-//   checkpoint-navbake --levels DIR [--bake FILE] [--source FILE.cpp] [--geometry FILE]
+//   checkpoint-navbake --levels DIR [--bake FILE] [--source FILE.cpp] [--geometry FILE] [--test-floors yes]
 //
 // --bake writes the bake file; --source the same bytes as a C++ array (`checkpoint_nav_baked_tiles`) that the
 // browser build links; --geometry each level's floor and settings exactly (float bits), for the navigation
 // comparison test (tests/web-nav). Each level is built the way the game and the validator build it: its template
 // instantiated at the origin in a world of its own, the NavSurface on its root collecting its pieces.
+// --test-floors adds the comparison's own floors (nav_geometry_file.h) to every output, never to the game's bake.
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -54,19 +55,22 @@ std::string asSource(const std::vector<unsigned char>& bake) {
 
 int main(int argc, char** argv) {
   std::string levelsDir, bakePath, sourcePath, geometryPath;
+  bool testFloors = false;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string flag = argv[i];
     if (flag == "--levels") levelsDir = argv[i + 1];
     else if (flag == "--bake") bakePath = argv[i + 1];
     else if (flag == "--source") sourcePath = argv[i + 1];
     else if (flag == "--geometry") geometryPath = argv[i + 1];
+    else if (flag == "--test-floors") testFloors = std::string(argv[i + 1]) == "yes";
     else {
       std::cerr << "checkpoint-navbake: unknown option " << flag << "\n";
       return 2;
     }
   }
   if (levelsDir.empty() || argc % 2 == 0) {
-    std::cerr << "usage: checkpoint-navbake --levels DIR [--bake FILE] [--source FILE.cpp] [--geometry FILE]\n";
+    std::cerr << "usage: checkpoint-navbake --levels DIR [--bake FILE] [--source FILE.cpp] [--geometry FILE] "
+                 "[--test-floors yes]\n";
     return 2;
   }
 
@@ -99,6 +103,20 @@ int main(int argc, char** argv) {
     std::printf("%s: %d polygons, tile %zu bytes, digest %016llx\n", file.file.c_str(), mesh->polygonCount(),
                 data.size(), static_cast<unsigned long long>(mesh->sourceDigest()));
   }
+  if (testFloors)
+    for (navgeometry::Level& floor : navgeometry::testFloors()) {
+      std::string error;
+      const std::unique_ptr<engine::NavMesh> mesh = engine::NavMesh::build(floor.geometry, floor.settings, &error);
+      if (!mesh) {
+        std::cerr << "checkpoint-navbake: " << floor.name << ": " << error << "\n";
+        ++failures;
+        continue;
+      }
+      const std::span<const unsigned char> data = mesh->tileData();
+      tiles.push_back({mesh->sourceDigest(), {data.begin(), data.end()}});
+      std::printf("%s: %d polygons, tile %zu bytes\n", floor.name.c_str(), mesh->polygonCount(), data.size());
+      levels.push_back(std::move(floor));
+    }
   const std::vector<unsigned char> bake = engine::nav_bake::write(tiles);
   bool ok = failures == 0 && !tiles.empty();
   if (!bakePath.empty()) ok = writeFile(bakePath, std::string(bake.begin(), bake.end())) && ok;
