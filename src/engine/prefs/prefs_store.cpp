@@ -836,6 +836,11 @@ void PrefsStore::runOnMemoryForFullDisk(const std::string& reason) {
   if (persistent_) moveToMemory(reason);
 }
 
+void PrefsStore::standInFor(Fallback why) {
+  ENGINE_ASSERT(!persistent_, "PrefsStore::standInFor() on a store that saves: only an in-memory stand-in may say so");
+  fallback_ = why;
+}
+
 // The connection to the file is closed once its contents are copied: the store's ordinary close, which folds what
 // the log holds into the file if the disk lets it and leaves the log otherwise, so nothing committed is lost either
 // way. Another copy of the game may then take the file; this one no longer writes it.
@@ -980,22 +985,29 @@ void PrefsStore::write(std::string_view key, int type, int32_t intValue, double 
 
 std::vector<PrefEntry> PrefsStore::entries() const {
   std::vector<PrefEntry> out;
+  forEachEntry([&out](std::string_view key, std::variant<int32_t, float> value) {
+    out.push_back({std::string(key), value});
+  });
+  return out;
+}
+
+void PrefsStore::forEachEntry(
+    const std::function<void(std::string_view key, std::variant<int32_t, float> value)>& visit) const {
   ResetOnExit reset{list_};
   int rc;
   while ((rc = sqlite3_step(list_)) == SQLITE_ROW) {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(list_, 0));
-    std::string key(text != nullptr ? text : "", static_cast<size_t>(sqlite3_column_bytes(list_, 0)));
+    const std::string_view key(text != nullptr ? text : "", static_cast<size_t>(sqlite3_column_bytes(list_, 0)));
     const int type = sqlite3_column_int(list_, 1);
     if (type == kTypeInt) {
       const sqlite3_int64 value = sqlite3_column_int64(list_, 2);
       if (value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max()) continue;
-      out.push_back({std::move(key), static_cast<int32_t>(value)});
+      visit(key, static_cast<int32_t>(value));
     } else {
-      out.push_back({std::move(key), static_cast<float>(sqlite3_column_double(list_, 2))});
+      visit(key, static_cast<float>(sqlite3_column_double(list_, 2)));
     }
   }
   if (rc != SQLITE_DONE) reportFailure("list", "could not list the stored preferences", rc);
-  return out;
 }
 
 // ---- Durability ----------------------------------------------------------------------------------------------------

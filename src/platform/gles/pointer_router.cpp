@@ -29,6 +29,16 @@ PointerRouter::PointerRouter(engine::World& world, Dialogs* dialogs, const FontM
   if (dialogs) dialogs_.emplace(*dialogs);
 }
 
+void PointerRouter::setScreenSize(Vec2 size) {
+  if (size == screen_) return;
+  screen_ = size;
+  if (engine::InputObserver* o = world_.input().observer()) o->screenSized(size);
+}
+
+void PointerRouter::tell(engine::PointerGesture gesture, Vec2 p) const {
+  if (engine::InputObserver* o = world_.input().observer()) o->pointerGesture(gesture, p);
+}
+
 engine::Selectable* PointerRouter::widgetAt(Vec2 p) const {
   engine::UiSystem* system = ui();
   return system ? system->hitTestSelectable(p, screen_) : nullptr;
@@ -54,6 +64,7 @@ void PointerRouter::slide(engine::Slider& slider, Vec2 p) const {
 }
 
 void PointerRouter::pointerDown(Vec2 p) {
+  tell(engine::PointerGesture::Down, p);
   pointer_ = p;
   held_ = true;
   gameHears_ = !ads_.covers() && !ads_.bannerAt(p, screen_);
@@ -91,6 +102,7 @@ void PointerRouter::pointerDown(Vec2 p) {
 }
 
 void PointerRouter::pointerMove(Vec2 p) {
+  tell(engine::PointerGesture::Move, p);
   const Vec2 delta = p - pointer_;
   pointer_ = p;
   const bool adCovers = ads_.covers();
@@ -103,6 +115,7 @@ void PointerRouter::pointerMove(Vec2 p) {
 }
 
 void PointerRouter::pointerUp(Vec2 p) {
+  tell(engine::PointerGesture::Up, p);
   pointer_ = p;
   const bool wasHeld = held_;
   held_ = false;
@@ -152,6 +165,7 @@ void PointerRouter::pointerUp(Vec2 p) {
 }
 
 void PointerRouter::pointerCancel() {
+  tell(engine::PointerGesture::Cancel, pointer_);
   if (held_ && gameHears_) world_.input().queuePointer(pointer_, false);
   held_ = dragging_ = dialogGesture_ = adGesture_ = listGesture_ = gameHears_ = false;
   pressed_.reset();
@@ -161,6 +175,7 @@ void PointerRouter::pointerCancel() {
 }
 
 bool PointerRouter::back() {
+  tell(engine::PointerGesture::Back, pointer_);
   if (dialogs_ && dialogs_->back()) return true;
   if (ads_.back()) return true;
   if (openDropdown()) {
