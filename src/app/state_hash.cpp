@@ -8,6 +8,7 @@
 #include <typeinfo>
 
 #include "app/session.h"
+#include "app/session_recorder.h"
 #include "core/GameConstants.h"
 #include "core/GameManager.h"
 #include "engine/prefs/prefs_store.h"
@@ -254,7 +255,7 @@ void hashState(Session& session, StateHash& s) {
   s.entries.push_back(dialogsHash(session, s.dialogsSeen));
   std::vector<std::uint64_t>& entries = s.entries;
   session.prefs().forEachEntry([&entries](std::string_view key, std::variant<std::int32_t, float> value) {
-    entries.push_back(prefHash(key, value));
+    if (isGameKey(key)) entries.push_back(prefHash(key, value));
   });
   s.prefCount = entries.size() - kStateSections;
   for (const auto& root : session.world().roots()) hashTree(*root, entries);
@@ -310,7 +311,8 @@ std::string describeStateEntry(Session& session, std::size_t index) {
     default:
       break;
   }
-  const std::vector<engine::PrefEntry> prefs = session.prefs().entries();
+  std::vector<engine::PrefEntry> prefs = session.prefs().entries();
+  std::erase_if(prefs, [](const engine::PrefEntry& e) { return !isGameKey(e.key); });
   if (index < kStateSections + prefs.size()) {
     const engine::PrefEntry& e = prefs[index - kStateSections];
     const std::string value = std::holds_alternative<std::int32_t>(e.value)

@@ -3,7 +3,7 @@
 //   1 the running level's counters (objective step, decisions, wrong ones, stars, the two result flags),
 //   2 the ads on screen (the full-screen ad, whether a banner is up, how many ads have been shown),
 //   3 the open native dialogs (title, message, buttons),
-//   then each stored preference (by key), then every scene object in tree order (roots in order, each followed by
+//   then each stored preference the game reads (by key), then every scene object in tree order (roots in order, each followed by
 //   its children): name, tag, its own and its hierarchy's active flag, whether it is being destroyed, its local
 //   position, rotation and scale, which behaviours are enabled, and what its widgets show (a label's text, a
 //   slider's, toggle's or drop-down's value, a button's interactable flag, an image's fill).

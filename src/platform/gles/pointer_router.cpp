@@ -27,6 +27,8 @@ DropdownListLayout layoutDropdownList(Rect field, size_t count, Vec2 screen) {
 PointerRouter::PointerRouter(engine::World& world, Dialogs* dialogs, const FontMetrics& metrics)
     : world_(world), metrics_(metrics), ads_(world) {
   if (dialogs) dialogs_.emplace(*dialogs);
+  // The size the positions start in, so that a recording holds it even when the window never changes it.
+  if (engine::InputObserver* o = world_.input().observer()) o->screenSized(screen_);
 }
 
 void PointerRouter::setScreenSize(Vec2 size) {
