@@ -159,25 +159,28 @@ std::uint64_t prefHash(std::string_view key, const std::variant<std::int32_t, fl
   return h.value();
 }
 
-// The widgets by their exact type (a typeid compare is a pointer compare), so that an object costs one pass over
-// its components and no dynamic_cast.
+// The widgets by their exact type, so that an object costs one pass over its components and no dynamic_cast. The
+// type_info objects are compared by address: the game is one binary, where each type has one, and type_info's ==
+// would compare the names as strings whenever the types differ (most components are no widget).
 void addComponent(Hasher& h, const engine::Component& c) {
-  const std::type_info& type = typeid(c);
   if (const engine::Behaviour* b = c.asBehaviour()) {
     h.add(b->enabled());
-  } else if (type == typeid(engine::Label)) {
+    return;
+  }
+  const std::type_info* type = &typeid(c);
+  if (type == &typeid(engine::Label)) {
     h.add(static_cast<const engine::Label&>(c).text());
-  } else if (type == typeid(engine::Button)) {
+  } else if (type == &typeid(engine::Button)) {
     h.add(static_cast<const engine::Button&>(c).interactable());
-  } else if (type == typeid(engine::Slider)) {
+  } else if (type == &typeid(engine::Slider)) {
     h.add(static_cast<const engine::Slider&>(c).value());
-  } else if (type == typeid(engine::Toggle)) {
+  } else if (type == &typeid(engine::Toggle)) {
     h.add(static_cast<const engine::Toggle&>(c).isOn());
-  } else if (type == typeid(engine::Dropdown)) {
+  } else if (type == &typeid(engine::Dropdown)) {
     h.add(static_cast<const engine::Dropdown&>(c).value());
-  } else if (type == typeid(engine::Image)) {
+  } else if (type == &typeid(engine::Image)) {
     h.add(static_cast<const engine::Image&>(c).fillAmount());
-  } else if (type == typeid(engine::ProgressIndicator)) {
+  } else if (type == &typeid(engine::ProgressIndicator)) {
     h.add(static_cast<const engine::ProgressIndicator&>(c).value());
   }
 }
