@@ -4,6 +4,7 @@
 // second).
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <filesystem>
 #include <sstream>
 
@@ -108,6 +109,45 @@ void BM_AutoplayCampaignRecording(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_AutoplayCampaignRecording)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The size of a mouse's drags, as the window's pointer router tells them: ten minutes of game time in which the
+// player drags for `range(0)` seconds of every ten (a press, then two moves a frame, as a 125 Hz mouse gives them,
+// of up to 12 pixels, then the release). On the main menu, whose state changes little, so that the bytes are the
+// drags'; the campaign's figure above is the rest of a recording.
+void BM_RecordingSizeOfDrags(benchmark::State& state) {
+  const int dragSeconds = int(state.range(0));
+  std::size_t bytes = 0, idle = 0;
+  for (auto _ : state) {
+    app::SessionConfig config = freshUntimed(std::filesystem::temp_directory_path() / "checkpoint-bench-drags");
+    for (const bool drags : {false, true}) {
+      app::Session session(config);
+      session.start();
+      engine::InputObserver* pointer = session.world().input().observer();
+      std::uint32_t random = 12345;
+      engine::Vec2 at{640, 360};
+      for (int frame = 0; frame < 10 * 60 * 60; ++frame) {
+        const int inCycle = frame % 600;
+        if (drags && inCycle < dragSeconds * 60) {
+          if (inCycle == 0) pointer->pointerGesture(engine::PointerGesture::Down, at);
+          for (int k = 0; k < 2; ++k) {
+            random = random * 1664525u + 1013904223u;
+            at.x += float(int(random >> 28) - 8) * 1.5f;
+            at.y += float(int((random >> 24) & 15) - 8);
+            at = {std::round(at.x), std::round(at.y)};
+            pointer->pointerGesture(engine::PointerGesture::Move, at);
+          }
+          if (inCycle == dragSeconds * 60 - 1) pointer->pointerGesture(engine::PointerGesture::Up, at);
+        }
+        session.world().stepFrame();
+      }
+      (drags ? bytes : idle) = session.recorder()->bytesWritten();
+    }
+    std::filesystem::remove_all(config.dataDir);
+  }
+  state.counters["drag_bytes_per_10_min"] = double(bytes - idle);
+  state.counters["bytes_per_10_min"] = double(bytes);
+}
+BENCHMARK(BM_RecordingSizeOfDrags)->Arg(2)->Arg(10)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_ReplayCampaign(benchmark::State& state) {
   const Campaign campaign = playCampaign(nullptr, true);

@@ -159,17 +159,30 @@ void Writer::mark(std::uint64_t frame) { tag(Kind::Mark, frame); }
 void Writer::pointer(std::uint64_t frame, engine::PointerGesture gesture, engine::Vec2 p) {
   using engine::PointerGesture;
   if (gesture == PointerGesture::Cancel || gesture == PointerGesture::Back) {
-    tag(gesture == PointerGesture::Cancel ? Kind::PointerCancel : Kind::Back, frame);
+    tag(Kind::PointerOther, frame);
+    out_.push_back(char(gesture));
     return;
   }
   std::int64_t x = 0, y = 0;
   if (compact(p.x, x) && compact(p.y, y)) {
+    const std::int64_t dx = x - lastX_, dy = y - lastY_;
+    if (gesture == PointerGesture::Move && dx % 16 == 0 && dy % 16 == 0 && dx >= -128 && dx <= 112 && dy >= -128 &&
+        dy <= 112) {
+      tag(Kind::PointerNudge, frame);
+      out_.push_back(char(std::uint8_t((dx / 16 + 8) << 4 | (dy / 16 + 8))));
+      lastX_ = x;
+      lastY_ = y;
+      return;
+    }
     tag(gesture == PointerGesture::Down ? Kind::PointerDown
         : gesture == PointerGesture::Up ? Kind::PointerUp
                                         : Kind::PointerMove,
         frame);
-    putVarint(out_, zigzag(x - lastX_));
-    putVarint(out_, zigzag(y - lastY_));
+    // Steps of whole pixels (a mouse's) go as pixels, the low bit of the first count saying so.
+    const bool whole = dx % 16 == 0 && dy % 16 == 0;
+    const std::int64_t unit = whole ? 16 : 1;
+    putVarint(out_, zigzag(dx / unit) << 1 | (whole ? 1 : 0));
+    putVarint(out_, zigzag(dy / unit));
     lastX_ = x;
     lastY_ = y;
     return;
@@ -414,8 +427,9 @@ bool Reader::next(Record& r) {
     case Kind::PointerUp: {
       std::uint64_t dx = 0, dy = 0;
       if (!c.varint(dx) || !c.varint(dy)) return cut();
-      lastX_ += unzigzag(dx);
-      lastY_ += unzigzag(dy);
+      const std::int64_t unit = (dx & 1) ? 16 : 1;
+      lastX_ += unzigzag(dx >> 1) * unit;
+      lastY_ += unzigzag(dy) * unit;
       r.gesture = r.kind == Kind::PointerDown ? PointerGesture::Down
                   : r.kind == Kind::PointerUp ? PointerGesture::Up
                                               : PointerGesture::Move;
@@ -431,12 +445,22 @@ bool Reader::next(Record& r) {
       lastY_ = nearestStep(r.position.y);
       break;
     }
-    case Kind::PointerCancel:
-      r.gesture = PointerGesture::Cancel;
+    case Kind::PointerNudge: {
+      std::uint8_t step = 0;
+      if (!c.byte(step)) return cut();
+      lastX_ += (std::int64_t(step >> 4) - 8) * 16;
+      lastY_ += (std::int64_t(step & 15) - 8) * 16;
+      r.gesture = PointerGesture::Move;
+      r.position = {float(lastX_) / kSteps, float(lastY_) / kSteps};
       break;
-    case Kind::Back:
-      r.gesture = PointerGesture::Back;
+    }
+    case Kind::PointerOther: {
+      std::uint8_t g = 0;
+      if (!c.byte(g) || (g != std::uint8_t(PointerGesture::Cancel) && g != std::uint8_t(PointerGesture::Back)))
+        return cut();
+      r.gesture = PointerGesture(g);
       break;
+    }
     case Kind::Key: {
       std::uint8_t k = 0;
       if (!c.byte(k) || (k & 0x7f) >= std::uint8_t(engine::Key::Count)) return cut();

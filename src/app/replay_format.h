@@ -7,7 +7,8 @@
 // one record after another, each stamped with the frame it belongs to. A record is a tag byte (its kind in the low
 // four bits, the frames since the previous record in the high four, 15 meaning "a count follows") and a payload:
 // little-endian, LEB128 for counts, zigzag for signed steps, floats as their bits. Pointer positions are sent as
-// steps from the previous one in sixteenths of a pixel whenever that is exact (it is for a mouse), else as floats.
+// steps from the previous one, in whole pixels when the step is (a mouse's are), else in sixteenths of a pixel
+// whenever that is exact, else as the floats themselves.
 //
 // Records stamped with frame F belong between frame F and frame F + 1: the inputs that arrived there, in the order
 // they arrived, and then the state hash "at frame F" (the game as frame F + 1 begins). Nothing but the frame loop
@@ -33,12 +34,12 @@ inline constexpr std::uint32_t kFormatVersion = 1;
 
 enum class Kind : std::uint8_t {
   Mark = 0,           // the game reached this frame (a heartbeat while nothing else is written)
-  PointerDown = 1,    // a pointer gesture at a position in sixteenths of a pixel, as steps from the last one
+  PointerDown = 1,    // a pointer gesture, as a step from the last position (in pixels or sixteenths)
   PointerMove = 2,
   PointerUp = 3,
   PointerExact = 4,   // a Down, Move or Up at a position sixteenths cannot hold: the floats themselves
-  PointerCancel = 5,
-  Back = 6,           // the back key, offered to the pointer router's overlays first
+  PointerNudge = 5,   // a Move of up to 8 whole pixels each way, in one byte (most of a mouse's moves)
+  PointerOther = 6,   // a sub-kind byte: the pointer cancelled, or the back key offered to the router's overlays
   Key = 7,            // a key queued into the engine's input
   ScreenSize = 8,     // the game area the pointer's positions are in
   Request = 9,        // an automation request that acts on the game, as JSON text

@@ -153,8 +153,8 @@ bool Replayer::apply(const replay::Record& r, std::ostream& out) {
     case Kind::PointerMove:
     case Kind::PointerUp:
     case Kind::PointerExact:
-    case Kind::PointerCancel:
-    case Kind::Back: {
+    case Kind::PointerNudge:
+    case Kind::PointerOther: {
       platform::PointerRouter* p = router(out);
       if (!p) return false;
       switch (r.gesture) {

@@ -23,26 +23,31 @@ namespace app {
 
 namespace {
 
-// A word-at-a-time mix (multiply, fold): quick over a few hundred objects, and spreading every bit.
+// Words taken two at a time into one 64x64->128 multiply folded in half (as wyhash mixes), and the state turned by
+// a rotation between pairs, so that the order counts: the multiplies do not wait on each other, which makes an
+// object's few dozen words cost a few nanoseconds. A strong mix at the end spreads every bit.
 class Hasher {
  public:
   void add(std::uint64_t v) {
-    h_ = (h_ ^ v) * 0xff51afd7ed558ccdull;
-    h_ ^= h_ >> 32;
+    if (!half_) {
+      pending_ = v;
+      half_ = true;
+      return;
+    }
+    half_ = false;
+    h_ = std::rotl(h_, 23) ^ mum(pending_ ^ 0xa0761d6478bd642full, v ^ 0xe7037ed1a0b428dbull);
+    ++pairs_;
   }
   void add(bool b) { add(std::uint64_t(b ? 0x1b : 0x2d)); }
   void add(int v) { add(std::uint64_t(std::int64_t(v))); }
   void add(float f) { add(std::uint64_t(std::bit_cast<std::uint32_t>(f))); }
   void add(engine::Vec3 v) {
-    add(v.x);
-    add(v.y);
+    add(std::uint64_t(std::bit_cast<std::uint32_t>(v.x)) << 32 | std::bit_cast<std::uint32_t>(v.y));
     add(v.z);
   }
   void add(engine::Quat q) {
-    add(q.x);
-    add(q.y);
-    add(q.z);
-    add(q.w);
+    add(std::uint64_t(std::bit_cast<std::uint32_t>(q.x)) << 32 | std::bit_cast<std::uint32_t>(q.y));
+    add(std::uint64_t(std::bit_cast<std::uint32_t>(q.z)) << 32 | std::bit_cast<std::uint32_t>(q.w));
   }
   void add(std::string_view s) {
     add(std::uint64_t(s.size()));
@@ -59,13 +64,23 @@ class Hasher {
     }
   }
   std::uint64_t value() const {
-    std::uint64_t z = h_ ^ (h_ >> 29);
+    std::uint64_t z = h_ ^ mum(half_ ? pending_ ^ 0x8ebc6af09c88c6e3ull : 0x589965cc75374cc3ull, pairs_ * 2 + half_);
+    z ^= z >> 29;
     z *= 0xbf58476d1ce4e5b9ull;
     return z ^ (z >> 31);
   }
 
  private:
+  // GCC and Clang have the 128-bit integer on every target the game builds for (the browser's too).
+  __extension__ using Wide = unsigned __int128;
+  static std::uint64_t mum(std::uint64_t a, std::uint64_t b) {
+    const Wide r = Wide(a) * b;
+    return std::uint64_t(r) ^ std::uint64_t(r >> 64);
+  }
   std::uint64_t h_ = 0x9e3779b97f4a7c15ull;
+  std::uint64_t pending_ = 0;
+  std::uint64_t pairs_ = 0;
+  bool half_ = false;
 };
 
 std::uint64_t gameStateHash() {

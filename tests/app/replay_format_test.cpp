@@ -96,8 +96,8 @@ TEST(ReplayFormat, EveryKindOfRecordComesBackWithItsFrame) {
   EXPECT_EQ(r[4].gesture, engine::PointerGesture::Up);
   EXPECT_EQ(r[4].position, (engine::Vec2{643, 349}));
   EXPECT_EQ(r[4].frame, 29u);
-  EXPECT_EQ(r[5].kind, Kind::PointerCancel);
-  EXPECT_EQ(r[6].kind, Kind::Back);
+  EXPECT_EQ(r[5].gesture, engine::PointerGesture::Cancel);
+  EXPECT_EQ(r[6].gesture, engine::PointerGesture::Back);
   EXPECT_EQ(r[7].kind, Kind::ScreenSize);
   EXPECT_EQ(r[7].position, (engine::Vec2{1920, 1080}));
   EXPECT_EQ(r[7].frame, 1000u);
@@ -119,13 +119,29 @@ TEST(ReplayFormat, EveryKindOfRecordComesBackWithItsFrame) {
   EXPECT_FALSE(reader->cutShort());
 }
 
-// A mouse's positions cost a few bytes a move: the budget of a drag is in how small these are.
-TEST(ReplayFormat, AMouseMoveOfAFewPixelsTakesThreeBytes) {
+// A mouse's moves in the same frame cost two bytes up to 8 pixels each way and three up to 31 pixels: the budget
+// of a drag is in how small these are. Steps of sixteenths cost more, and every one reads back as exactly.
+TEST(ReplayFormat, AMouseMoveTakesTwoOrThreeBytes) {
   Writer w;
-  w.pointer(0, engine::PointerGesture::Down, {640, 360});
-  w.bytes().clear();
-  w.pointer(0, engine::PointerGesture::Move, {643, 358});
-  EXPECT_EQ(w.bytes().size(), 3u);
+  const std::vector<engine::Vec2> path{{640, 360}, {643, 358}, {635, 365}, {604, 396}, {628, 396},
+                                       {600.5f, 400.0625f}, {598.5f, 401.0625f}, {598.5f, 401.0625f}};
+  std::vector<std::size_t> sizes;
+  for (std::size_t i = 0; i < path.size(); ++i) {
+    const std::size_t before = w.bytes().size();
+    w.pointer(0, i == 0 ? engine::PointerGesture::Down : engine::PointerGesture::Move, path[i]);
+    sizes.push_back(w.bytes().size() - before);
+  }
+  EXPECT_EQ(sizes[1], 2u) << "3 and 2 pixels";
+  EXPECT_EQ(sizes[2], 2u) << "-8 and 7 pixels";
+  EXPECT_EQ(sizes[3], 3u) << "31 pixels each way";
+  EXPECT_EQ(sizes[4], 3u) << "24 pixels";
+  EXPECT_EQ(sizes[6], 2u) << "whole pixels from a fractional place";
+  std::string why;
+  auto reader = Reader::open(Writer::header(sampleHeader()) + w.bytes(), &why);
+  ASSERT_TRUE(reader) << why;
+  const std::vector<Record> r = readAll(*reader);
+  ASSERT_EQ(r.size(), path.size());
+  for (std::size_t i = 0; i < path.size(); ++i) EXPECT_EQ(r[i].position, path[i]) << i;
 }
 
 // The entries as a replay meets them: unchanged, changed, an object gone from the middle, two come in, the list

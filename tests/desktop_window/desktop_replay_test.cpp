@@ -97,11 +97,12 @@ TEST_F(DesktopReplay, ASessionPlayedWithThePointerReplaysHeadlessToTheSameHashes
   int downs = 0, moves = 0, screens = 0, backs = 0, keys = 0;
   for (app::replay::Record r; reader->next(r);) {
     using app::replay::Kind;
-    const bool pointer = r.kind == Kind::PointerDown || r.kind == Kind::PointerMove || r.kind == Kind::PointerExact;
+    const bool pointer = r.kind == Kind::PointerDown || r.kind == Kind::PointerMove || r.kind == Kind::PointerUp ||
+                         r.kind == Kind::PointerExact || r.kind == Kind::PointerNudge || r.kind == Kind::PointerOther;
     downs += pointer && r.gesture == engine::PointerGesture::Down;
     moves += pointer && r.gesture == engine::PointerGesture::Move;
     screens += r.kind == app::replay::Kind::ScreenSize;
-    backs += r.kind == app::replay::Kind::Back;
+    backs += pointer && r.gesture == engine::PointerGesture::Back;
     keys += r.kind == app::replay::Kind::Key;
   }
   EXPECT_EQ(downs, 6);
