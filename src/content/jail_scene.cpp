@@ -22,7 +22,7 @@ float popCurve(float t) {
 float jailSceneScale(double sinceShown, double sinceRevealed) {
   if (sinceRevealed < 0) return kJailHiddenScale;
   const double in = std::clamp(sinceRevealed / kJailPopSeconds, 0.0, 1.0);
-  const double out = std::clamp((kJailViewSeconds - sinceShown) / kJailPopSeconds, 0.0, 1.0);
+  const double out = std::clamp((kJailViewSeconds - kJailGoneEarlySeconds - sinceShown) / kJailPopSeconds, 0.0, 1.0);
   // Shrinking out plays the pop backwards: a last small swell, then down into the floor.
   return std::max(kJailHiddenScale, popCurve(float(std::min(in, out))));
 }

@@ -24,8 +24,10 @@ namespace content {
 
 // How long the desk shows a jail view once it has switched it on (the desk's own timing, which the scene follows).
 constexpr double kJailViewSeconds = 6.5;
-// How long the scene takes to grow in and to shrink out.
+// How long the scene takes to grow in and to shrink out; it is gone kJailGoneEarlySeconds before the desk hides it,
+// so that the last frames drawn of the view show no leftover speck of it.
 constexpr double kJailPopSeconds = 0.4;
+constexpr double kJailGoneEarlySeconds = 0.05;
 // The scene shows once the agent is this far from where it stood when the view began, or gone from the scene...
 constexpr float kJailLeftDistance = 2.0f;
 // ...and at the latest this long after the view began (a car is removed within 3 s of being sent off).
@@ -69,8 +71,8 @@ class JailScene : public engine::Behaviour {
 // clipboard): the validator keeps it clear of walls as it does the cell.
 constexpr engine::Vec3 kGuardSpot{1.85f, 0, 0.3f};
 constexpr float kGuardScale = 0.8f;
-constexpr engine::Vec3 kGuardRoomSize{1.3f, 2.0f, 1.3f};
-constexpr engine::Vec3 kGuardRoomCentre{1.85f, 1.0f, 0.3f};
+constexpr engine::Vec3 kGuardRoomSize{1.3f, 2.0f, 1.5f};
+constexpr engine::Vec3 kGuardRoomCentre{kGuardSpot.x, 1.0f, kGuardSpot.z + 0.1f};
 
 // The jail scene on `jail` (placed, and switched off by the caller): the cell, "Occupant" (the figure in `look`,
 // gripping the bars; none when `look` is null) and "Escort" (officer `officer`, facing out of the cell's front),

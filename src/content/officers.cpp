@@ -127,9 +127,10 @@ void beret(SceneObject& model, const Figure& f, Rgba colour) {
 }
 
 void knitCap(SceneObject& model, const Figure& f, Rgba colour) {
+  // Pulled down to the brows, the face left clear.
   addPart(model, "KnitCap", MeshShape{engine::MeshKind::Sphere, {0.44f, 0.36f, 0.44f}, {}}, colour,
-          {0, f.headY + 0.1f, 0.01f});
-  addPart(model, "CapFold", MeshShape::cylinder(0.45f, 0.09f), shade(colour, 1.3f), {0, f.headY + 0.05f, 0.01f});
+          {0, f.headY + 0.16f, 0.01f});
+  addPart(model, "CapFold", MeshShape::cylinder(0.45f, 0.09f), shade(colour, 1.3f), {0, f.headY + 0.13f, 0.01f});
 }
 
 // --- The officers ----------------------------------------------------------------------------------------------
@@ -360,8 +361,9 @@ void buildStageSet(SceneObject& set) {
   const Rgba wall{31, 49, 96, 255};      // the interface's panel navy
   const Rgba panel{214, 202, 176, 255};  // warm and light: no officer wears it
   const Rgba frame{196, 156, 52, 255};
-  addPart(set, "Floor", MeshShape::plane(14, 10), Rgba{26, 34, 56, 255}, {0, -0.2f, 1});
-  addPart(set, "Backdrop", MeshShape::box({14, 6, 0.2f}), wall, {0, 2.6f, 2.7f});
+  // Wide enough to fill a 20:9 screen at the camera's distance.
+  addPart(set, "Floor", MeshShape::plane(24, 12), Rgba{26, 34, 56, 255}, {0, -0.2f, 0});
+  addPart(set, "Backdrop", MeshShape::box({24, 8, 0.2f}), wall, {0, 3.6f, 2.7f});
   constexpr float kPanelWidth = 3.4f, kPanelHeight = 2.6f, kPanelBottom = 0.1f, kBar = 0.16f;
   const float middle = kPanelBottom + kPanelHeight * 0.5f;
   addPart(set, "Panel", MeshShape::box({kPanelWidth, kPanelHeight, 0.06f}), panel, {0, middle, 2.57f});
