@@ -154,7 +154,7 @@ void buildAircraft(SceneObject& obj, Rgba body) {
   addPart(obj, "Belly", MeshShape::box({2.2f, 0.5f, 9}), underside, {0, kAxis - 1.35f, 0.2f});
   // Two doors on the left (-x), the side the hall sees when the aircraft parks with its nose along +z.
   for (float z : {6.3f, -6.0f})
-    addPart(obj, "Door", MeshShape::box({0.06f, 1.8f, 0.9f}), shade(body, 0.8f), {-1.5f, kAxis - 0.1f, z});
+    addPart(obj, "CabinDoor", MeshShape::box({0.06f, 1.8f, 0.9f}), shade(body, 0.8f), {-1.5f, kAxis - 0.1f, z});
   for (float side : {-1.0f, 1.0f}) {
     const bool left = side < 0;
     // A wing from the fuselage's side, swept back and tipped up a little.

@@ -255,7 +255,7 @@ void buildHollis(SceneObject& model, const OfficerLook& look) {
   addPart(glass, "GlassHandle", MeshShape::box({0.04f, 0.18f, 0.04f}), {60, 40, 30, 255}, {0, 0.06f, 0});
   addPart(glass, "GlassRim", MeshShape::cylinder(0.2f, 0.03f), kGold, {0, 0.24f, 0}, {90, 0, 0});
   addPart(glass, "GlassLens", MeshShape::cylinder(0.16f, 0.032f), {190, 220, 235, 255}, {0, 0.24f, 0}, {90, 0, 0});
-  SceneObject& passport = held(*f.leftArm, f, "Passport", {-0.04f, 0.04f, -0.05f}, {20, 0, 0});
+  SceneObject& passport = held(*f.leftArm, f, "HeldPassport", {-0.04f, 0.04f, -0.05f}, {20, 0, 0});
   addPart(passport, "PassportCover", MeshShape::box({0.14f, 0.19f, 0.03f}), {120, 30, 40, 255});
   addPart(passport, "PassportCrest", MeshShape::box({0.06f, 0.06f, 0.01f}), kGold, {0, 0.02f, -0.017f});
 }
