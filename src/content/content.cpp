@@ -19,9 +19,10 @@ namespace {
 
 using engine::SceneObject;
 
-// Synthesised once per process: every world of a test run shares the same immutable clips.
+// Made once per process: every world of a test run shares the same immutable clips, whose samples are made on
+// first use (the headless game never needs them).
 const engine::GameClips& clips() {
-  static const engine::GameClips kClips = engine::GameClips::synthesise();
+  static const engine::GameClips kClips = engine::GameClips::deferred();
   return kClips;
 }
 
@@ -87,6 +88,8 @@ void buildMainScene(engine::World& world) {
 }
 
 }  // namespace
+
+void prepareSounds() { clips().prepare(); }
 
 void install(engine::World& world) {
   world.resources().add(loadingScreen());
