@@ -18,6 +18,8 @@ engine::Sequence LoadingHandler::LoadingScreen() {
   co_await engine::waitSeconds(kCoverSeconds);
   if (GameManager::gameManager->PreviousState == GameManager::GameState::Initialization_VideoSplash)
     MenuHandler::menuHandler->DisplayMainMenu();
+  if (FadeOut && world().findAll(FadeOut->name, true).empty())
+    world().instantiate(FadeOut, {}, engine::Quat::identity());
   object().setActive(false);
 }
 

@@ -3,6 +3,7 @@
 // removes itself.
 #pragma once
 
+#include "engine/core/template.h"
 #include "engine/core/world.h"
 
 namespace engine {
@@ -14,6 +15,9 @@ namespace game {
 class LoadingHandler : public engine::Behaviour {
  public:
   engine::Ref<engine::ProgressIndicator> ProgressBar;
+  // Optional: what is left of the cover when it lifts, fading out over the screen it covered (one at a time:
+  // two covers that lift together leave one).
+  engine::TemplateRef FadeOut;
 
   static constexpr double kCoverSeconds = 3.0;
 

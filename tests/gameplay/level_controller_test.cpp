@@ -357,8 +357,8 @@ TEST_F(LevelController, TheCompleteScreenShowsTheStarDisplayOfTheWrongDecisionCo
     for (int i = 0; i < 3; ++i) EXPECT_EQ(shown(names[i]), i == stars) << names[i];
     // The fewer the wrong decisions, the more stars lit: display n lights 3 - n of its three.
     int lit = 0;
-    for (auto* face : object(names[stars]).getComponentsInChildren<engine::Image>(true))
-      if (face->object().name() == "Face" && face->color == content::palette::kCoin) ++lit;
+    for (auto* star : object(names[stars]).getComponentsInChildren<engine::Icon>(true))
+      if (star->name == "star" && star->color == content::palette::kCoin) ++lit;
     EXPECT_EQ(lit, 3 - stars);
   }
 }
