@@ -56,13 +56,13 @@ PersonLook occupantLook(const AgentDef& agent) {
   return agent.isVehicle() ? lookOf(agent.driver.PassPort, {47, 52, 64, 255}) : lookOf(agent.IDCard, agent.trousers);
 }
 
-void buildPieces(SceneObject& root, const PreparedLevel& level) {
+void buildPieces(SceneObject& root, const PreparedLevel& level, const LevelPictures& pictures) {
   SceneObject& group = root.addChild("Pieces");
   for (size_t i = 0; i < level.def.pieces.size(); ++i) {
     const PieceDef& piece = level.def.pieces[i];
     const ModelInfo& model = *findModel(piece.model);
     SceneObject& obj = placed(group, piece.name, piece.at);
-    buildPieceModel(obj, model, {piece.size, piece.hasColour ? piece.colour : model.colour, level.signFaces[i]});
+    buildPieceModel(obj, model, {piece.size, piece.hasColour ? piece.colour : model.colour, pictures.signFaces[i]});
     const Footprint fp = footprintOf(model, piece.size);
     if (piece.walkable) obj.addComponent<engine::NavFloor>(piece.size.x, piece.size.z);
     if (piece.blocks) addObstacle(obj, fp.size, fp.centre);
@@ -109,8 +109,8 @@ void buildBodyScanner(SceneObject& root, const LevelDef& def, BuiltLevel& out) {
   scanner.addComponent<engine::Animator>(engine::makeBodyScannerController());
 }
 
-void buildDesk(SceneObject& root, const PreparedLevel& level, BuiltLevel& out) {
-  const DeskDef& def = level.def.desk;
+void buildDesk(SceneObject& root, const LevelDef& level, BuiltLevel& out) {
+  const DeskDef& def = level.desk;
   SceneObject& desk = placed(root, "Desk", def.at);
   out.desk = desk;
   for (const VolumeDef& volume : def.volumes) addTrigger(desk, volume);
@@ -118,7 +118,7 @@ void buildDesk(SceneObject& root, const PreparedLevel& level, BuiltLevel& out) {
   addObstacle(desk, kDeskFootprint, kDeskFootprintCentre);
   SceneObject& laptop = placed(desk, "Laptop", def.laptop);
   engine::MeshRenderer& screen = buildLaptop(laptop);
-  screen.material().setTexture(engine::Material::kEmissionMap, level.laptopIdle);
+  screen.material().setTexture(engine::Material::kEmissionMap, out.pictures.laptopIdle);
   out.laptopScreen = screen;
   for (bool approve : {true, false}) {
     SceneObject& stamp = placed(desk, approve ? "Approve" : "Ban", def.stamps);
@@ -191,8 +191,8 @@ void buildAgents(SceneObject& root, SceneObject& points, const PreparedLevel& le
     a.ArrestPoints = routeOf(agent.ArrestPoints, points);
     if (!agent.ScanPoint.empty()) a.ScanPoint = points.find(agent.ScanPoint);
     if (!agent.TablePoint.empty()) a.TablePoint = points.find(agent.TablePoint);
-    a.IDCard = level.idCards[i];
-    a.passport = level.passports[i];
+    a.IDCard = out.pictures.idCards[i];
+    a.passport = out.pictures.passports[i];
     if (agent.isVehicle()) {
       obj.setLocalRotation(engine::Quat::euler(0, vehicleYaw(level.def, agent), 0));
       buildVehicle(obj, agent, a);
@@ -281,20 +281,52 @@ float vehicleYaw(const LevelDef& level, const AgentDef& agent) {
   return std::atan2(d.x, d.z) * engine::kRadToDeg;
 }
 
+namespace {
+
+// The picture `kept` refers to while anything holds it, else a fresh one from `draw`, which `kept` then refers to.
+template <typename Draw>
+engine::TextureRef keptOrDrawn(std::weak_ptr<engine::Texture>& kept, Draw&& draw) {
+  if (engine::TextureRef alive = kept.lock()) return alive;
+  engine::TextureRef drawn = draw();
+  kept = drawn;
+  return drawn;
+}
+
+}  // namespace
+
+LevelPictures PreparedLevel::pictures() const {
+  LevelPictures p;
+  kept_.idCards.resize(def.agents.size());
+  kept_.passports.resize(def.agents.size());
+  for (size_t i = 0; i < def.agents.size(); ++i) {
+    const AgentDef& agent = def.agents[i];
+    const auto idCard = [&] { return engine::drawIdCard(agent.IDCard.data("id")); };
+    const auto passport = [&] { return engine::drawPassport(agent.driver.PassPort.data("passport")); };
+    p.idCards.push_back(keptOrDrawn(kept_.idCards[i], idCard));
+    p.passports.push_back(agent.isVehicle() ? keptOrDrawn(kept_.passports[i], passport) : nullptr);
+  }
+  kept_.signFaces.resize(def.pieces.size());
+  for (size_t i = 0; i < def.pieces.size(); ++i) {
+    const PieceDef& piece = def.pieces[i];
+    const ModelInfo* model = findModel(piece.model);
+    const auto face = [&] { return drawSignFace(piece.text, piece.hasColour ? piece.colour : model->colour); };
+    p.signFaces.push_back(model && model->takesText ? keptOrDrawn(kept_.signFaces[i], face) : nullptr);
+  }
+  // Only until the first agent reaches the desk: the desk then shows documents, and the screen's own idle picture.
+  p.laptopIdle = keptOrDrawn(kept_.laptopIdle, idleLaptopPicture);
+  return p;
+}
+
+size_t PreparedLevel::picturesAlive() const {
+  size_t n = kept_.laptopIdle.expired() ? 0 : 1;
+  for (const auto* list : {&kept_.idCards, &kept_.passports, &kept_.signFaces})
+    for (const auto& picture : *list) n += picture.expired() ? 0 : 1;
+  return n;
+}
+
 std::shared_ptr<const PreparedLevel> prepareLevel(std::string name, LevelDef def) {
   auto level = std::make_shared<PreparedLevel>();
   level->name = std::move(name);
-  for (const AgentDef& agent : def.agents) {
-    level->idCards.push_back(engine::drawIdCard(agent.IDCard.data("id")));
-    level->passports.push_back(agent.isVehicle() ? engine::drawPassport(agent.driver.PassPort.data("passport"))
-                                                 : nullptr);
-  }
-  for (const PieceDef& piece : def.pieces) {
-    const ModelInfo* model = findModel(piece.model);
-    level->signFaces.push_back(
-        model && model->takesText ? drawSignFace(piece.text, piece.hasColour ? piece.colour : model->colour) : nullptr);
-  }
-  level->laptopIdle = idleLaptopPicture();  // the one the desk puts back after each decision
   level->def = std::move(def);
   return level;
 }
@@ -304,9 +336,10 @@ BuiltLevel buildLevel(SceneObject& root, const PreparedLevel& level, const Level
   const LevelDef& def = level.def;
   BuiltLevel out;
   out.level = &level;
+  out.pictures = level.pictures();
   out.root = root;
   root.addComponent<engine::NavSurface>();
-  buildPieces(root, level);
+  buildPieces(root, level, out.pictures);
   SceneObject& points = root.addChild("Points");
   for (const PointDef& p : def.points) {
     SceneObject& obj = points.addChild(p.name);
@@ -315,7 +348,7 @@ BuiltLevel buildLevel(SceneObject& root, const PreparedLevel& level, const Level
   }
   buildGate(root, def, out);
   buildBodyScanner(root, def, out);
-  buildDesk(root, level, out);
+  buildDesk(root, def, out);
   buildBarrierObject(root, def, out);
   buildAgents(root, points, level, out);
   SceneObject& jails = buildJails(root, def, officer);

@@ -66,7 +66,7 @@ struct Way {
 Way wayOf(const AgentDef& a) {
   if (a.isVehicle()) return {"a vehicle", {0, 1, 2}};
   if (!a.isScanMe) return {"a passenger going straight to the desk", {2, 3}};
-  if (a.isWanted) return {"a wanted passenger in the body scanner", {0, 1, 2, 3}};
+  if (a.isWanted) return {"a wanted passenger in the body scanner", {0}};  // sent on, it still sees only entry 0
   return {"an innocent passenger going through the body scanner", {1, 2, 3}};
 }
 

@@ -61,10 +61,12 @@ engine::TemplateRef characterSelectionScreen() {
     SceneObject& coin = price.object().addChild("CoinIcon");
     place(coin, {{0, 0.5f}, {70, 0}, {64, 64}});
     coin.addComponent<engine::Image>().color = palette::kCoin;
+    screen.CostCoin = coin;
     screen.CharacterCost = addLabel(price.object(), "CharacterCost", "", {{1, 0.5f}, {-170, 0}, {300, 90}}, 56);
     screen.CharacterCost->alignment = engine::TextAlignment::Right;
     screen.UnlockCharacterBtn =
         addMenuButton(root, "UnlockCharacterBtn", "Unlock", aboveBanner(bottomRight(kAction)), palette::kReward, 52);
+    screen.UnlockCaption = screen.UnlockCharacterBtn->object().find("Text")->getComponent<engine::Label>();
     screen.SelectBtn =
         addMenuButton(root, "SelectBtn", "Select", aboveBanner(bottomRight(kAction)), palette::kPrimary, 52);
     screen.SelectBtn->object().setActive(false);

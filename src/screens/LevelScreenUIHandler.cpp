@@ -10,11 +10,8 @@
 
 namespace game {
 
-void LevelScreenUIHandler::ClearResultFlags() {
-  if (GameplayHandler* controller = GameplayHandler::Running()) {
-    controller->isLevelComplete = false;
-    controller->isLevelFailed = false;
-  }
+void LevelScreenUIHandler::ChooseLevelReplacement() {
+  if (GameplayHandler* controller = GameplayHandler::Running()) controller->LevelReplacementChosen();
 }
 
 void LevelScreenUIHandler::AddClosingButton(const engine::Ref<engine::Button>& button, bool* choice, bool goesHome) {
@@ -23,8 +20,8 @@ void LevelScreenUIHandler::AddClosingButton(const engine::Ref<engine::Button>& b
   button->addListener([self, choice, goesHome] {
     if (!self) return;
     SoundManager::ButtonClick();
-    // Every choice but Resume clears the result flags, so that a flag left from this level opens nothing later.
-    if (choice) ClearResultFlags();
+    // Every choice but Resume replaces the level: a result it raised, or raises before it goes, opens nothing.
+    if (choice) ChooseLevelReplacement();
     if (goesHome) GameManager::gameManager->ChangeGameState(GameManager::GameState::MainMenu);
     if (choice) *choice = true;
     // From a Home click until the gameplay screen closes, the controller opens no further screen; but a Restart

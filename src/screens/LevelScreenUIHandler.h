@@ -41,8 +41,9 @@ class LevelScreenUIHandler : public engine::Behaviour {
   void RegisterRestartAndHome();
   // The follow-up of Restart, else of Home; false when neither was chosen.
   bool FollowRestartOrHome(bool coverFirst);
-  // Clears both result flags of the level controller, so that a flag left from this level opens nothing later.
-  static void ClearResultFlags();
+  // Tells the level controller that the level is about to be replaced: its result flags are cleared, and a result
+  // its instance raises before it goes (its desk's sequences run on during the close) opens nothing later.
+  static void ChooseLevelReplacement();
   void StartUnScrollNow() { startSequence("UnScrollNow", UnScrollNow()); }
   // Hide animation, a second, then the whole screen instance is destroyed (which runs the follow-up).
   engine::Sequence UnScrollNow();

@@ -138,7 +138,7 @@ TEST_F(BuiltSmallLevel, TheBehavioursAreHandedEveryObjectTheyReferTo) {
   EXPECT_EQ(b.BlueDoor.get(), &at("BodyScanner/Door/BlueDoor"));
   EXPECT_EQ(b.Ban.get(), &at("Desk/Ban"));
   EXPECT_EQ(&b.laptopScreen->object(), &at("Desk/Laptop/Lid/Screen"));
-  EXPECT_EQ(b.laptopScreen->material().texture(engine::Material::kEmissionMap), prepared_->laptopIdle);
+  EXPECT_EQ(b.laptopScreen->material().texture(engine::Material::kEmissionMap), prepared_->pictures().laptopIdle);
   EXPECT_EQ(&b.barrier->object(), &at("Barrier"));
   ASSERT_EQ(b.cutSceneActions.size(), 1u);
   EXPECT_EQ(b.cutSceneActions[0].target.get(), &at("Pieces/Banner"));
@@ -264,6 +264,69 @@ TEST_F(BuiltSmallLevel, AVehicleDrivingItsQueueReachesTheDeskOnlyOnItsLastLeg) {
 }
 
 // --- The catalog: what the game spawns for each level number -----------------------------------------------------
+
+// Keeps each agent's documents as the game's agent behaviours do (AIPatrol, CarController, DriverInfo), so that
+// they live as long as the instance.
+struct ShowsDocuments : engine::Behaviour {
+  engine::TextureRef IDCard, passport;
+};
+class DocumentHolders : public content::LevelBehaviours {
+ public:
+  void attach(const content::BuiltLevel& level) const override {
+    for (const content::BuiltAgent& agent : level.agents) {
+      auto& holder = agent.object->addComponent<ShowsDocuments>();
+      holder.IDCard = agent.IDCard;
+      holder.passport = agent.passport;
+    }
+  }
+};
+
+// Ten levels' pictures drawn up front were most of the headless game's memory: a level's are drawn as it is built,
+// shared with an instance of it still alive (a Restart builds the new one first), and go with the last of them.
+TEST(LevelPictures, AreDrawnWhenBuiltSharedWhileAnInstanceLivesAndGoWithTheLast) {
+  const content::LevelFile f = testing_support::loadSmall(testing_support::smallLevel());
+  ASSERT_TRUE(f.level);
+  const auto prepared = content::prepareLevel("level01", *f.level);
+  EXPECT_EQ(prepared->picturesAlive(), 0u) << "nothing is drawn before the level is built";
+  const engine::TemplateRef level = content::levelTemplate(prepared, std::make_shared<DocumentHolders>());
+  const auto documents = [](SceneObject& root, const char* agent) {
+    return root.find(std::string("Agents/") + agent)->getComponentInChildren<ShowsDocuments>();
+  };
+  // Three ID cards, the driver's passport, the banner's face and the laptop's idle screen.
+  constexpr size_t kPictures = 6;
+
+  engine::World world;
+  SceneObject* first = &world.instantiate(level);
+  EXPECT_EQ(prepared->picturesAlive(), kPictures);
+  engine::TextureRef card = documents(*first, "Passenger1")->IDCard;
+  ASSERT_TRUE(card);
+  const std::vector<std::uint8_t> cardPixels = card->pixels();
+  const std::weak_ptr<engine::Texture> passport = documents(*first, "Car1")->passport;
+  ASSERT_FALSE(passport.expired());
+
+  SceneObject* second = &world.instantiate(level);
+  EXPECT_EQ(documents(*second, "Passenger1")->IDCard, card);
+  EXPECT_EQ(documents(*second, "Car1")->passport, passport.lock());
+  EXPECT_EQ(prepared->picturesAlive(), kPictures) << "shared, not drawn again";
+  first->destroy();
+  world.stepFrame();
+  EXPECT_EQ(prepared->picturesAlive(), kPictures) << "the instance left still shows them";
+
+  const std::weak_ptr<engine::Texture> cardSeen = card;
+  card.reset();
+  second->destroy();
+  world.stepFrame();
+  EXPECT_EQ(prepared->picturesAlive(), 0u);
+  EXPECT_TRUE(cardSeen.expired());
+  EXPECT_TRUE(passport.expired());
+
+  SceneObject& third = world.instantiate(level);
+  EXPECT_EQ(prepared->picturesAlive(), kPictures);
+  ASSERT_TRUE(documents(third, "Passenger1")->IDCard);
+  EXPECT_EQ(documents(third, "Passenger1")->IDCard->pixels(), cardPixels) << "drawn again, the same picture";
+  EXPECT_TRUE(documents(third, "Car1")->passport);
+  EXPECT_FALSE(documents(third, "Passenger1")->passport) << "a passenger has no passport";
+}
 
 TEST(LevelCatalog, AFailedOrMissingLevelIsATemplateThatLogsWhyAndBuildsNothing) {
   testing_support::TempDir dir;

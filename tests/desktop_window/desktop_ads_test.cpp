@@ -51,6 +51,7 @@ TEST_F(DesktopAds, TheLevelOverInterstitialCoversTheGameAndItsCloseButtonClosesI
   const Picture menu = shot();
   game::AdsManager* manager = game::AdsManager::Instance.get();
   ASSERT_NE(manager, nullptr);
+  manager->Pacing = {};       // the drawing and the taps of an ad on screen, whenever the pacing would let it come
   manager->ShowGameOverAd();  // what a level's end asks for
   game_->stepFrame();
   const auto ad = ads().fullScreen();

@@ -1,5 +1,6 @@
-// The checkpoint binary with a window: --control drives it frame by frame and writes screenshots exactly where
-// asked; headless has no renderer to take one; and with no display at all it says so in one line and exits.
+// The checkpoint binary with a window: it becomes checkpoint-desktop with its arguments, --control drives it frame
+// by frame and writes screenshots exactly where asked; headless has no renderer to take one; and with no display at
+// all it says so in one line and exits.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -8,6 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "common/game_process.h"
 #include "desktop/desktop_support.h"
 
 using nlohmann::json;
@@ -201,6 +203,43 @@ TEST(DesktopControl, WithNoDisplayItSaysSoInOneLineAndHowToRunHeadless) {
   EXPECT_EQ(std::count(ours.begin(), ours.end(), '\n'), 1) << o.err;
   EXPECT_NE(ours.find("no display"), std::string::npos) << ours;
   EXPECT_NE(ours.find("--headless"), std::string::npos) << ours;
+}
+
+// The command a player runs hands the window over in the same process: the same process id answers as
+// checkpoint-desktop with the desktop's libraries mapped, and every argument arrives (the window's size, the data
+// directory, --control).
+TEST(DesktopControl, TheWindowCommandBecomesTheDesktopBinaryWithItsArguments) {
+  testing_support::TempDir dir;
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  const std::string shot = (dir.path() / "small.png").string();
+  testing_support::GameProcess game(
+      CHECKPOINT_BINARY, {"--control", "--window-size", "640x480", "--data-dir", (dir.path() / "data").string()},
+      dir.path() / "stderr.txt");
+  ASSERT_TRUE(game.started());
+  const std::string first = game.request(R"({"op":"wait","seconds":3.5})");
+  if (first.empty()) {
+    const int code = game.finish();
+    std::stringstream err;
+    err << std::ifstream(dir.path() / "stderr.txt").rdbuf();
+    if (code == 1 && err.str().find("cannot open the game window") != std::string::npos)
+      GTEST_SKIP() << "no GL context can be made here: " << err.str();
+    FAIL() << "exit " << code << ": " << err.str();
+  }
+  EXPECT_EQ(json::parse(first)["frame"], 210);
+  EXPECT_EQ(game.executable().filename(), "checkpoint-desktop");
+  const std::vector<std::string> files = game.mappedFiles();
+  EXPECT_TRUE(std::any_of(files.begin(), files.end(), [](const std::string& f) {
+    return std::filesystem::path(f).filename().string().rfind("libSDL2-", 0) == 0;
+  }));
+  EXPECT_EQ(json::parse(game.request(R"({"op":"screenshot","path":")" + shot + R"("})")),
+            (json{{"ok", true}, {"path", shot}}));
+  EXPECT_EQ(game.request(R"({"op":"quit"})"), R"({"ok":true})");
+  EXPECT_EQ(game.finish(), 0);
+  const testing_support::Picture p = testing_support::loadPng(shot);
+  EXPECT_EQ(p.width, 640);
+  EXPECT_EQ(p.height, 480);
+  EXPECT_TRUE(std::filesystem::exists(dir.path() / "data" / "preferences.db"));
 }
 
 }  // namespace

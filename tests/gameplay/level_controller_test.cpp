@@ -286,6 +286,7 @@ TEST_P(NextButton, GoesOnToTheFollowingLevelOrBackToTheMenu) {
 
 INSTANTIATE_TEST_SUITE_P(Table, NextButton,
                          ::testing::Values(NextCase{4, 2, false}, NextCase{2, 5, false},
+                                           NextCase{10, 8, false},   // level 9 won: Next starts the last level
                                            NextCase{11, 3, true},    // a stored count of 11 ends the run
                                            NextCase{10, 9, true},    // the last level
                                            NextCase{11, 9, true}));  // the last level after a run of Next presses
@@ -403,6 +404,120 @@ TEST_F(LevelController, ARestartedLevelShowsTheGameplayButtonsAndHidesTheObjecti
   EXPECT_TRUE(shown("GbBtn"));
   EXPECT_TRUE(shown("LevelUI"));
   EXPECT_FALSE(shown("objectiveBox"));
+}
+
+// --- a result raised by the level being replaced ------------------------------------------------------------------
+
+// The desk raises its result 4 s after the deciding click (5 s after a vehicle's, whose doors close first). A
+// Restart or Home chosen on a pause screen just before that closes the screen a second later, so the old level's
+// result comes while the level is on its way out: it opens no screen, pays nothing, unlocks nothing, and the level
+// that takes its place plays as a fresh one.
+struct LateChoiceCase {
+  const char* name;
+  std::vector<AgentPlan> agents;
+  std::vector<Choice> choices;  // one per agent, in order; the last is the deciding click
+  double after;                 // seconds from the deciding click to the choice on the pause screen
+  const char* button;           // "RestartBtn" or "HomeBtn"
+};
+void PrintTo(const LateChoiceCase& c, std::ostream* os) { *os << c.name; }
+
+class LateChoice : public LevelController, public ::testing::WithParamInterface<LateChoiceCase> {};
+
+TEST_P(LateChoice, TheReplacedLevelsResultOpensNothingPaysNothingUnlocksNothing) {
+  const LateChoiceCase& c = GetParam();
+  play(LevelPlan{.agents = c.agents});
+  for (size_t k = 0; k < c.agents.size(); ++k) {
+    if (k > 0) {
+      ASSERT_NO_FATAL_FAILURE(waitForNextBtn());
+    }
+    ASSERT_NO_FATAL_FAILURE(decide(c.agents[k], int(k), c.choices[k]));
+  }
+  const double decidedAt = now();
+  const int coinsBefore = coins();
+  const int unlockBefore = storedUnlock();
+  engine::Ref<engine::SceneObject> replaced = controller().SpawnedLevel;
+  runUntil([&] { return now() >= decidedAt + c.after - 0.1; }, c.after);
+  ASSERT_TRUE(click("PauseBtn"));
+  runUntil([&] { return now() >= decidedAt + c.after; }, 1);
+  clickOn("PauseMenu", c.button);
+  const bool home = std::string(c.button) == "HomeBtn";
+  // Past the close, and past the moment the old desk raised its result.
+  runUntil([] { return false; }, 2.5);
+  EXPECT_FALSE(replaced) << "the level was replaced";
+  EXPECT_EQ(count("LevelCompleteMenu"), 0u);
+  EXPECT_EQ(count("LevelFailMenu"), 0u);
+  EXPECT_EQ(coins(), coinsBefore) << "no reward paid for the replaced level";
+  EXPECT_EQ(storedUnlock(), unlockBefore) << "nothing unlocked for the replaced level";
+  const auto& asked = game::AdsManager::Instance->requested;
+  EXPECT_EQ(std::count(asked.begin(), asked.end(), "ShowGameOverAd"), 0) << "no level end was announced";
+  if (home) {
+    EXPECT_EQ(count("MainMenuCanvas"), 1u);
+    EXPECT_EQ(gm().CurrentState, State::MainMenu);
+    return;
+  }
+  ASSERT_TRUE(game::GameplayHandler::Running());
+  EXPECT_EQ(gm().CurrentState, State::LevelPaused) << "Restart changes no state";
+  EXPECT_EQ(level().objNo, 0);
+  EXPECT_EQ(desk().CrossPeople, 0);
+  // The fresh level's own result opens its screen as any level's does.
+  for (size_t k = 0; k < c.agents.size(); ++k) {
+    if (k > 0) {
+      ASSERT_NO_FATAL_FAILURE(waitForNextBtn());
+    }
+    ASSERT_NO_FATAL_FAILURE(decide(c.agents[k], int(k), c.choices[k]));
+  }
+  const bool fails = c.choices.back() == Choice::ScanArrest;
+  EXPECT_TRUE(runUntil([&] { return count(fails ? "LevelFailMenu" : "LevelCompleteMenu") == 1; }, 6));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LateChoice,
+    ::testing::Values(
+        LateChoiceCase{"PassThenRestartAfter3s", {passenger()}, {Choice::Pass}, 3.05, "RestartBtn"},
+        LateChoiceCase{"PassThenRestartAfter4s", {passenger()}, {Choice::Pass}, 3.95, "RestartBtn"},
+        LateChoiceCase{"VehiclePassThenRestartAfter4s", {vehicle()}, {Choice::Pass}, 4.05, "RestartBtn"},
+        LateChoiceCase{"VehiclePassThenRestartAfter5s", {vehicle()}, {Choice::Pass}, 4.95, "RestartBtn"},
+        // Two innocent passengers arrested in the body scanner fail the level.
+        LateChoiceCase{"FailingArrestThenRestart",
+                       {scanned(), scanned()},
+                       {Choice::ScanArrest, Choice::ScanArrest},
+                       3.5,
+                       "RestartBtn"},
+        LateChoiceCase{"PassThenHome", {passenger()}, {Choice::Pass}, 3.5, "HomeBtn"},
+        LateChoiceCase{"VehiclePassThenHome", {vehicle()}, {Choice::Pass}, 4.5, "HomeBtn"},
+        LateChoiceCase{"FailingArrestThenHome",
+                       {scanned(), scanned()},
+                       {Choice::ScanArrest, Choice::ScanArrest},
+                       3.5,
+                       "HomeBtn"}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+// Next works the same way: with a level complete screen left standing over a restarted level, that level's own
+// deciding click followed by Next on the old screen moves on to the following level, and the restarted level's
+// result, raised during the close, opens no second screen and pays nothing.
+TEST_F(LevelController, NextOnAScreenLeftStandingIgnoresTheResultOfTheLevelItReplaces) {
+  play(tenLevels(), 2);
+  controller().isLevelComplete = true;
+  runFrames(1);
+  ASSERT_EQ(count("LevelCompleteMenu"), 1u);
+  ASSERT_TRUE(click("PauseBtn"));
+  clickOn("PauseMenu", "RestartBtn");
+  runUntil([] { return false; }, 1.2);
+  ASSERT_EQ(count("PauseMenu"), 0u);
+  ASSERT_EQ(count("LevelCompleteMenu"), 1u) << "the old result screen stays over the restarted level";
+  ASSERT_NO_FATAL_FAILURE(decide(passenger(), 0, Choice::Pass));
+  const double decidedAt = now();
+  const int coinsBefore = coins();
+  const int unlockBefore = storedUnlock();
+  runUntil([&] { return now() >= decidedAt + 3.5; }, 4);
+  clickOn("LevelCompleteMenu", "NextBtn");
+  runUntil([] { return false; }, 2.5);
+  ASSERT_TRUE(game::GameplayHandler::Running());
+  EXPECT_EQ(GameConstants::CurrentLevel, 3);
+  EXPECT_EQ(controller().SpawnedLevel->name(), "L3");
+  EXPECT_EQ(count("LevelCompleteMenu"), 0u);
+  EXPECT_EQ(coins(), coinsBefore);
+  EXPECT_EQ(storedUnlock(), unlockBefore);
 }
 
 // --- no screen outlives the gameplay screen ------------------------------------------------------------------------

@@ -56,7 +56,7 @@ class Escort : public ScreenTest {
   }
   SceneObject& stageModel(int i) { return *stage()._CharacterAttributes.at(size_t(i)).CharacterObjectReference; }
   int characters() { return stage().CharacterCount(); }
-  // A new launch, at the main menu (a launch forgets the selected character).
+  // A new launch, at the main menu (the selected character comes back from the store when it is owned).
   void relaunch() {
     restart();
     runToMainMenu();
@@ -161,6 +161,20 @@ TEST_F(Escort, ACharacterBoughtAndSelectedGuardsTheJailTheArrestShows) {
   click("PauseMenu/DialougRef/RestartBtn");
   runSeconds(1.2);
   expectGuardedBy(4);
+}
+
+// The choice outlives the launch: a bought and selected officer still guards the jails after a restart.
+TEST_F(Escort, TheSelectedCharacterStillGuardsTheJailsAfterARelaunch) {
+  prefs().setInt("TotalCoinsEarned", content::kCostOfProduct[3]);
+  open("CharacterSelectionBtn");
+  for (int i = 0; i < 3; ++i) click("RightBtn");
+  click("UnlockCharacterBtn");
+  click("SelectBtn");
+  runFrames(1);
+  relaunch();
+  ASSERT_EQ(GameConstants::CurrentSelectedCharacter, 3);
+  ASSERT_NO_FATAL_FAILURE(playLevel1());
+  expectGuardedBy(3);
 }
 
 }  // namespace

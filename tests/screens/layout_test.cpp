@@ -273,4 +273,13 @@ TEST_F(LayoutTest, TheMainMenuFitsWithThePlayButtonAtItsLargest) {
   checkEveryShape(menu);
 }
 
+// The ads test panel (`checkpoint --ads-test-panel`) is a screen a tester taps on a phone like any other, with the
+// banner over it: its buttons fit every shape and none lies under the banner.
+class TestPanelLayout : public LayoutTest {
+ protected:
+  void configure(app::SessionConfig& config) override { config.adsTestPanel = true; }
+};
+
+TEST_F(TestPanelLayout, FitsEveryLandscapeShape) { checkEveryShape(topmost("AdsTestPanel")); }
+
 }  // namespace

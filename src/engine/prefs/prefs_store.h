@@ -11,7 +11,10 @@
 // exactly what a restart would find: the wallet reads its balance from here on every query.
 //
 // The store is used from the main thread only, and holds its file exclusively while open: a second copy of the game
-// finds it in use, logs that, and runs on an in-memory store.
+// finds it in use, logs that, and runs on an in-memory store. So does a store on a disk that is full: from the first
+// write the disk refuses for want of space, the store goes on in memory from what it held, so that the run stays
+// consistent (what the player earns, the player sees), and the file keeps what it held for the next start.
+// fallback() says why a store runs on memory, so that the game can tell the player that progress is not saved.
 #pragma once
 
 #include <cstdint>
@@ -41,19 +44,36 @@ class PrefsStore {
  public:
   class Transaction;
 
+  // Why a store that was meant to save runs on memory instead. None for a store that saves, and for one opened in
+  // memory on purpose (openInMemory).
+  enum class Fallback {
+    None,
+    DiskFull,     // the disk takes no more bytes: at the open, or at a later write
+    Locked,       // another program holds the store, most likely another copy of the game
+    Unavailable,  // the file could not be had for another reason (permissions, I/O errors, a damaged store that
+                  // could not be moved aside)
+  };
+
   // Written into the file header (PRAGMA application_id / user_version) so that a file is recognised as ours.
   static constexpr int32_t kApplicationId = 0x436b5066;  // "CkPf"
   static constexpr int32_t kSchemaVersion = 1;
 
   // Opens (creating it and its directory if need be) the store at `file`, and always returns a working store, logging
   // exactly one error line naming the paths whenever it is not simply the store found there (or a new one):
-  // - A file that is not a usable store by its contents (not a database, damaged, another program's, another schema,
-  //   a directory, a log beside a missing or empty file) is renamed aside to "<file>.damaged-YYYYMMDD-HHMMSS[-N]"
-  //   with its -wal/-shm, byte for byte as it was found, never deleted, and a fresh store is made in its place.
+  // - A file that is not a usable store by its contents (not a database, damaged, cut short or grown past the size
+  //   its header gives, another program's, another schema, not a regular file (a directory, a named pipe, a socket,
+  //   a device) or with a log that is not one, a log beside a missing or empty file) is renamed aside to
+  //   "<file>.damaged-YYYYMMDD-HHMMSS[-N]" with its -wal/-shm, byte for byte as it was found, never deleted, and a
+  //   fresh store is made in its place.
   // - When the store cannot be had for a reason that is not its contents (a full disk, an I/O error, a lock held by
   //   another copy of the game, a file or log this process may not read and write, a directory it may not write),
   //   everything is left as it was and the game runs on an in-memory store (persistent() == false); the file is
   //   used again at the next start.
+  // - A store whose log SQLite would cut short of committed transactions (a damaged frame with sound, committed
+  //   frames after it, or a log whose header is damaged) is used as SQLite reads it, but a copy of it and of its log
+  //   is kept first as "<file>.damaged-...", with one error line. A log that only ends in a torn write (what a
+  //   crash leaves) is used as it is, quietly: SQLite drops its unfinished tail by design.
+  // Nothing that is not a regular file is ever opened, so a named pipe in the store's place cannot hang the game.
   // An empty file (zero bytes, with no log beside it) is an empty database, and simply becomes the store.
   static std::unique_ptr<PrefsStore> open(const std::filesystem::path& file, Log& log);
   // A store that lives in memory only, for tests and as the last fallback.
@@ -69,9 +89,11 @@ class PrefsStore {
   bool hasKey(std::string_view key) const;
 
   // Each write is committed at once (or joins the open transaction). Writing a key with the other type replaces
-  // it. A write that SQLite refuses (disk full, I/O error) is lost: an error line is logged (once while the same
-  // failure repeats) and reads go on returning what the store holds. NaN cannot be stored: it is refused the
-  // same way and the key keeps its value.
+  // it. A write (or a commit) that the disk refuses for want of space moves the store to memory (see
+  // runOnMemoryForFullDisk), where the write, and the open transaction's earlier writes, then land. Any other write
+  // that SQLite refuses (an I/O error) is lost: an error line is logged (once while the same failure repeats) and
+  // reads go on returning what the store holds. NaN cannot be stored: it is refused the same way and the key keeps
+  // its value.
   void setInt(std::string_view key, int32_t value);
   void setFloat(std::string_view key, float value);
 
@@ -88,8 +110,14 @@ class PrefsStore {
   // Every key with its value, sorted by key (byte order).
   std::vector<PrefEntry> entries() const;
 
+  // For a runner that has found the disk full before the store did (its probe of the data directory): the store
+  // goes on in memory from what it holds, with one error line naming the file and `reason`; fallback() is then
+  // DiskFull and the file, left as it is, is used again at the next start. A store already on memory is left so.
+  void runOnMemoryForFullDisk(const std::string& reason);
+
   // False when running on an in-memory store, i.e. nothing written is being saved.
   bool persistent() const { return persistent_; }
+  Fallback fallback() const { return fallback_; }
   // The database file in use; ":memory:" for an in-memory store.
   const std::filesystem::path& path() const { return path_; }
 
@@ -98,15 +126,29 @@ class PrefsStore {
   enum class Refusal {
     Unusable,     // not a usable store by its contents: it is set aside
     Locked,       // held by another program: left alone
+    DiskFull,     // the disk takes no more bytes: left alone, used again at the next start
     Unavailable,  // the disk, the system or the permissions failed: left alone, used again at the next start
+  };
+  // What an attempt at opening found, beyond the store itself.
+  struct Attempt {
+    std::string whyNot;  // why the file cannot serve as the store
+    Refusal refusal = Refusal::Unavailable;
+    std::string keptLog;  // why a copy of the store and its log was kept (a log SQLite cuts short), and where
+  };
+  // A write of the open transaction, kept so that it can land in memory if the disk fills before the commit.
+  struct PendingWrite {
+    std::string key;
+    int type;
+    int32_t intValue;
+    double realValue;
   };
 
   PrefsStore(sqlite3* db, std::filesystem::path path, Log& log, bool persistent);
   // Null, with the reason and what it says about the file, when `file` cannot serve as the store.
   static std::unique_ptr<PrefsStore> tryOpen(const std::filesystem::path& file, bool persistent, Log& log,
-                                             std::string& whyNot, Refusal& refusal);
+                                             Attempt& attempt);
   // What has to be known about the files before SQLite may open them (see the .cpp).
-  static bool checkFiles(const std::filesystem::path& file, std::string& whyNot, Refusal& refusal);
+  static bool checkFiles(const std::filesystem::path& file, Attempt& attempt);
   // What a failure SQLite reports says about the file.
   static Refusal refusalFor(int rc);
   // SQLITE_OK, or SQLite's code with the reason.
@@ -118,6 +160,11 @@ class PrefsStore {
   // disk fails every write alike; one line says it).
   void reportFailure(const char* kind, const std::string& what, int rc) const;
   bool finishTransaction(bool commit);
+  // Whether `rc` is the disk refusing bytes for want of space, on a store that saves.
+  bool diskFullOn(int rc) const;
+  // Goes on in memory from what the file holds (see runOnMemoryForFullDisk); the open transaction goes on there
+  // with its writes so far.
+  void moveToMemory(const std::string& reason);
 
   sqlite3* db_ = nullptr;
   sqlite3_stmt* get_ = nullptr;
@@ -126,9 +173,11 @@ class PrefsStore {
   std::filesystem::path path_;
   Log& log_;
   bool persistent_ = false;
+  Fallback fallback_ = Fallback::None;
   bool directorySynced_ = false;
   bool inTransaction_ = false;
   bool transactionFailed_ = false;
+  std::vector<PendingWrite> transactionWrites_;
   // The last failure logged, so that a failure repeating on every write is logged once.
   mutable std::string lastFailure_;
 };
