@@ -60,6 +60,7 @@ engine::TemplateRef loadingFade() {
     view.style = engine::AnimatedView::Style::Fade;
     view.duration = kFadeSeconds;
     root.addComponent<game::FadeAway>().View = view;
+    root.setActive(false);  // until the cover lifts
   });
 }
 

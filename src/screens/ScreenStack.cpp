@@ -67,13 +67,13 @@ void FadeWithView::follow() {
   Shade->color.a = Opacity * shown;
 }
 
-void FadeAway::onFirstFrame() {
+void FadeAway::onEnabled() {
   if (!View) return object().root().destroy();
-  const engine::Ref<engine::SceneObject> screen(object().root());
-  View->addListener([screen](engine::AnimatedView::State s) {
-    if (s == engine::AnimatedView::State::Hidden && screen) screen->destroy();
-  });
   View->hide();
+}
+
+void FadeAway::onFrame() {
+  if (View && View->state() == engine::AnimatedView::State::Hidden) object().root().destroy();
 }
 
 }  // namespace game

@@ -55,13 +55,15 @@ class FadeWithView : public engine::Behaviour {
   void follow();
 };
 
-// A screen that fades out as soon as it starts and removes itself once hidden: what is left of the loading
-// cover when it lifts, so that the screen it covered comes into view instead of cutting in. It takes no taps.
+// A screen that fades out as soon as it is switched on and removes itself once hidden: what is left of the
+// loading cover when it lifts, so that the screen it covered comes into view instead of cutting in. It takes no
+// taps. Built switched off beside the cover (the building is what allocates), it costs nothing when it runs.
 class FadeAway : public engine::Behaviour {
  public:
   engine::Ref<engine::AnimatedView> View;
 
-  void onFirstFrame() override;
+  void onEnabled() override;
+  void onFrame() override;
 };
 
 }  // namespace game
