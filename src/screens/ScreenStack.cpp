@@ -17,11 +17,9 @@ std::vector<const OpaqueScreen*>& openScreens() {
   return open;
 }
 
-const engine::Canvas* rootCanvas(const engine::SceneObject& o) {
-  const engine::SceneObject* top = &o;
-  while (top->parent()) top = top->parent();
-  return top->getComponent<engine::Canvas>();
-}
+// The canvas a screen is drawn with: the outermost one over it (a level's own interface sits on an object of
+// the level, whose root has none).
+const engine::Canvas* rootCanvas(const engine::SceneObject& o) { return engine::owningCanvas(o); }
 
 }  // namespace
 

@@ -31,4 +31,12 @@ std::optional<char32_t> iconCodepoint(std::string_view name) {
   return it->second;
 }
 
+std::vector<std::string_view> iconNames() {
+  std::vector<std::string_view> names;
+  for (const auto& entry : kIcons) names.push_back(entry.first);
+  return names;
+}
+
+bool isDrawnIcon(std::string_view name) { return name == "coin" || name == "star"; }
+
 }  // namespace platform

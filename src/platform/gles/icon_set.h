@@ -5,9 +5,14 @@
 
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
 std::optional<char32_t> iconCodepoint(std::string_view name);
+// Every name of the set, sorted.
+std::vector<std::string_view> iconNames();
+// Names the renderer draws as shapes of its own on every machine, with or without the icon font.
+bool isDrawnIcon(std::string_view name);
 
 }  // namespace platform

@@ -160,7 +160,7 @@ void InterfaceRenderer::drawIcon(const engine::Icon& icon, Rect r, const Look& l
   const UiColor colour = colourOf(icon.color, look);
   if (colour.a <= 0 || r.width() <= 0 || r.height() <= 0) return;
   // Coins and stars are the game's own pictures, the same on every machine.
-  if (icon.name == "coin" || icon.name == "star") {
+  if (isDrawnIcon(icon.name)) {
     drawIconShape(icon.name, r, colour);
     return;
   }
