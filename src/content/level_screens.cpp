@@ -44,13 +44,13 @@ SceneObject& screenCard(SceneObject& root, game::LevelScreenUIHandler& screen, s
 // The two counters, one row each with a coin before it: the reward counted up, then the balance.
 void coinCounters(SceneObject& card, game::ResultScreenUIHandler& screen, float y) {
   auto row = [&](const char* name, float rowY) -> engine::Label& {
-    addCoin(card, onCard(-340, rowY, {60, 60}), std::string(name) + "Coin");
-    auto& label = addLabel(card, name, "", onCard(40, rowY, {700, 70}), 44);
+    addCoin(card, onCard(-350, rowY, {60, 60}), std::string(name) + "Coin");
+    auto& label = addLabel(card, name, "", onCard(60, rowY, {700, 70}), 44);
     label.alignment = engine::TextAlignment::Left;
     return label;
   };
   screen.CoinsEarned = row("CoinsEarned", y);
-  screen.TotalCoinEarned = row("TotalCoinEarned", y - 80);
+  screen.TotalCoinEarned = row("TotalCoinEarned", y - 75);
 }
 
 // One star: gold when earned, a dark slot of the same shape when not.
@@ -109,7 +109,7 @@ engine::TemplateRef levelCompleteMenu() {
     const Vec2 size{1200, 680};
     SceneObject& card = screenCard(root, screen, "Level Complete", size, palette::kHeading);
     screen.Starts = starDisplays(card, kBandHeight);
-    coinCounters(card, screen, -55);
+    coinCounters(card, screen, -40);
     const float row = -size.y / 2 + kEdge + kButton.y / 2;
     screen.HomeBtn =
         addMenuButton(card, "HomeBtn", "Home", onCard(-380, row, kButton), palette::kSecondary, 44, "home");

@@ -153,10 +153,12 @@ engine::AnimatedView& addDialogFrame(SceneObject& root, Vec2 size) {
 engine::Label& addCardHeading(SceneObject& card, Vec2 cardSize, float bandHeight, std::string text,
                               engine::UiColor colour, float fontSize) {
   // Rounded like the card at its top; a square strip covers the band's lower corners.
-  auto& band = addPanel(card, "HeadingBand", {{0.5f, 1}, {0, -bandHeight / 2}, {cardSize.x, bandHeight}},
-                        palette::kBar, kCardRadius);
+  // Opaque, so that where the two overlap nothing shows darker.
+  constexpr engine::UiColor kBand = engine::UiColor::rgb(0x111c3a);
+  auto& band = addPanel(card, "HeadingBand", {{0.5f, 1}, {0, -bandHeight / 2}, {cardSize.x, bandHeight}}, kBand,
+                        kCardRadius);
   band.raycastTarget = false;
-  addPanel(band.object(), "BandBase", {{0.5f, 0}, {0, kCardRadius / 2}, {cardSize.x, kCardRadius}}, palette::kBar, 0)
+  addPanel(band.object(), "BandBase", {{0.5f, 0}, {0, kCardRadius / 2}, {cardSize.x, kCardRadius}}, kBand, 0)
       .raycastTarget = false;
   auto& title = addLabel(card, "HeadingText", std::move(text),
                          {{0.5f, 1}, {0, -bandHeight / 2}, {cardSize.x - 80, bandHeight - 12}}, fontSize);
