@@ -167,7 +167,13 @@ void InterfaceRenderer::drawIcon(const engine::Icon& icon, Rect r, const Look& l
   if (const auto code = iconCodepoint(icon.name); code && painter_.icon(r, *code, colour)) return;
   if (drawIconShape(icon.name, r, colour)) return;
   if (icon.caption.empty()) return;
-  const float size = std::min(r.height() * 0.3f, r.width() * 0.22f);
+  // Small enough for the caption's longest word to fit the box's width (DejaVu averages under 0.6 em a letter).
+  size_t word = 0, longest = 1;
+  for (char ch : icon.caption) {
+    word = ch == ' ' ? 0 : word + 1;
+    longest = std::max(longest, word);
+  }
+  const float size = std::min(r.height() * 0.3f, r.width() * 0.9f / (0.6f * float(longest)));
   painter_.text(painter_.layout({{icon.caption, true, false, colour, size}}, {r, engine::TextAlignment::Center, 1, true}),
                 1);
 }
