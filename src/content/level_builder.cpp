@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "content/gameplay_screen.h"
+#include "content/jail_scene.h"
 #include "content/level_models.h"
 #include "content/officers.h"
 #include "content/ui_kit.h"
@@ -155,7 +156,7 @@ void buildPassenger(SceneObject& obj, const AgentDef& agent, BuiltAgent& out) {
 
 void buildVehicle(SceneObject& obj, const AgentDef& agent, BuiltAgent& out) {
   obj.setTag("AI");
-  buildCarBody(obj, agent.colour);
+  buildCarBody(obj, agent.colour, agent.driverSide == Side::Left);
   // The body keeps out of the view ray's way (the ignore-raycast layer): the player inspects the doors and the
   // driver, not the bodywork, and a ray through the cabin must not stop at the chassis.
   obj.addComponent<engine::BoxCollider>(kCarBodySize, kCarBodyCentre).setLayer(engine::kIgnoreRaycastLayer);
@@ -203,28 +204,18 @@ void buildAgents(SceneObject& root, SceneObject& points, const PreparedLevel& le
   }
 }
 
-// The officer who brought the arrested agent in stands guard outside the bars, facing the player (the cell's
-// front is its +z, an officer's front its -z), on the cell's right as the player sees it, at a passenger's height
-// (the stage's officers are drawn a size larger). A figure only: no collider, nothing for the navigation to
-// avoid, so the levels' checks and walks are the same whoever guards the cell.
-constexpr Vec3 kEscortSpot{-1.6f, 0, 1.0f};
-constexpr float kEscortScale = 0.8f;
-
+// The officer who brought the arrested agent in stands guard beside the cell (jail_scene.h), wearing the model of
+// the character the player chose. Figures only: no collider, nothing for the navigation to avoid, so the levels'
+// checks and walks are the same whoever guards the cell.
 SceneObject& buildJails(SceneObject& root, const LevelDef& def, size_t officer) {
   SceneObject& group = root.addChild("Jails");
+  SceneObject* agents = root.find("Agents");
   for (const JailDef& jail : def.jails) {
     SceneObject& cell = placed(group, jail.name, jail.at);
-    buildJailCell(cell);
-    if (!jail.occupant.empty()) {
-      SceneObject& occupant = cell.addChild("Occupant");
-      occupant.setLocalPosition({0, 0, -0.2f});
-      buildPerson(occupant, occupantLook(*def.agent(jail.occupant)));
-    }
-    SceneObject& escort = cell.addChild("Escort");
-    escort.setLocalPosition(kEscortSpot);
-    escort.setLocalEulerAngles({0, 180, 0});
-    escort.setLocalScale({kEscortScale, kEscortScale, kEscortScale});
-    buildOfficer(escort, officer);
+    const AgentDef* occupant = jail.occupant.empty() ? nullptr : def.agent(jail.occupant);
+    const PersonLook look = occupant ? occupantLook(*occupant) : PersonLook{};
+    buildJailScene(cell, occupant ? &look : nullptr, officer,
+                   occupant && agents ? Ref<SceneObject>(agents->find(jail.occupant)) : Ref<SceneObject>());
     cell.setActive(false);
   }
   return group;

@@ -82,16 +82,13 @@ SceneObject& buildCharacterStage(engine::World& world) {
   // The stage's camera: in front of the models at eye height, tilted a little down. It draws while the stage is
   // open (the camera activated last wins among equal depths) and hands the view back when the stage closes.
   SceneObject& camera = world.createObject("StageCamera", &stage);
-  camera.setLocalPosition({0, 1.45f, -4.2f});
-  camera.setLocalEulerAngles({8, 0, 0});
-  camera.addComponent<engine::Camera>().fieldOfView = 50;
+  camera.setLocalPosition(kStageCameraPosition);
+  camera.setLocalEulerAngles({kStageCameraPitch, 0, 0});
+  camera.addComponent<engine::Camera>().fieldOfView = kStageCameraFieldOfView;
   camera.setActive(false);
   list.SelectionCamera = camera;
 
-  SceneObject& set = world.createObject("Set", &stage);
-  addPart(set, "Platform", MeshShape::cylinder(2.4f, 0.2f), Rgba{70, 80, 100, 255}, {0, -0.1f, 0});
-  addPart(set, "Backdrop", MeshShape::box({9, 5, 0.2f}), Rgba{32, 48, 86, 255}, {0, 2.2f, 2.6f});
-  addPart(set, "Floor", MeshShape::plane(12, 8), Rgba{45, 52, 66, 255}, {0, -0.2f, 1});
+  buildStageSet(world.createObject("Set", &stage));
 
   SceneObject& models = world.createObject("Characters", &stage);
   for (size_t i = 0; i < officers().size(); ++i) {

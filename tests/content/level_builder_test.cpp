@@ -184,6 +184,22 @@ TEST_F(BuiltSmallLevel, EveryAnimatedPartAndEveryVerdictIsDrawnAndShaped) {
   EXPECT_NE(face->material().texture(engine::Material::kEmissionMap), nullptr);
 }
 
+// A tick must read as a tick to the player at the desk, not as its mirror image: the short stroke on the player's
+// left, the long one rising to the right, and the shape turned towards the player.
+TEST_F(BuiltSmallLevel, EveryTickReadsRightFromTheDesk) {
+  const Vec3 eye = prepared_->def.view.position;
+  for (const char* tick : {"ScannerGate/GreenLight/Tick", "BodyScanner/Door/GreenDoor/Tick", "Desk/Approve/Face/Tick"}) {
+    SCOPED_TRACE(tick);
+    const SceneObject& shape = at(tick);
+    const Vec3 towardsTick = shape.position() - eye;
+    const Vec3 right = engine::normalized(engine::cross({0, 1, 0}, towardsTick));
+    const Vec3 shortStroke = at(std::string(tick) + "/Short").position();
+    const Vec3 longStroke = at(std::string(tick) + "/Long").position();
+    EXPECT_LT(engine::dot(shortStroke - longStroke, right), 0) << "mirrored: the short stroke is on the right";
+    EXPECT_LT(engine::dot(shape.rotation() * Vec3{0, 0, 1}, towardsTick), 0) << "the tick faces away from the desk";
+  }
+}
+
 // The desk's buttons sit in their band above the ad banner, which takes the taps on it, a button's height clear of
 // it, on every landscape shape from a 4:3 tablet to a 20:9 phone.
 TEST_F(BuiltSmallLevel, TheDesksButtonsSitInTheirBandAboveTheBannerNextInTheMiddle) {

@@ -384,6 +384,22 @@ const std::vector<BrokenCopy> kBrokenCopies = {
       {"/agents/1",
        "at the desk the player cannot look at the driver of \"Car1\": it lies outside the look range "
        "(yaw -63.9, pitch -5.0)"}}},
+    // A jail scene is a figure with no collider: only the validator keeps its cell and its guard out of walls.
+    {"JailCellThroughAWall",
+     [](json& d) { set(d, "/jails/JailPassenger2/position", {3, 0, -1.5}); },
+     {{"/jails/JailPassenger2", "the jail scene's cell runs into \"Pieces/Wall\"", true}}},
+    {"JailGuardInTheBodyScanner",
+     [](json& d) {
+       set(d, "/jails/JailPassenger2/position", {0.35, 0, 5.9});
+       set(d, "/jails/JailPassenger2/yaw", 0);
+     },
+     {{"/jails/JailPassenger2", "the jail scene's guard runs into \"BodyScanner\"", true}}},
+    {"JailCellOnARailOfALevelsOwnPiece",
+     [](json& d) {
+       set(d, "/pieces/Rope", {{"model", "rail"}, {"position", {-2.6, 0, 6}}, {"size", {3, 1, 0.05}}});
+     },
+     {{"/jails/JailCar1", "the jail scene's cell runs into \"Pieces/Rope\"", true},
+      {"/jails/JailPassenger2", "the jail scene's cell runs into \"Pieces/Rope\"", true}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Levels, SmallLevel, ::testing::ValuesIn(kBrokenCopies),
