@@ -4,9 +4,7 @@
 #include "content/economy.h"
 #include "content/gameplay_screen.h"
 #include "content/menu_screens.h"
-#include "content/ui_kit.h"
 #include "core/GameManager.h"
-#include "core/LoadingHandler.h"
 #include "core/MenuHandler.h"
 #include "core/SoundManager.h"
 #include "core/StoreManager.h"
@@ -24,25 +22,6 @@ using engine::SceneObject;
 const engine::GameClips& clips() {
   static const engine::GameClips kClips = engine::GameClips::deferred();
   return kClips;
-}
-
-// Canvas sort orders: screens under the loading cover, popups (content/menu_screens.h) over everything.
-constexpr int kScreenLayer = 0;
-constexpr int kLoadingLayer = 100;
-
-engine::TemplateRef loadingScreen() {
-  return engine::makeTemplate("Loading-Screen", [](SceneObject& root) {
-    makeCanvas(root, kLoadingLayer);
-    SceneObject& cover = root.addChild("Background");
-    place(cover, 0, 0, 1, 1);
-    cover.addComponent<engine::Image>().raycastTarget = true;  // swallows clicks while the change is covered
-    addLabel(root, "LoadingText", "Loading...", 0.3f, 0.45f, 0.7f, 0.55f, 64);
-    SceneObject& bar = root.addChild("ProgressBar");
-    place(bar, 0.2f, 0.3f, 0.8f, 0.34f);
-    auto& progress = bar.addComponent<engine::ProgressIndicator>();
-    progress.fillSpeed = float(1.0 / game::LoadingHandler::kCoverSeconds);  // full as the cover ends
-    root.addComponent<game::LoadingHandler>().ProgressBar = progress;
-  });
 }
 
 engine::AudioSource& addSource(SceneObject& parent, const char* name, bool loop) {

@@ -15,6 +15,7 @@
 #include "engine/nav/nav_surface.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/ui/widgets.h"
+#include "screens/ScreenStack.h"
 
 namespace content {
 
@@ -228,26 +229,33 @@ void buildView(SceneObject& root, const ViewDef& view, BuiltLevel& out) {
   out.view = eye;
 }
 
-// The desk's buttons in the band from 16% to 38% of the screen's height: Next in the middle with Arrest left of it
+// The desk's buttons in the band from 26% to 53% of the screen's height (each 12% high, a thumb's width on a 20:9
+// phone): Next in the middle with Arrest left of it
 // and Pass right of it, and the body scanner's pair above them. Below the band lies the ad banner (50 dp of a
 // phone held sideways, some 14% of its height, platform::bannerArea): a native view that takes the taps on it,
-// so nothing the player must press may sit there. The gameplay screen's own buttons keep clear of this band.
+// so nothing the player must press may sit there, nor within a button's height of it, where a thumb aiming at
+// the button would land on the ad. The gameplay screen's own buttons keep clear of this band. The band steps back
+// (fades) while a pause or result card lies over the level.
 void buildLevelUi(SceneObject& root, BuiltLevel& out) {
   SceneObject& ui = root.addChild("LevelUI");
   makeCanvas(ui, 0);
+  auto& view = ui.addComponent<engine::AnimatedView>();
+  view.style = engine::AnimatedView::Style::Fade;
+  view.duration = 0.25f;
+  ui.addComponent<game::HideWhenCovered>().View = view;
   out.levelUi = ui;
-  out.NextBtn = addButton(ui, "NextBtn", "Next", 0.42f, 0.16f, 0.58f, 0.25f);
-  out.ArrestBtn = addButton(ui, "ArrestBtn", "Arrest", 0.24f, 0.16f, 0.40f, 0.25f);
-  out.PassBtn = addButton(ui, "PassBtn", "Pass", 0.60f, 0.16f, 0.76f, 0.25f);
-  out.ScanArrestBtn = addButton(ui, "ScanArrestBtn", "Arrest", 0.32f, 0.28f, 0.49f, 0.38f);
-  out.TableBtn = addButton(ui, "TableBtn", "Send to Desk", 0.51f, 0.28f, 0.68f, 0.38f);
+  out.NextBtn = addButton(ui, "NextBtn", "Next", 0.42f, 0.26f, 0.58f, 0.38f);
+  out.ArrestBtn = addButton(ui, "ArrestBtn", "Arrest", 0.24f, 0.26f, 0.40f, 0.38f);
+  out.PassBtn = addButton(ui, "PassBtn", "Pass", 0.60f, 0.26f, 0.76f, 0.38f);
+  out.ScanArrestBtn = addButton(ui, "ScanArrestBtn", "Arrest", 0.32f, 0.41f, 0.49f, 0.53f);
+  out.TableBtn = addButton(ui, "TableBtn", "Send to Desk", 0.51f, 0.41f, 0.68f, 0.53f);
   // Colour says what a button does before its caption is read: go on in green, arrest in red.
   for (engine::Button* go : {out.NextBtn.get(), out.PassBtn.get(), out.TableBtn.get()})
     go->object().getComponent<engine::Image>()->color = palette::kPrimary;
   for (engine::Button* stop : {out.ArrestBtn.get(), out.ScanArrestBtn.get()})
     stop->object().getComponent<engine::Image>()->color = palette::kDanger;
   SceneObject& passport = ui.addChild("Passport");
-  place(passport, 0.80f, 0.16f, 0.97f, 0.39f);
+  place(passport, 0.80f, 0.26f, 0.97f, 0.47f);
   out.Passport = passport.addComponent<engine::Image>();
   for (SceneObject* hidden : {&out.ArrestBtn->object(), &out.PassBtn->object(), &out.ScanArrestBtn->object(),
                               &out.TableBtn->object(), &passport})

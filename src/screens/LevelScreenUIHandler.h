@@ -56,8 +56,8 @@ class LevelScreenUIHandler : public engine::Behaviour {
   void GoHome(bool coverFirst);
 };
 
-// A result screen: pays coins when it opens and counts the reward and the new balance up on screen, one step a
-// frame.
+// A result screen: pays coins when it opens and counts the reward up from 0 and the balance up from what it was
+// to what it is now, one step a frame.
 class ResultScreenUIHandler : public LevelScreenUIHandler {
  public:
   engine::Ref<engine::Label> CoinsEarned;
