@@ -15,15 +15,15 @@
 
 namespace content {
 
-namespace {
-
-using engine::SceneObject;
-
-// Synthesised once per process: every world of a test run shares the same immutable clips.
-const engine::GameClips& clips() {
+const engine::GameClips& gameClips() {
+  // Synthesised once per process: every world of a test run shares the same immutable clips.
   static const engine::GameClips kClips = engine::GameClips::synthesise();
   return kClips;
 }
+
+namespace {
+
+using engine::SceneObject;
 
 // Canvas sort orders: screens under the loading cover, popups (content/menu_screens.h) over everything.
 constexpr int kScreenLayer = 0;
@@ -61,7 +61,7 @@ void buildMainScene(engine::World& world) {
   // manager, so the sound manager comes first.
   SceneObject& soundObj = world.createObject("SoundManager");
   auto& sound = soundObj.addComponent<game::SoundManager>();
-  const engine::GameClips& c = clips();
+  const engine::GameClips& c = gameClips();
   sound.ButtonSoundAudioClip = c.click;
   sound.LevelCompleteClip = c.levelComplete;
   sound.LevelFailClip = c.levelFailed;

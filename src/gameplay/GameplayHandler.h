@@ -19,7 +19,10 @@ class MeshRenderer;
 
 namespace game {
 
+class CarController;
+class DocumentViewer;
 class LevelManager;
+class PlayGuide;
 
 class GameplayHandler : public engine::Behaviour {
  public:
@@ -48,6 +51,12 @@ class GameplayHandler : public engine::Behaviour {
   // The pause and result screens this controller opened that are still open: they close with the gameplay
   // screen, so that no screen outlives the level its buttons act on.
   std::vector<engine::Ref<engine::SceneObject>> OpenScreens;
+  // What the heads-up display shows around the rules: guidance and answers, and the documents at a readable size.
+  engine::Ref<PlayGuide> Guide;
+  engine::Ref<DocumentViewer> Documents;
+  // The passport the vehicle action last put on the laptop, and whose car it is.
+  engine::TextureRef ShownPassport;
+  engine::Ref<CarController> ShownPassportCar;
 
   // The running level controller: the router's gameplayHandler while it is live and not being destroyed, else
   // null. Everything a level, a desk or a screen does to the controller goes through this.
@@ -67,9 +76,9 @@ class GameplayHandler : public engine::Behaviour {
   // The vehicle action: click on CarControllerBtn. Does nothing unless a vehicle is at the desk, undecided.
   void CarAction();
 
-  // "Shows the objective N": the objective text and box shown, the text set to the running level's entry N, and
-  // the level's objective step advanced by one.
-  void ShowObjective(int index);
+  // "Shows the objective N": the objective text and box shown, the text set to the running level's entry N (its
+  // vehicle text for a vehicle's step), and the level's objective step advanced by one.
+  void ShowObjective(int index, bool forVehicle = false);
   // Sets the objective text label and makes the label and the box active, leaving the objective step alone.
   void ShowObjectiveText(const std::string& text);
   void HideObjective();
