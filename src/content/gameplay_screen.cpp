@@ -61,11 +61,12 @@ SceneObject& addStampBadge(SceneObject& parent, const Pin& pin, float fontSize, 
   return badge.object();
 }
 
-// The tray at the left edge: the document on the desk (and the driver's passport over it once seen) as one
-// button that opens the viewer. Under the gameplay button group, so that a jail view hides it with the rest.
+// The tray in the bottom-left corner, under the thumb and beside the banner: the document on the desk (and the
+// driver's passport over it once seen) as one button that opens the viewer. Under the gameplay button group, so
+// that a jail view hides it with the rest.
 void addDocumentTray(SceneObject& group, game::DocumentViewer& viewer) {
   const engine::Vec2 size{340, 330};
-  viewer.TrayBtn = addButton(group, "DocumentTray", "", {{0, 0.52f}, {kEdge + size.x / 2, 0}, size}, 32);
+  viewer.TrayBtn = addButton(group, "DocumentTray", "", bottomLeft(size), 32);
   SceneObject& tray = viewer.TrayBtn->object();
   tray.getComponent<engine::Image>()->color = palette::kBar;
   auto picture = [&](const char* name, const char* texture, const Pin& pin) -> engine::Image& {
@@ -129,7 +130,7 @@ void addLevelIntro(SceneObject& root, game::PlayGuide& guide) {
   SceneObject& intro = root.addChild("LevelIntro");
   place(intro, 0, 0, 1, 1);
   addBackdrop(intro, engine::UiColor::rgb(0x000000, 0.35f)).object().setName("Shade");
-  const engine::Vec2 size{1240, 520};
+  const engine::Vec2 size{1240, 560};
   auto& card = addPanel(intro, "IntroCard", {{0.5f, kBannerTop}, {0, kBannerGap + size.y / 2}, size});
   auto& view = card.object().addComponent<engine::AnimatedView>();
   view.style = engine::AnimatedView::Style::Scale;
@@ -172,7 +173,9 @@ void addGuidance(SceneObject& root, game::PlayGuide& guide) {
   guide.ArrowLeft = arrow("ArrowLeft", 0, kEdge + 65, "\u25C0");
   guide.ArrowRight = arrow("ArrowRight", 1, -(kEdge + 65), "\u25B6");
 
-  auto& hint = decoration(addPanel(root, "DragHint", centred({0, -60}, {760, 150}), palette::kBar));
+  // Below the reticle, which the player aims with, and above the desk's buttons (none is up while a car is
+  // inspected).
+  auto& hint = decoration(addPanel(root, "DragHint", centred({0, -115}, {760, 140}), palette::kBar));
   addLabel(hint.object(), "HintText", "Drag the view to look at the driver", 0, 0.05f, 1, 0.5f, 38);
   decoration(addPanel(hint.object(), "Track", {{0.5f, 1}, {0, -40}, {300, 6}}, palette::kMutedText));
   auto& hand = decoration(addPanel(hint.object(), "Hand", {{0.5f, 1}, {0, -40}, {44, 44}}, palette::kCoin));

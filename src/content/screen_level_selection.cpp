@@ -1,7 +1,9 @@
 // Level selection: back top-left, coins top-right, the ten level buttons in two rows of five in the middle, each
 // locked in the template (not interactable, its lock overlay shown as child 1), and the rewarded-video button that
 // unlocks one more level at the bottom, above the banner.
+#include "content/content.h"
 #include "content/menu_kit.h"
+#include "engine/audio/audio.h"
 #include "content/menu_screens.h"
 #include "core/GameConstants.h"
 #include "screens/LevelSelectionUIHandler.h"
@@ -17,7 +19,7 @@ constexpr int kRows = 2;
 constexpr engine::Vec2 kLevelButton{200, 200};
 constexpr engine::Vec2 kGap{50, 50};
 
-engine::Button& addLevelButton(engine::SceneObject& grid, int index) {
+engine::Button& addLevelButton(engine::SceneObject& grid, int index, game::LevelSelectionUIHandler& screen) {
   const int column = index % kColumns, row = index / kColumns;
   const float x = (float(column) - float(kColumns - 1) / 2) * (kLevelButton.x + kGap.x);
   const float y = (float(kRows - 1) / 2 - float(row)) * (kLevelButton.y + kGap.y);
@@ -31,6 +33,11 @@ engine::Button& addLevelButton(engine::SceneObject& grid, int index) {
   shade.color = engine::UiColor::rgb(0x000000, 0.6f);
   shade.raycastTarget = false;
   addLabel(lock, "LockText", "Locked", 0, 0.05f, 1, 0.3f, 32).color = palette::kMutedText;
+  // The lock takes the taps the locked button refuses: the tile shakes and says what unlocks it.
+  const engine::Ref<game::LevelSelectionUIHandler> handler(screen);
+  lock.addComponent<engine::Button>().addListener([handler, index] {
+    if (handler) handler->LockedLevelTapped(index);
+  });
   return button;
 }
 
@@ -47,12 +54,24 @@ engine::TemplateRef levelSelectionScreen() {
           centred({0, 50}, {kColumns * kLevelButton.x + (kColumns - 1) * kGap.x, kRows * kLevelButton.y + kGap.y}));
     const engine::Ref<game::LevelSelectionUIHandler> handler(screen);
     for (int i = 0; i < game::GameConstants::TotalLevelsInGame; ++i) {
-      engine::Button& button = addLevelButton(grid, i);
+      engine::Button& button = addLevelButton(grid, i, screen);
       button.addListener([handler, i] {
         if (handler) handler->PlayLevel(i);
       });
       screen.Levels.emplace_back(button);
     }
+
+    // A toast over the middle of the grid, for a moment: no screen shape has a free band for it.
+    auto& notice = addPanel(root, "Notice", centred({0, 50}, {1180, 110}), palette::kBar);
+    notice.raycastTarget = false;
+    screen.Notice = notice.object();
+    screen.NoticeText = addLabel(notice.object(), "NoticeText", "", 0, 0, 1, 1, 38);
+    notice.object().setActive(false);
+    const engine::GameClips& clips = gameClips();
+    screen.UnlockSound = root.addChild("UnlockSound").addComponent<engine::AudioSource>();
+    screen.UnlockSound->setClip(clips.unlock);
+    screen.LockedSound = root.addChild("LockedSound").addComponent<engine::AudioSource>();
+    screen.LockedSound->setClip(clips.locked);
 
     screen.RewardedBtn = addRewardedButton(root, "Watch a video: unlock the next level",
                                            aboveBanner(bottomCentre({760, 120})), "UnlockNextLevel", [handler] {

@@ -82,6 +82,7 @@ void GameplayHandler::SpawnLevel() {
   PassPortTexture.reset();
   ShownPassport.reset();
   ShownPassportCar.reset();
+  UnlockedByWin = 0;
   SpawnedLevel = world().instantiate(Levels[size_t(index)], engine::Vec3{}, engine::Quat::identity());
   PrepareLevelStart();
 }
@@ -133,9 +134,13 @@ void GameplayHandler::ShowLevelComplete() {
   // stored count to one past the last level; the level complete screen relies on that value.
   const int stored =
       GameConstants::ReturnIntPrefsData(GameConstants::LevelsUnlockedPrefs, GameConstants::TotalLevelsUnlocked);
+  UnlockedByWin = 0;
   if (stored == GameConstants::CurrentLevel + 1 &&
-      GameConstants::TotalLevelsUnlocked < GameConstants::TotalLevelsInGame)
+      GameConstants::TotalLevelsUnlocked < GameConstants::TotalLevelsInGame) {
     GameConstants::SavePrefsData(GameConstants::LevelsUnlockedPrefs, stored + 1);
+    // Past the last level the count only marks the end of a run of Next presses: nothing new to play.
+    if (stored + 1 <= GameConstants::TotalLevelsInGame) UnlockedByWin = stored + 1;
+  }
 }
 
 void GameplayHandler::ShowLevelFailed() {

@@ -43,6 +43,7 @@ class GameplayHandler : public engine::Behaviour {
   engine::TextureRef laptopTexture;                     // the laptop's idle picture
   engine::TextureRef PassPortTexture;                   // passport of the driver the view ray last hit
   int Stars = 0;                                        // wrong decisions of the level just won
+  int UnlockedByWin = 0;  // the level (counting from 1) the last win unlocked; 0: it unlocked none
   std::vector<engine::Ref<engine::SceneObject>> GbBtn;  // gameplay buttons hidden and shown together
   // Set by a Home button of a pause or result screen: while the way home is under way (the screen's one-second
   // close), the controller opens no further screen, so none is left standing over the main menu. Cleared again

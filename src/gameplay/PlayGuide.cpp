@@ -61,12 +61,10 @@ PlayerView* PlayGuide::View() {
 }
 
 void PlayGuide::OnLevelStart() {
-  introPending_ = true;
   dragHintDone_ = false;
   arrowSide_ = 0;
   answerSince_ = -1;
   tallyShown_ = -1;
-  SetShown(Intro, false);
   SetShown(Answer, false);
   SetShown(ArrowLeft, false);
   SetShown(ArrowRight, false);
@@ -79,6 +77,8 @@ void PlayGuide::OnLevelStart() {
   if (IntroRules)
     IntroRules->setText(std::to_string(total) + (total == 1 ? " decision" : " decisions") +
                         " to make. Three wrong ones at the desk, or two wrong arrests at the scanner, fail the level.");
+  // Up under the loading cover already, so that it is the first thing the player sees of the level.
+  SetShown(Intro, level != nullptr);
   for (auto& b : pulsing_) {
     if (b) b->object().setLocalScale(engine::Vec3::one());
     b.reset();
@@ -86,10 +86,7 @@ void PlayGuide::OnLevelStart() {
   view_.reset();
 }
 
-void PlayGuide::StartLevel() {
-  introPending_ = false;
-  SetShown(Intro, false);
-}
+void PlayGuide::StartLevel() { SetShown(Intro, false); }
 
 void PlayGuide::OnCarAtDesk(CarController& car) {
   PlayerView* view = View();
@@ -136,19 +133,11 @@ void PlayGuide::Play(const engine::Ref<engine::AudioSource>& sound) {
 }
 
 void PlayGuide::onFrame() {
-  UpdateIntro();
   UpdateHighlight();
   UpdateArrows();
   UpdateDragHint();
   UpdateAnswer();
   UpdateTally();
-}
-
-void PlayGuide::UpdateIntro() {
-  if (!introPending_) return;
-  if (GameManager::gameManager && GameManager::gameManager->isLoading) return;
-  introPending_ = false;
-  if (GameplayHandler::RunningLevel()) SetShown(Intro, true);
 }
 
 PlayGuide::Highlight PlayGuide::HighlightedButtons() const {
@@ -205,10 +194,16 @@ void PlayGuide::UpdateArrows() {
   if (view && !on(Intro)) {
     const engine::Ref<engine::SceneObject>& target = view->glideTarget();
     engine::SceneObject* aim = target && target->activeInHierarchy() ? target.get() : nullptr;
-    // The player took over: point at whoever still waits for them.
+    // The player took over: point at whoever still waits for them (a car at the desk, a verdict in the body
+    // scanner).
     if (!aim && !view->gliding()) {
-      if (const LevelManager* level = GameplayHandler::RunningLevel(); level && level->table)
+      if (const LevelManager* level = GameplayHandler::RunningLevel(); level && level->table) {
         if (CarController* car = carToDecide(*level->table)) aim = driverDoor(*car);
+        const MenuHandler* router = MenuHandler::menuHandler.get();
+        const AIPatrol* scanned = router && router->AI ? router->AI->getComponent<AIPatrol>() : nullptr;
+        if (!aim && scanned && on(level->table->TableBtn))
+          aim = on(scanned->RedDoor) ? scanned->RedDoor.get() : on(scanned->GreenDoor) ? scanned->GreenDoor.get() : nullptr;
+      }
     }
     if (aim) {
       const engine::Vec2 angles = view->AnglesTowards(AimPoint(*aim));

@@ -3,8 +3,8 @@
 // when something happens (an agent at the desk, a verdict, a stamp, a decision).
 //
 //  - The level's introduction: a card with the level's number and goal (PrimaryObjectives) and what fails it, up
-//    from the moment the loading cover lifts until the player taps Start. It sits low, over the desk, so that an
-//    opening sign higher up stays in view.
+//    from the level's start (under the loading cover, so that it is there as the cover lifts) until the player
+//    taps Start. It sits low, over the desk, so that an opening sign higher up stays in view.
 //  - Where to look: the view glides to whoever needs the player (a car rolling up to the desk, a passenger in
 //    the body scanner) and home again after each decision; an arrow at the screen's edge points at that target
 //    while the player has turned away from it; the first car of a level that needs the player to aim at its
@@ -96,7 +96,6 @@ class PlayGuide : public engine::Behaviour {
   void onFrame() override;
 
  private:
-  void UpdateIntro();
   void UpdateHighlight();
   void UpdateArrows();
   void UpdateDragHint();
@@ -106,7 +105,6 @@ class PlayGuide : public engine::Behaviour {
   // The running level's view (found once per level instance).
   PlayerView* View();
 
-  bool introPending_ = false;
   engine::Ref<PlayerView> view_;
   std::array<engine::Ref<engine::Button>, 2> pulsing_;
   int arrowSide_ = 0;

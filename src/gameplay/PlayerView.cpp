@@ -51,6 +51,8 @@ void PlayerView::GlideTo(const engine::Ref<engine::SceneObject>& target) {
   glideTarget_ = target;
 }
 
+void PlayerView::onDisabled() { gliding_ = false; }
+
 void PlayerView::onFrame() {
   if (!gliding_) return;
   engine::Vec2 goal{homeYaw_, homePitch_};
@@ -73,8 +75,9 @@ void PlayerView::onFrame() {
   const float dy = std::clamp((goal.x - yaw_) * kShare, -limit, limit);
   const float dp = std::clamp((goal.y - pitch_) * kShare, -limit, limit);
   Apply(yaw_ + dy, pitch_ + dp);
-  // Settled: a target stays followed (a car still rolling in), the way home ends.
-  if (!glideTarget_ && std::abs(goal.x - yaw_) < 0.05f && std::abs(goal.y - pitch_) < 0.05f) {
+  // Settled on the goal: the glide ends (a target that is still moving, a car rolling in, keeps it going). The
+  // target stays known until another turn, for whoever asks what the view was turned to.
+  if (std::abs(goal.x - yaw_) < 0.05f && std::abs(goal.y - pitch_) < 0.05f) {
     Apply(goal.x, goal.y);
     gliding_ = false;
   }

@@ -35,6 +35,8 @@ class PlayerView : public engine::Behaviour {
   void GlideTo(const engine::Ref<engine::SceneObject>& target);
   void GlideHome() { GlideTo(nullptr); }
   bool gliding() const { return gliding_; }
+  // What the last glide turned to (kept once it has settled, until the player or a script turns the view); null
+  // for the way home.
   const engine::Ref<engine::SceneObject>& glideTarget() const { return glideTarget_; }
   // The player has dragged the view since the level started.
   bool turnedByPlayer() const { return turnedByPlayer_; }
@@ -42,6 +44,7 @@ class PlayerView : public engine::Behaviour {
   float homePitch() const { return homePitch_; }
 
   void onCreated() override;
+  void onDisabled() override;
   void onFrame() override;
 
  private:

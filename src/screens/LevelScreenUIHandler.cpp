@@ -7,6 +7,7 @@
 #include "engine/ui/widgets.h"
 #include "gameplay/GameplayHandler.h"
 #include "gameplay/LevelManager.h"
+#include "gameplay/PassengerHandler.h"
 
 namespace game {
 
@@ -97,6 +98,22 @@ void ResultScreenUIHandler::PayReward() {
   if (!wallet) return;
   CurrentEarnedCoins = Reward() + wallet->GetTotalEarnedCoins();
   wallet->SetTotalEarnedCoins(CurrentEarnedCoins);
+}
+
+void ResultScreenUIHandler::ShowDebrief() {
+  if (!DebriefText) return;
+  const LevelManager* level = GameplayHandler::RunningLevel();
+  const std::vector<std::string> none;
+  const std::vector<std::string>& lines = level && level->table ? level->table->Debrief : none;
+  if (lines.empty()) {
+    DebriefText->setText("Every decision was right.");
+    return;
+  }
+  std::string text;
+  for (size_t i = 0; i < lines.size() && i < kDebriefLines; ++i) text += (i ? "\n\u2022 " : "\u2022 ") + lines[i];
+  if (lines.size() > kDebriefLines)
+    text += "\n...and " + std::to_string(lines.size() - kDebriefLines) + " more wrong decisions.";
+  DebriefText->setText(std::move(text));
 }
 
 engine::Sequence ResultScreenUIHandler::ShowScore() {

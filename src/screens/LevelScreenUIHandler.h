@@ -61,6 +61,9 @@ class ResultScreenUIHandler : public LevelScreenUIHandler {
  public:
   engine::Ref<engine::Label> CoinsEarned;
   engine::Ref<engine::Label> TotalCoinEarned;
+  // The debrief: each wrong decision of the level with what gave the agent away, now that the level is over.
+  engine::Ref<engine::Label> DebriefText;
+  static constexpr size_t kDebriefLines = 4;  // more are summed up in a last line
   float ScaleSpeed = 1;  // a setting of the screen's layout; no logic reads it
   int CurrentEarnedCoins = 0;
 
@@ -69,6 +72,8 @@ class ResultScreenUIHandler : public LevelScreenUIHandler {
   virtual int Reward() const = 0;
   // Adds the reward to the balance and keeps the new balance in CurrentEarnedCoins.
   void PayReward();
+  // Fills DebriefText from the running level's desk.
+  void ShowDebrief();
   engine::Sequence ShowScore();
 };
 

@@ -68,7 +68,8 @@ class LayoutTest : public ScreenTest {
     auto visit = [&](auto& self, const engine::SceneObject& o) -> void {
       if (!o.activeInHierarchy()) return;
       if (auto* label = o.getComponent<engine::Label>()) captions.push_back(label);
-      if (isControl(o) || (o.getComponent<engine::Label>() && !underControl(o)))
+      // A control inside a control (a locked tile's lock, which takes the taps the tile refuses) is part of it.
+      if ((isControl(o) || o.getComponent<engine::Label>()) && !underControl(o))
         out.push_back({&o, engine::screenRectOf(o, screen), isControl(o)});
       for (const auto& c : o.children()) self(self, *c);
     };
@@ -124,7 +125,10 @@ class LayoutTest : public ScreenTest {
     for (const Piece& p : all)
       if (p.control) {
         engine::Selectable* hit = ui.hitTestSelectable(p.rect.center(), screen);
-        EXPECT_EQ(hit ? &hit->object() : nullptr, p.object) << "a tap on " << p.object->name() << " goes elsewhere";
+        // The control itself, or a control that is part of it.
+        const engine::SceneObject* reached = hit ? &hit->object() : nullptr;
+        while (reached && reached != p.object && underControl(*reached)) reached = reached->parent();
+        EXPECT_EQ(reached, p.object) << "a tap on " << p.object->name() << " goes elsewhere";
       }
   }
   void checkEveryShape(const engine::SceneObject& top) {

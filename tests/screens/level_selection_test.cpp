@@ -74,7 +74,12 @@ TEST_P(UnlockCounts, OpeningAndARewardedVideo) {
   if (!c.rewardedShown) return;  // nothing left to unlock: the player cannot ask
 
   watchRewardedVideo();
-  EXPECT_EQ(sounds(), std::vector<std::string>{"click"});
+  // The click, and the unlock's own sound when a level was there to unlock (past the last one nothing opens).
+  const bool opened = c.afterReward <= GameConstants::TotalLevelsInGame;
+  const std::vector<std::string> heard = opened ? std::vector<std::string>{"click", "unlock"}
+                                                : std::vector<std::string>{"click"};
+  EXPECT_EQ(sounds(), heard);
+  EXPECT_EQ(active("Notice"), opened);
   EXPECT_EQ(prefs().getInt("UnlockedLevel", -1), c.afterReward);
   EXPECT_EQ(GameConstants::TotalLevelsUnlocked, c.afterReward);
   EXPECT_EQ(playableCount(), c.playableAfter);  // at once, not on the next opening
