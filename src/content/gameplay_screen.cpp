@@ -61,12 +61,12 @@ SceneObject& addStampBadge(SceneObject& parent, const Pin& pin, float fontSize, 
   return badge.object();
 }
 
-// The tray in the bottom-left corner, under the thumb and beside the banner: the document on the desk (and the
+// The tray in the bottom-left corner above the banner's line, under the thumb: the document on the desk (and the
 // driver's passport over it once seen) as one button that opens the viewer. Under the gameplay button group, so
 // that a jail view hides it with the rest.
 void addDocumentTray(SceneObject& group, game::DocumentViewer& viewer) {
   const engine::Vec2 size{340, 330};
-  viewer.TrayBtn = addButton(group, "DocumentTray", "", bottomLeft(size), 32);
+  viewer.TrayBtn = addButton(group, "DocumentTray", "", aboveBanner(bottomLeft(size)), 32);
   SceneObject& tray = viewer.TrayBtn->object();
   tray.getComponent<engine::Image>()->color = palette::kBar;
   auto picture = [&](const char* name, const char* texture, const Pin& pin) -> engine::Image& {
@@ -118,7 +118,7 @@ void addDocumentViewer(SceneObject& root, game::DocumentViewer& viewer, game::Ga
   viewer.PassportHint->color = palette::kMutedText;
   viewer.ViewerStamp = addStampBadge(panel, {{1, 0}, {-(kEdge + 150), kEdge + 55}, {300, 90}}, 48,
                                      viewer.ViewerStampText);
-  viewer.CloseBtn = addMenuButton(panel, "CloseBtn", "Back to desk", {{0.5f, 0}, {0, kEdge + 55}, {460, 110}},
+  viewer.CloseBtn = addMenuButton(panel, "CloseBtn", "Back to desk", {{0.5f, 0}, {0, kEdge + 60}, {460, 120}},
                                   palette::kPrimary, 48);
   viewer.Viewer = overlay;
   overlay.setActive(false);
@@ -131,7 +131,7 @@ void addLevelIntro(SceneObject& root, game::PlayGuide& guide) {
   place(intro, 0, 0, 1, 1);
   addBackdrop(intro, engine::UiColor::rgb(0x000000, 0.35f)).object().setName("Shade");
   const engine::Vec2 size{1240, 560};
-  auto& card = addPanel(intro, "IntroCard", {{0.5f, kBannerTop}, {0, kBannerGap + size.y / 2}, size});
+  auto& card = addPanel(intro, "DialougRef", {{0.5f, kBannerTop}, {0, kBannerGap + size.y / 2}, size});
   auto& view = card.object().addComponent<engine::AnimatedView>();
   view.style = engine::AnimatedView::Style::Scale;
   view.showOnEnable = true;
@@ -158,20 +158,25 @@ void addLevelIntro(SceneObject& root, game::PlayGuide& guide) {
 // Where to look and what happened: the arrows at the screen's edges, the drag hint, the decision's answer and the
 // tally of decisions.
 void addGuidance(SceneObject& root, game::PlayGuide& guide) {
-  auto& tally = decoration(addPanel(root, "Tally", {{0, 0.86f}, {kEdge + 160, -55}, {320, 96}}, palette::kBar));
+  const engine::Vec2 tallySize{360, 96};
+  auto& tally = decoration(
+      // Under the pause button, below the objective's line: on a 4:3 tablet the objective reaches over it.
+      addPanel(root, "Tally", {{0, 1}, {kEdge + tallySize.x / 2, -(kEdge + 200 + 20 + tallySize.y / 2)}, tallySize},
+               palette::kBar));
   guide.Tally = tally.object();
-  addLabel(tally.object(), "TallyCaption", "Decisions", 0.04f, 0, 0.6f, 1, 34).color = palette::kMutedText;
+  addLabel(tally.object(), "TallyCaption", "Decisions", 0.04f, 0, 0.56f, 1, 32).color = palette::kMutedText;
   guide.TallyText = addLabel(tally.object(), "TallyText", "0 / 0", 0.58f, 0, 0.96f, 1, 40);
 
-  auto arrow = [&](const char* name, float anchorX, float dx, const char* glyph) {
-    auto& panel = decoration(addPanel(root, name, {{anchorX, 0.55f}, {dx, 0}, {130, 190}}, palette::kBar));
+  // Either side of the reticle, far enough out to clear the drag hint and a decision's answer: "turn this way".
+  auto arrow = [&](const char* name, float dx, const char* glyph) {
+    auto& panel = decoration(addPanel(root, name, centred({dx, 0}, {130, 190}), palette::kBar));
     addLabel(panel.object(), "Glyph", glyph, 0, 0.3f, 1, 1, 96).color = palette::kCoin;
     addLabel(panel.object(), "Caption", "Look", 0, 0.04f, 1, 0.3f, 30);
     panel.object().setActive(false);
     return engine::Ref<SceneObject>(panel.object());
   };
-  guide.ArrowLeft = arrow("ArrowLeft", 0, kEdge + 65, "\u25C0");
-  guide.ArrowRight = arrow("ArrowRight", 1, -(kEdge + 65), "\u25B6");
+  guide.ArrowLeft = arrow("ArrowLeft", -520, "\u25C0");
+  guide.ArrowRight = arrow("ArrowRight", 520, "\u25B6");
 
   // Below the reticle, which the player aims with, and above the desk's buttons (none is up while a car is
   // inspected).
@@ -209,10 +214,14 @@ engine::TemplateRef gameplayScreen() {
     handler.Documents = documents;
     // The band from 16% to 38% of the screen's height belongs to the level's own interface (the desk's buttons),
     // and the bottom 14% under it to the ad banner.
-    handler.PauseBtn = addButton(root, "PauseBtn", "Pause", 0.02f, 0.88f, 0.09f, 0.98f);
+    // Every piece is pinned at a fixed size to the edge or the middle it belongs to, as the menus are, so that
+    // the display is laid out alike from 4:3 to 20:9: pause top-left with the tally under it, the objective
+    // top-centre, the document tray bottom-left above the banner's line, the inspection's two buttons on the
+    // right above the middle, and the guidance around the reticle in the middle.
+    handler.PauseBtn = addButton(root, "PauseBtn", "Pause", topLeft({220, 120}), 40);
 
     SceneObject& box = root.addChild("objectiveBox");
-    place(box, 0.18f, 0.79f, 0.82f, 0.985f);  // room for four lines: an objective tells what to look at and what to press
+    place(box, topCentre({1040, 200}));  // room for four lines: an objective tells what to look at and what to press
     auto& boxImage = box.addComponent<engine::Image>();
     boxImage.color = engine::UiColor::rgb(0x102040, 0.8f);
     boxImage.raycastTarget = false;  // a text to read, not to tap: taps go through to the level
@@ -224,8 +233,9 @@ engine::TemplateRef gameplayScreen() {
     // the view ray last left it; the pause button stays out of the group so that the player can always pause.
     SceneObject& group = root.addChild("GbBtn");
     handler.GbBtn = {group};
-    handler.DocScanBtn = addButton(group, "DocScanBtn", "Scan Document", 0.80f, 0.45f, 0.97f, 0.55f);
-    handler.CarControllerBtn = addButton(group, "CarControllerBtn", "Inspect", 0.80f, 0.58f, 0.97f, 0.68f);
+    const engine::Vec2 side{380, 120};
+    handler.DocScanBtn = addButton(group, "DocScanBtn", "Scan Document", {{1, 0.5f}, {-(kEdge + side.x / 2), 150}, side});
+    handler.CarControllerBtn = addButton(group, "CarControllerBtn", "Inspect", {{1, 0.5f}, {-(kEdge + side.x / 2), 300}, side});
     handler.DocScanBtn->object().getComponent<engine::Image>()->color = palette::kReward;  // the step to take now
     handler.DocScanBtn->object().setActive(false);
     handler.CarControllerBtn->object().setActive(false);

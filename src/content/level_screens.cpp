@@ -111,11 +111,15 @@ void debriefColumn(SceneObject& card, game::ResultScreenUIHandler& screen, Vec2 
   const float height = cardSize.y / 2 - top - bottom;
   auto& panel = addPanel(card, "Debrief", onCard(x, cardSize.y / 2 - top - height / 2, {width, height}), palette::kBar);
   panel.raycastTarget = false;
-  auto& heading = addLabel(panel.object(), "DebriefHeading", "Debrief", {{0.5f, 1}, {0, -40}, {width - 40, 56}}, 40);
+  auto& heading = addLabel(panel.object(), "DebriefHeading", "Debrief", {{0.5f, 1}, {0, -38}, {width - 40, 52}}, 36);
   heading.color = palette::kMutedText;
-  screen.DebriefText =
-      addLabel(panel.object(), "DebriefText", "", {{0.5f, 1}, {0, -(80 + (height - 100) / 2)}, {width - 50, height - 110}}, 30);
+  constexpr float kFont = 28;
+  const engine::Vec2 box{width - 50, height - 100};
+  screen.DebriefText = addLabel(panel.object(), "DebriefText", "", {{0.5f, 1}, {0, -(75 + box.y / 2)}, box}, kFont);
   screen.DebriefText->alignment = engine::TextAlignment::Left;
+  // The interface font's average width and line height (about 0.6 and 1.2 of its size), with a little room.
+  screen.DebriefLineChars = int(box.x / (0.62f * kFont));
+  screen.DebriefRows = int(box.y / (1.2f * kFont));
 }
 
 }  // namespace

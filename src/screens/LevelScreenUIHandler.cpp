@@ -1,5 +1,7 @@
 #include "screens/LevelScreenUIHandler.h"
 
+#include <algorithm>
+
 #include "core/GameManager.h"
 #include "core/MenuHandler.h"
 #include "core/SoundManager.h"
@@ -110,9 +112,22 @@ void ResultScreenUIHandler::ShowDebrief() {
     return;
   }
   std::string text;
-  for (size_t i = 0; i < lines.size() && i < kDebriefLines; ++i) text += (i ? "\n\u2022 " : "\u2022 ") + lines[i];
-  if (lines.size() > kDebriefLines)
-    text += "\n...and " + std::to_string(lines.size() - kDebriefLines) + " more wrong decisions.";
+  const size_t perLine = size_t(std::max(1, DebriefLineChars));
+  int rowsLeft = DebriefRows;
+  size_t listed = 0;
+  for (const std::string& line : lines) {
+    const std::string entry = "\u2022 " + line;
+    const int rows = int((entry.size() + perLine - 1) / perLine);
+    // The last entry may take the row the summing-up line would have needed.
+    const bool last = listed + 1 == lines.size();
+    if (rows > rowsLeft - (last ? 0 : 1)) break;
+    text += (listed ? "\n" : "") + entry;
+    rowsLeft -= rows;
+    ++listed;
+  }
+  if (listed < lines.size())
+    text += (listed ? "\n" : "") + std::string("...and ") + std::to_string(lines.size() - listed) +
+            (listed ? " more wrong decisions." : " wrong decisions.");
   DebriefText->setText(std::move(text));
 }
 

@@ -114,6 +114,35 @@ TEST_F(LevelSelectionTest, ARewardForAnotherButtonOrWithoutAClickUnlocksNothing)
   EXPECT_EQ(prefs().getInt("UnlockedLevel", -1), 4);
 }
 
+// A tap on a locked level lands on its lock: the tile shakes (and comes back to its place), the knock sounds, and
+// the notice says which level opens it; the level stays locked and nothing starts. A tap on a second locked tile
+// while the first notice is up keeps the line up for the second one's time.
+TEST_F(LevelSelectionTest, ATapOnALockedLevelShakesItAndSaysWhatUnlocksIt) {
+  openWithStoredCount(3);
+  engine::SceneObject& tile = level(4).object();
+  auto* layout = tile.getComponent<engine::RectLayout>();
+  const engine::Vec2 home = layout->anchoredPosition();
+  click("Level5/Lock");
+  EXPECT_EQ(sounds(), std::vector<std::string>{"locked"});
+  EXPECT_TRUE(active("Notice"));
+  EXPECT_EQ(the<engine::Label>("NoticeText").plainText(), "Complete level 4 to unlock level 5, or watch a video.");
+  EXPECT_NE(layout->anchoredPosition().x, home.x) << "the tile moves";
+  runSeconds(0.5);
+  EXPECT_EQ(layout->anchoredPosition(), home) << "and is back in its place";
+  EXPECT_FALSE(playable(4));
+  EXPECT_EQ(state(), State::LevelSelection);
+
+  runSeconds(2);
+  click("Level9/Lock");
+  EXPECT_EQ(the<engine::Label>("NoticeText").plainText(), "Complete level 8 to unlock level 9, or watch a video.");
+  runSeconds(1);  // the first notice's time is over
+  EXPECT_TRUE(active("Notice"));
+  runSeconds(2);
+  EXPECT_FALSE(active("Notice"));
+  // An unlocked level has no lock to tap.
+  EXPECT_FALSE(level(0).object().child(1).activeInHierarchy());
+}
+
 TEST_F(LevelSelectionTest, ALevelButtonStartsThatLevelAndRemovesBothScreens) {
   openWithStoredCount(4);
   engine::Ref<engine::SceneObject> menu = game::MenuHandler::menuHandler->SpawnedMainMenu;
