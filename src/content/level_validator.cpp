@@ -11,6 +11,7 @@
 #include "engine/anim/animator.h"
 #include "engine/collision/collision_system.h"
 #include "engine/collision/overlap.h"
+#include "engine/render/documents.h"
 #include "engine/nav/nav_surface.h"
 #include "engine/nav/nav_system.h"
 
@@ -74,6 +75,13 @@ Way wayOf(const AgentDef& a) {
 bool samePhoto(const DocumentDef& a, const DocumentDef& b) {
   return a.photo.background == b.photo.background && a.photo.skin == b.photo.skin && a.photo.hair == b.photo.hair &&
          a.photo.shirt == b.photo.shirt;
+}
+
+// The longest value a document of that width prints in large letters.
+int largePrintChars(int width) {
+  int n = 0;
+  while (engine::fieldValueScale(width, std::string(size_t(n + 1), 'W')) == 2) ++n;
+  return n;
 }
 
 bool canDecide(const AgentDef& a) { return a.points.size() >= 2 && (a.isVehicle() || a.isScanMe || a.isTable); }
@@ -206,6 +214,21 @@ void Checker::agents() {
     if (!a.isVehicle() && !a.isScanMe && !a.isTable)
       fault(a.path,
             "a passenger with neither isScanMe nor isTable gets no light at the gate and stands there for ever");
+    // Every field a document shows is read by the player, on a phone: it must print in the document's large
+    // letters (a longer value drops to small print, a few pixels tall on the desk and hard to make out even
+    // enlarged).
+    const auto largePrint = [&](const DocumentDef& doc, int width) {
+      const std::pair<const char*, const std::string*> fields[] = {
+          {"name", &doc.name}, {"number", &doc.number}, {"nationality", &doc.nationality},
+          {"dateOfBirth", &doc.dateOfBirth}};
+      for (const auto& [key, value] : fields)
+        if (engine::fieldValueScale(width, *value) < 2)
+          fault(childPath(doc.path, key),
+                q(*value) + " is too long for the document's large letters (at most " +
+                    std::to_string(largePrintChars(width)) + " characters): a player could not read it on a phone");
+    };
+    largePrint(a.IDCard, engine::kIdCardWidth);
+    if (a.isVehicle()) largePrint(a.driver.PassPort, engine::kPassportWidth);
     if (!a.isVehicle()) continue;
     const DocumentDef& id = a.IDCard;
     const DocumentDef& pass = a.driver.PassPort;

@@ -6,7 +6,8 @@
 // the engine's ray cast. What it checks (docs/levels.md lists every message):
 //  - references: every route point, jail, jail occupant and cut-scene target names something that exists;
 //  - agents: a passenger has isScanMe or isTable (or it would stand at the gate for ever); routes are long enough
-//    for the rules they are walked by; an innocent vehicle's passport matches its ID card exactly and a wanted
+//    for the rules they are walked by; every document value prints in large letters (a player reads it on a
+//    phone); an innocent vehicle's passport matches its ID card exactly and a wanted
 //    vehicle with a clean-looking document carries a passport that gives it away;
 //  - the level's numbers: TotalPeople the agents can reach, the SecondaryObjectives entries that the agents'
 //    ways reach (straight to the desk 2, 3; through the scanner innocent 1, 2, 3, wanted 0 to 3; vehicle 0, 1, 2,

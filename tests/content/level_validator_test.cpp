@@ -274,6 +274,19 @@ const std::vector<BrokenCopy> kBrokenCopies = {
      {{"/CutSceneDelay",
        "the cut-scene takes the sign \"Banner\" down 3.5 s after the level starts, but the loading cover lifts "
        "only after 3.0 s: give the player 2 s to read it (CutSceneDelay at least 5.0)"}}},
+    {"DocumentValueTooLongToRead",
+     [](json& d) { set(d, "/agents/2/IDCard/name", "MARGARETHE OSTRAVAN"); },
+     {{"/agents/2/IDCard/name", "\"MARGARETHE OSTRAVAN\" is too long for the document's large letters (at most 15 "
+                                "characters): a player could not read it on a phone"}}},
+    {"PassportNumberTooLongToRead",
+     [](json& d) {
+       set(d, "/agents/1/IDCard/number", "CD-55120-0000-111");
+       set(d, "/agents/1/driver/PassPort/number", "CD-55120-0000-111");
+     },
+     {{"/agents/1/IDCard/number", "\"CD-55120-0000-111\" is too long for the document's large letters (at most 15 "
+                                  "characters): a player could not read it on a phone"},
+      {"/agents/1/driver/PassPort/number", "\"CD-55120-0000-111\" is too long for the document's large letters (at "
+                                           "most 15 characters): a player could not read it on a phone"}}},
     {"TwoAgentsDecideOnOneClick",
      [](json& d) {
        set(d, "/agents/1/points", json::array({"C1", "DeskLane"}));
@@ -440,6 +453,8 @@ TEST(SmallLevelVariants, PassWhereNothingIsLostToThePlayer) {
        }},
       // Exactly when the sign has had its 2 s.
       {"TheSignDownAtFiveSeconds", [](json& d) { d["CutSceneDelay"] = 5; }},
+      // The longest value that still prints in large letters.
+      {"AFifteenLetterName", [](json& d) { set(d, "/agents/2/IDCard/name", "ANNEMARIE ROSSI"); }},
   };
   for (const Variant& v : variants) {
     SCOPED_TRACE(v.name);
