@@ -13,16 +13,16 @@
 
 namespace content {
 
-namespace {
-
-using engine::SceneObject;
-
-// Made once per process: every world of a test run shares the same immutable clips, whose samples are made on
-// first use (the headless game never needs them).
-const engine::GameClips& clips() {
+const engine::GameClips& gameClips() {
+  // Made once per process: every world of a test run shares the same immutable clips, whose samples are made on
+  // first use (the headless game never needs them).
   static const engine::GameClips kClips = engine::GameClips::deferred();
   return kClips;
 }
+
+namespace {
+
+using engine::SceneObject;
 
 engine::AudioSource& addSource(SceneObject& parent, const char* name, bool loop) {
   auto& source = parent.addChild(name).addComponent<engine::AudioSource>();
@@ -41,7 +41,7 @@ void buildMainScene(engine::World& world) {
   // manager, so the sound manager comes first.
   SceneObject& soundObj = world.createObject("SoundManager");
   auto& sound = soundObj.addComponent<game::SoundManager>();
-  const engine::GameClips& c = clips();
+  const engine::GameClips& c = gameClips();
   sound.ButtonSoundAudioClip = c.click;
   sound.LevelCompleteClip = c.levelComplete;
   sound.LevelFailClip = c.levelFailed;
@@ -68,7 +68,7 @@ void buildMainScene(engine::World& world) {
 
 }  // namespace
 
-void prepareSounds() { clips().prepare(); }
+void prepareSounds() { gameClips().prepare(); }
 
 void install(engine::World& world) {
   world.resources().add(loadingScreen());

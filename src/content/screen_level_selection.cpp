@@ -1,7 +1,9 @@
 // Level selection: back top-left, coins top-right, the ten level tiles in two rows of five under the title, each
 // locked in the template (not interactable, its lock overlay shown as child 1: a shade with a lock), and the
 // rewarded-video button that unlocks one more level at the bottom, a button's height above the banner.
+#include "content/content.h"
 #include "content/menu_kit.h"
+#include "engine/audio/audio.h"
 #include "content/menu_screens.h"
 #include "core/GameConstants.h"
 #include "screens/LevelSelectionUIHandler.h"
@@ -19,7 +21,7 @@ constexpr engine::Vec2 kGap{56, 40};
 // Under the title: back and title take the top 160 units.
 constexpr float kGridTop = 190;
 
-engine::Button& addLevelButton(engine::SceneObject& grid, int index) {
+engine::Button& addLevelButton(engine::SceneObject& grid, int index, game::LevelSelectionUIHandler& screen) {
   const int column = index % kColumns, row = index / kColumns;
   const float x = (float(column) - float(kColumns - 1) / 2) * (kLevelButton.x + kGap.x);
   const float y = (float(kRows - 1) / 2 - float(row)) * (kLevelButton.y + kGap.y);
@@ -35,6 +37,11 @@ engine::Button& addLevelButton(engine::SceneObject& grid, int index) {
   shade.cornerRadius = platform::style::kButtonCorner * std::min(kLevelButton.x, kLevelButton.y);
   shade.raycastTarget = false;
   addIcon(lock, "LockIcon", "lock", "Locked", centred({0, 0}, {84, 84}), palette::kMutedText);
+  // The lock takes the taps the locked button refuses: the tile shakes and says what unlocks it.
+  const engine::Ref<game::LevelSelectionUIHandler> handler(screen);
+  lock.addComponent<engine::Button>().addListener([handler, index] {
+    if (handler) handler->LockedLevelTapped(index);
+  });
   return button;
 }
 
@@ -52,12 +59,24 @@ engine::TemplateRef levelSelectionScreen() {
     place(grid, {{0.5f, 1}, {0, -(kGridTop + size.y / 2)}, size});
     const engine::Ref<game::LevelSelectionUIHandler> handler(screen);
     for (int i = 0; i < game::GameConstants::TotalLevelsInGame; ++i) {
-      engine::Button& button = addLevelButton(grid, i);
+      engine::Button& button = addLevelButton(grid, i, screen);
       button.addListener([handler, i] {
         if (handler) handler->PlayLevel(i);
       });
       screen.Levels.emplace_back(button);
     }
+
+    // A toast over the middle of the grid, for a moment: no screen shape has a free band for it.
+    auto& notice = addPanel(root, "Notice", centred({0, 50}, {1180, 110}), palette::kBar);
+    notice.raycastTarget = false;
+    screen.Notice = notice.object();
+    screen.NoticeText = addLabel(notice.object(), "NoticeText", "", 0, 0, 1, 1, 38);
+    notice.object().setActive(false);
+    const engine::GameClips& clips = gameClips();
+    screen.UnlockSound = root.addChild("UnlockSound").addComponent<engine::AudioSource>();
+    screen.UnlockSound->setClip(clips.unlock);
+    screen.LockedSound = root.addChild("LockedSound").addComponent<engine::AudioSource>();
+    screen.LockedSound->setClip(clips.locked);
 
     screen.RewardedBtn = addRewardedButton(root, "Watch a video: unlock the next level",
                                            aboveBanner(bottomCentre({820, 120})), "UnlockNextLevel", [handler] {

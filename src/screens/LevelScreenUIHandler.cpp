@@ -1,5 +1,7 @@
 #include "screens/LevelScreenUIHandler.h"
 
+#include <algorithm>
+
 #include "core/GameManager.h"
 #include "core/MenuHandler.h"
 #include "core/SoundManager.h"
@@ -7,6 +9,7 @@
 #include "engine/ui/widgets.h"
 #include "gameplay/GameplayHandler.h"
 #include "gameplay/LevelManager.h"
+#include "gameplay/PassengerHandler.h"
 
 namespace game {
 
@@ -94,6 +97,35 @@ void ResultScreenUIHandler::PayReward() {
   if (!wallet) return;
   CurrentEarnedCoins = Reward() + wallet->GetTotalEarnedCoins();
   wallet->SetTotalEarnedCoins(CurrentEarnedCoins);
+}
+
+void ResultScreenUIHandler::ShowDebrief() {
+  if (!DebriefText) return;
+  const LevelManager* level = GameplayHandler::RunningLevel();
+  const std::vector<std::string> none;
+  const std::vector<std::string>& lines = level && level->table ? level->table->Debrief : none;
+  if (lines.empty()) {
+    DebriefText->setText("Every decision was right.");
+    return;
+  }
+  std::string text;
+  const size_t perLine = size_t(std::max(1, DebriefLineChars));
+  int rowsLeft = DebriefRows;
+  size_t listed = 0;
+  for (const std::string& line : lines) {
+    const std::string entry = "\u2022 " + line;
+    const int rows = int((entry.size() + perLine - 1) / perLine);
+    // The last entry may take the row the summing-up line would have needed.
+    const bool last = listed + 1 == lines.size();
+    if (rows > rowsLeft - (last ? 0 : 1)) break;
+    text += (listed ? "\n" : "") + entry;
+    rowsLeft -= rows;
+    ++listed;
+  }
+  if (listed < lines.size())
+    text += (listed ? "\n" : "") + std::string("...and ") + std::to_string(lines.size() - listed) +
+            (listed ? " more wrong decisions." : " wrong decisions.");
+  DebriefText->setText(std::move(text));
 }
 
 engine::Sequence ResultScreenUIHandler::ShowScore() {

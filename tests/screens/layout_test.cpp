@@ -11,7 +11,13 @@
 #include "core/GameManager.h"
 #include "engine/tween/tween_system.h"
 #include "engine/ui/widgets.h"
+#include "gameplay/DocumentViewer.h"
+#include "gameplay/CarController.h"
+#include "gameplay/DriverInfo.h"
 #include "gameplay/GameplayHandler.h"
+#include "gameplay/LevelManager.h"
+#include "gameplay/PassengerHandler.h"
+#include "gameplay/PlayGuide.h"
 #include "platform/ads/ad_screen.h"
 #include "screens/SimpleButtonScaleUIHandler.h"
 #include "screens/screen_fixture.h"
@@ -71,7 +77,8 @@ class LayoutTest : public ScreenTest {
     auto visit = [&](auto& self, const engine::SceneObject& o) -> void {
       if (!o.activeInHierarchy()) return;
       if (auto* label = o.getComponent<engine::Label>()) captions.push_back(label);
-      if (isControl(o) || (o.getComponent<engine::Label>() && !underControl(o)))
+      // A control inside a control (a locked tile's lock, which takes the taps the tile refuses) is part of it.
+      if ((isControl(o) || o.getComponent<engine::Label>()) && !underControl(o))
         out.push_back({&o, engine::screenRectOf(o, screen), isControl(o)});
       for (const auto& c : o.children()) self(self, *c);
     };
@@ -109,7 +116,10 @@ class LayoutTest : public ScreenTest {
     }
   }
 
-  void checkScreen(const engine::SceneObject& top, engine::Vec2 screen) {
+  // `top` is a screen's root, or an overlay within one (the level's introduction, the document viewer): taps must
+  // reach its subtree or nothing. With `overLevel` (the heads-up display of play, which lies over the level's own
+  // interface) a tap where the display has nothing may reach the level's desk buttons.
+  void checkScreen(const engine::SceneObject& top, engine::Vec2 screen, bool overLevel = false) {
     const float unit = engine::owningCanvas(top)->scaleFactor(screen);  // pixels per reference unit
     std::vector<const engine::Label*> captions;
     const std::vector<Piece> all = pieces(top, screen, captions);
@@ -130,20 +140,29 @@ class LayoutTest : public ScreenTest {
     for (float y = 5; y < screen.y; y += 23)
       for (float x = 5; x < screen.x; x += 23)
         if (engine::Selectable* hit = ui.hitTestSelectable({x, y}, screen)) {
-          ASSERT_EQ(&hit->object().root(), &top)
+          const bool level = overLevel && hit->object().root().getComponent<game::LevelManager>();
+          ASSERT_TRUE(underTop(hit->object(), top) || level)
               << "a tap at " << x << "," << y << " reaches " << hit->object().name() << " beneath the screen";
         }
     for (const Piece& p : all)
       if (p.control) {
         engine::Selectable* hit = ui.hitTestSelectable(p.rect.center(), screen);
-        EXPECT_EQ(hit ? &hit->object() : nullptr, p.object) << "a tap on " << p.object->name() << " goes elsewhere";
+        // The control itself, or a control that is part of it.
+        const engine::SceneObject* reached = hit ? &hit->object() : nullptr;
+        while (reached && reached != p.object && underControl(*reached)) reached = reached->parent();
+        EXPECT_EQ(reached, p.object) << "a tap on " << p.object->name() << " goes elsewhere";
       }
   }
-  void checkEveryShape(const engine::SceneObject& top) {
+  void checkEveryShape(const engine::SceneObject& top, bool overLevel = false) {
     for (engine::Vec2 screen : kScreens) {
       SCOPED_TRACE(std::to_string(int(screen.x)) + "x" + std::to_string(int(screen.y)));
-      checkScreen(top, screen);
+      checkScreen(top, screen, overLevel);
     }
+  }
+  static bool underTop(const engine::SceneObject& o, const engine::SceneObject& top) {
+    for (const engine::SceneObject* p = &o; p; p = p->parent())
+      if (p == &top) return true;
+    return false;
   }
   engine::SceneObject& topmost(const char* root) {
     auto all = world().findAll(root, true);
@@ -206,6 +225,10 @@ TEST_P(LevelScreenLayout, FitsEveryLandscapeShape) {
   game::GameplayHandler* controller = game::GameplayHandler::Running();
   ASSERT_NE(controller, nullptr);
   const std::string root = c.root;
+  // The debrief at its longest: more wrong decisions of the longest kind than its box can list.
+  const std::string longest =
+      "You passed MARGARETHE OSTRAVAN-KLEIN's car: the passport's photo, name and number did not match the ID card.";
+  controller->CurrentSpawnedLevel()->table->Debrief.assign(6, longest);
   if (root == "LevelCompleteMenu" || c.overResult) {
     controller->Stars = c.stars;
     controller->isLevelComplete = true;
@@ -223,6 +246,14 @@ TEST_P(LevelScreenLayout, FitsEveryLandscapeShape) {
     earned->getComponent<engine::Label>()->setText("coins earned:\t\t9999");
   if (engine::SceneObject* total = top.find("DialougRef/TotalCoinEarned"))
     total->getComponent<engine::Label>()->setText("total coins:\t\t\t999999");
+  // The news of an unlock beside the debrief.
+  if (engine::SceneObject* debrief = top.find("DialougRef/Debrief/DebriefText")) {
+    EXPECT_NE(debrief->getComponent<engine::Label>()->plainText().find("more wrong decisions"), std::string::npos);
+  }
+  if (engine::SceneObject* unlock = top.find("DialougRef/UnlockText")) {
+    unlock->setActive(true);
+    unlock->getComponent<engine::Label>()->setText("Level 10 unlocked!");
+  }
   checkEveryShape(top);
 }
 
@@ -262,6 +293,65 @@ TEST_F(LayoutTest, PlayFitsEveryLandscapeShapeWithEveryButtonShown) {
     checkPieces(all, captions, screen, engine::owningCanvas(hud)->scaleFactor(screen));
   }
 }
+
+// What play shows over the level: the introduction, the heads-up display with every piece of guidance up at once
+// (the tally, the document tray with a passport, the scan and inspect buttons, an edge arrow, the drag hint, a
+// decision's answer, the objective), and the document viewer with one document and with two.
+struct PlayOverlayCase {
+  const char* name;
+  const char* top;  // the overlay checked, under the gameplay screen
+  bool car = false;  // a car at the desk (the viewer shows the ID card and the passport)
+};
+void PrintTo(const PlayOverlayCase& c, std::ostream* os) { *os << c.name; }
+
+class PlayOverlayLayout : public LayoutTest, public ::testing::WithParamInterface<PlayOverlayCase> {};
+
+TEST_P(PlayOverlayLayout, FitsEveryLandscapeShape) {
+  const PlayOverlayCase& c = GetParam();
+  prefs().setInt("UnlockedLevel", 10);
+  open("PlayBtn");
+  open(c.car ? "Level5" : "Level1");
+  runSeconds(4);  // the level's loading cover gone
+  game::GameplayHandler* controller = game::GameplayHandler::Running();
+  ASSERT_NE(controller, nullptr);
+  engine::SceneObject& hud = controller->object();
+  const std::string top = c.top;
+  if (top != "LevelIntro") {
+    controller->Guide->StartLevel();
+    // The first agent to the desk: a passenger through Next, or level 5's first car, whose driver hands over the
+    // passport.
+    open("NextBtn");
+    game::PassengerHandler& desk = *controller->CurrentSpawnedLevel()->table;
+    for (int i = 0; i < 60 * 20 && !(c.car ? bool(desk.carController) : bool(desk.aIPatrol)); ++i) runFrames(1);
+    ASSERT_TRUE(c.car ? bool(desk.carController) : bool(desk.aIPatrol)) << "nobody reached the desk";
+    runSeconds(2);
+    if (c.car) {
+      controller->ShownPassport = desk.carController->object().getComponentInChildren<game::DriverInfo>()->PassPort;
+      controller->ShownPassportCar = desk.carController;
+      controller->Documents->Refresh();
+    }
+  }
+  if (top == "DocumentViewer") controller->Documents->Open();
+  if (top == "GameplayCanvas") {
+    // Everything the display can show, at once.
+    for (const char* piece : {"objectiveBox", "DocScanBtn", "CarControllerBtn", "ArrowLeft", "ArrowRight", "DragHint",
+                              "Answer", "TrayPassport", "Stamp"})
+      if (engine::SceneObject* o = hud.find(piece)) o->setActive(true);
+    hud.find("objectiveBox/objectiveText")->getComponent<engine::Label>()->setText(
+        "Compare the passport with the ID card (tap the documents to read them). A cross or any difference: Arrest.");
+  }
+  runSeconds(1);  // opening animations done
+  engine::SceneObject& checked = top == "GameplayCanvas" ? hud : *hud.find(c.top);
+  ASSERT_TRUE(checked.activeInHierarchy()) << c.top << " is not up";
+  checkEveryShape(checked, top == "GameplayCanvas");
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, PlayOverlayLayout,
+                         ::testing::Values(PlayOverlayCase{"Introduction", "LevelIntro"},
+                                           PlayOverlayCase{"HeadsUpDisplay", "GameplayCanvas"},
+                                           PlayOverlayCase{"DocumentViewerOneDocument", "DocumentViewer"},
+                                           PlayOverlayCase{"DocumentViewerIdCardAndPassport", "DocumentViewer", true}),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 // The play button pulses to 1.25 times its size; at its largest it still overlaps nothing.
 TEST_F(LayoutTest, TheMainMenuFitsWithThePlayButtonAtItsLargest) {

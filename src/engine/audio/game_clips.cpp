@@ -20,6 +20,11 @@ constexpr double kMenuBpm = 96.0;
 constexpr double kMenuSeconds = 16 * 60.0 / kMenuBpm;  // four bars of 4/4
 constexpr double kGameplayBpm = 120.0;
 constexpr double kGameplaySeconds = 16 * 60.0 / kGameplayBpm;
+constexpr double kStampSeconds = 0.25;
+constexpr double kPassSeconds = 0.45;
+constexpr double kArrestSeconds = 0.6;
+constexpr double kUnlockSeconds = 0.6;
+constexpr double kLockedSeconds = 0.3;
 
 struct Note {
   double beat;   // where it starts, in beats from the phrase start
@@ -166,6 +171,70 @@ AudioClipRef makeGameplayMusic() {
   return synth.finish("gameplay_music", 0.7);
 }
 
+// The answers to the player's moves: short (well under a second, so that one never runs into the next move) and
+// each with a shape of its own, so that a player who does not look still hears which it was.
+AudioClipRef makeStamp() {
+  ClipSynth synth(GameClips::kSampleRate, kStampSeconds);
+  Tone thump{.start = 0.0, .length = 0.2, .frequency = 160.0, .endFrequency = 55.0, .amplitude = 1.0};
+  thump.envelope = {.attack = 0.001, .decay = 0.09, .sustain = 0.0, .release = 0.08};
+  synth.add(thump);
+  Tone slap{.start = 0.0, .length = 0.05, .amplitude = 0.6, .wave = Waveform::Noise, .seed = 11};
+  slap.envelope = {.attack = 0.0005, .decay = 0.02, .sustain = 0.0, .release = 0.02};
+  synth.add(slap);
+  return synth.finish("stamp", 0.8);
+}
+
+AudioClipRef makePass() {
+  // G5 then C6, a clean triangle chime.
+  ClipSynth synth(GameClips::kSampleRate, kPassSeconds);
+  const int notes[] = {79, 84};
+  for (int i = 0; i < 2; ++i) {
+    Tone t{.start = 0.09 * i,
+           .length = i ? 0.35 : 0.09,
+           .frequency = noteFrequency(notes[i]),
+           .amplitude = 0.7,
+           .wave = Waveform::Triangle};
+    t.envelope = {.attack = 0.003, .decay = 0.12, .sustain = 0.35, .release = 0.12};
+    synth.add(t);
+  }
+  return synth.finish("pass", 0.75);
+}
+
+AudioClipRef makeArrest() {
+  ClipSynth synth(GameClips::kSampleRate, kArrestSeconds);
+  Tone clank{.start = 0.0, .length = 0.12, .amplitude = 0.8, .wave = Waveform::Noise, .seed = 23};
+  clank.envelope = {.attack = 0.0005, .decay = 0.05, .sustain = 0.0, .release = 0.05};
+  synth.add(clank);
+  Tone bar{.start = 0.0, .length = 0.5, .frequency = 220.0, .endFrequency = 110.0, .amplitude = 0.6,
+           .wave = Waveform::Square};
+  bar.envelope = {.attack = 0.002, .decay = 0.25, .sustain = 0.2, .release = 0.15};
+  synth.add(bar);
+  return synth.finish("arrest", 0.75);
+}
+
+AudioClipRef makeUnlock() {
+  // C6 E6 G6 C7, fast and light.
+  ClipSynth synth(GameClips::kSampleRate, kUnlockSeconds);
+  const int notes[] = {84, 88, 91, 96};
+  for (int i = 0; i < 4; ++i) {
+    Tone t{.start = 0.06 * i, .length = i == 3 ? 0.36 : 0.07, .frequency = noteFrequency(notes[i]), .amplitude = 0.6};
+    t.envelope = {.attack = 0.002, .decay = 0.05, .sustain = 0.5, .release = 0.1};
+    synth.add(t);
+  }
+  return synth.finish("unlock", 0.7);
+}
+
+AudioClipRef makeLocked() {
+  ClipSynth synth(GameClips::kSampleRate, kLockedSeconds);
+  for (int i = 0; i < 2; ++i) {
+    Tone knock{.start = 0.12 * i, .length = 0.1, .frequency = 120.0, .endFrequency = 80.0, .amplitude = 0.9,
+               .wave = Waveform::Triangle};
+    knock.envelope = {.attack = 0.001, .decay = 0.05, .sustain = 0.0, .release = 0.04};
+    synth.add(knock);
+  }
+  return synth.finish("locked", 0.8);
+}
+
 AudioClipRef deferredClip(const char* name, double seconds, AudioClipRef (*make)()) {
   const auto count = size_t(std::llround(seconds * GameClips::kSampleRate));
   return AudioClip::deferred(name, GameClips::kSampleRate, count, [make] { return make()->samples(); });
@@ -178,7 +247,12 @@ GameClips GameClips::deferred() {
           deferredClip("level_complete", kLevelCompleteSeconds, makeLevelComplete),
           deferredClip("level_failed", kLevelFailedSeconds, makeLevelFailed),
           deferredClip("menu_music", kMenuSeconds, makeMenuMusic),
-          deferredClip("gameplay_music", kGameplaySeconds, makeGameplayMusic)};
+          deferredClip("gameplay_music", kGameplaySeconds, makeGameplayMusic),
+          deferredClip("stamp", kStampSeconds, makeStamp),
+          deferredClip("pass", kPassSeconds, makePass),
+          deferredClip("arrest", kArrestSeconds, makeArrest),
+          deferredClip("unlock", kUnlockSeconds, makeUnlock),
+          deferredClip("locked", kLockedSeconds, makeLocked)};
 }
 
 void GameClips::prepare() const {
@@ -188,7 +262,7 @@ void GameClips::prepare() const {
   auto make = [](const AudioClipRef& clip) { clip->samples(); };
   auto menu = std::async(std::launch::async, make, menuMusic);
   auto gameplay = std::async(std::launch::async, make, gameplayMusic);
-  for (const AudioClipRef& clip : {click, levelComplete, levelFailed}) make(clip);
+  for (const AudioClipRef& clip : {click, levelComplete, levelFailed, stamp, pass, arrest, unlock, locked}) make(clip);
   menu.get();
   gameplay.get();
 }

@@ -129,6 +129,11 @@ TEST_F(AudioGameClipsTest, NamesLengthsAndLoudness) {
       {clips_->levelFailed, "level_failed", 0.5, 3.0},
       {clips_->menuMusic, "menu_music", 8.0, 16.0},
       {clips_->gameplayMusic, "gameplay_music", 8.0, 16.0},
+      {clips_->stamp, "stamp", 0.1, 0.5},
+      {clips_->pass, "pass", 0.1, 0.8},
+      {clips_->arrest, "arrest", 0.1, 0.8},
+      {clips_->unlock, "unlock", 0.1, 0.8},
+      {clips_->locked, "locked", 0.1, 0.5},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -194,6 +199,14 @@ TEST_F(AudioGameClipsTest, MusicLoopsWithoutAClickAndHasABassLine) {
     EXPECT_GT(lowShare(*m), 0.3);
   }
   EXPECT_LT(lowShare(*clips_->levelFailed), 0.2);
+}
+
+TEST_F(AudioGameClipsTest, ThePassGoesUpAndTheArrestGoesDown) {
+  // What a player hears without looking: a pass climbs, an arrest sinks into a low buzz.
+  const AudioClip& pass = *clips_->pass;
+  EXPECT_GT(pitch(pass, 0.12, 0.3), 1.2 * pitch(pass, 0.0, 0.08));
+  const AudioClip& arrest = *clips_->arrest;
+  EXPECT_LT(pitch(arrest, 0.35, 0.45), pitch(arrest, 0.15, 0.25) / 1.2);  // after the clank
 }
 
 TEST_F(AudioGameClipsTest, CompletionRisesAndFailureFalls) {
