@@ -61,12 +61,14 @@ SceneObject& addStampBadge(SceneObject& parent, const Pin& pin, float fontSize, 
   return badge.object();
 }
 
-// The tray in the bottom-left corner above the banner's line, under the thumb: the document on the desk (and the
-// driver's passport over it once seen) as one button that opens the viewer. Under the gameplay button group, so
-// that a jail view hides it with the rest.
+// The tray at the left above the banner's line, under the thumb: the document on the desk (and the driver's
+// passport over it once seen) as one button that opens the viewer. A control as tall as this keeps its own height
+// clear of the banner, so the tray is low and wide; that keeps it, on a 4:3 tablet, under the left arrow by the
+// reticle and clear of the desk's buttons beside it. Under the gameplay button group, so that a jail view hides it
+// with the rest.
 void addDocumentTray(SceneObject& group, game::DocumentViewer& viewer) {
-  const engine::Vec2 size{340, 330};
-  viewer.TrayBtn = addButton(group, "DocumentTray", "", aboveBanner(bottomLeft(size)), 32);
+  const engine::Vec2 size{330, 175};
+  viewer.TrayBtn = addButton(group, "DocumentTray", "", aboveBanner(bottomLeft(size), size.y - kBannerGap), 32);
   SceneObject& tray = viewer.TrayBtn->object();
   tray.getComponent<engine::Image>()->color = palette::kBar;
   auto picture = [&](const char* name, const char* texture, const Pin& pin) -> engine::Image& {
@@ -75,31 +77,36 @@ void addDocumentTray(SceneObject& group, game::DocumentViewer& viewer) {
     image.preserveAspect = true;
     return image;
   };
-  viewer.TrayIdCard = picture("TrayIdCard", game::DocumentViewer::kIdCardPicture, {{0.5f, 1}, {-12, -118}, {290, 181}});
+  // The two documents overlap like cards on the desk, above the caption.
+  viewer.TrayIdCard = picture("TrayIdCard", game::DocumentViewer::kIdCardPicture, {{0.5f, 1}, {-40, -58}, {180, 100}});
   viewer.TrayPassport =
-      picture("TrayPassport", game::DocumentViewer::kPassportPicture, {{0.5f, 1}, {22, -178}, {260, 182}});
+      picture("TrayPassport", game::DocumentViewer::kPassportPicture, {{0.5f, 1}, {30, -78}, {170, 100}});
   viewer.TrayPassport->object().setActive(false);
-  viewer.TrayStamp = addStampBadge(tray, {{1, 1}, {-90, -30}, {170, 46}}, 28, viewer.TrayStampText);
-  auto& caption = addLabel(tray, "TrayCaption", "Tap to read", {{0.5f, 0}, {0, 32}, {320, 50}}, 34);
+  viewer.TrayStamp = addStampBadge(tray, {{1, 1}, {-66, -24}, {124, 36}}, 22, viewer.TrayStampText);
+  auto& caption = addLabel(tray, "TrayCaption", "Tap to read", {{0.5f, 0}, {0, 24}, {310, 40}}, 30);
   caption.color = palette::kCoin;
 }
 
-// The documents over the scene, on a card as large as every screen shape allows above the banner: the ID card
-// alone in the middle, or beside the driver's passport. A picture keeps its shape inside its box, some 2.3 times
-// its pixels in reference units, so a field's value stands about 32 units tall.
+// The documents over the scene, on a card as large as every screen shape allows above the banner (a 20:9 phone,
+// the shortest shape, leaves room for 680 units): the ID card alone in the middle, or beside the driver's passport.
+// The picture takes all of its slot between the caption and the close button's band; it keeps its shape inside
+// that box, some twice its pixels in reference units, so a field's value stands some 28 units tall.
 void addDocumentViewer(SceneObject& root, game::DocumentViewer& viewer, game::GameplayHandler& handler) {
   SceneObject& overlay = root.addChild("DocumentViewer");
   place(overlay, 0, 0, 1, 1);
-  SceneObject& panel = addDialogFrame(overlay, {1580, 790}).object();
+  constexpr float kCaptionBand = 80, kCloseBand = kEdge + 120 + 10;
+  SceneObject& panel = addDialogFrame(overlay, {1580, 680}).object();
   auto document = [&](const char* name, const char* caption, const char* texture, float x0, float x1) {
     SceneObject& slot = panel.addChild(std::string(name) + "Slot");
     place(slot, x0, 0, x1, 1);
     SceneObject& pictureObject = slot.addChild(name);
-    place(pictureObject, 0.03f, 0.22f, 0.97f, 0.89f);
+    auto& box = place(pictureObject, 0.03f, 0, 0.97f, 1);
+    box.offsetMin.y = kCloseBand;
+    box.offsetMax.y = -kCaptionBand;
     auto& image = decoration(pictureObject.addComponent<engine::Image>());
     image.texture = texture;
     image.preserveAspect = true;
-    auto& label = addLabel(slot, std::string(name) + "Caption", caption, {{0.5f, 1}, {0, -45}, {700, 60}}, 40);
+    auto& label = addLabel(slot, std::string(name) + "Caption", caption, {{0.5f, 1}, {0, -42}, {700, 56}}, 40);
     label.color = palette::kMutedText;
     return std::pair<engine::Image*, SceneObject*>{&image, &slot};
   };
@@ -212,7 +219,7 @@ engine::TemplateRef gameplayScreen() {
     auto& documents = root.addComponent<game::DocumentViewer>();
     handler.Guide = guide;
     handler.Documents = documents;
-    // The band from 26% to 53% of the screen's height belongs to the level's own interface (the desk's buttons),
+    // The band from 27.5% to 53% of the screen's height belongs to the level's own interface (the desk's buttons),
     // and the bottom 14% to the ad banner, with a button's height clear above it. Every piece is pinned at a fixed
     // size to the edge or the middle it belongs to, as the menus are, so that the display is laid out alike from
     // 4:3 to 20:9: pause top-left (an icon: no caption breaks on a narrow screen) with the tally under it, the

@@ -229,9 +229,10 @@ void buildView(SceneObject& root, const ViewDef& view, BuiltLevel& out) {
   out.view = eye;
 }
 
-// The desk's buttons in the band from 26% to 53% of the screen's height (each 12% high, a thumb's width on a 20:9
-// phone): Next in the middle with Arrest left of it
-// and Pass right of it, and the body scanner's pair above them. Below the band lies the ad banner (50 dp of a
+// The desk's buttons in the band from 27.5% to 53% of the screen's height (each 12% high, a thumb's width on a 20:9
+// phone): Next in the middle with Arrest left of it and Pass right of it, and the body scanner's pair above them.
+// The lower row stands a little more than its height above the banner, so that when play's guidance pulses one
+// of its buttons (7% larger at the beat) it still keeps its own height clear. Below the band lies the ad banner (50 dp of a
 // phone held sideways, some 14% of its height, platform::bannerArea): a native view that takes the taps on it,
 // so nothing the player must press may sit there, nor within a button's height of it, where a thumb aiming at
 // the button would land on the ad. The gameplay screen's own buttons keep clear of this band. The band steps back
@@ -244,9 +245,9 @@ void buildLevelUi(SceneObject& root, BuiltLevel& out) {
   view.duration = 0.25f;
   ui.addComponent<game::HideWhenCovered>().View = view;
   out.levelUi = ui;
-  out.NextBtn = addButton(ui, "NextBtn", "Next", 0.42f, 0.26f, 0.58f, 0.38f);
-  out.ArrestBtn = addButton(ui, "ArrestBtn", "Arrest", 0.24f, 0.26f, 0.40f, 0.38f);
-  out.PassBtn = addButton(ui, "PassBtn", "Pass", 0.60f, 0.26f, 0.76f, 0.38f);
+  out.NextBtn = addButton(ui, "NextBtn", "Next", 0.42f, 0.275f, 0.58f, 0.395f);
+  out.ArrestBtn = addButton(ui, "ArrestBtn", "Arrest", 0.24f, 0.275f, 0.40f, 0.395f);
+  out.PassBtn = addButton(ui, "PassBtn", "Pass", 0.60f, 0.275f, 0.76f, 0.395f);
   out.ScanArrestBtn = addButton(ui, "ScanArrestBtn", "Arrest", 0.32f, 0.41f, 0.49f, 0.53f);
   out.TableBtn = addButton(ui, "TableBtn", "Send to Desk", 0.51f, 0.41f, 0.68f, 0.53f);
   // Colour says what a button does before its caption is read: go on in green, arrest in red.

@@ -267,14 +267,36 @@ INSTANTIATE_TEST_SUITE_P(Screens, LevelScreenLayout,
                          [](const auto& param) { return std::string(param.param.name); });
 
 // Play itself: the heads-up display and the desk's buttons together, every button the desk and the view ray can
-// show at once, on every shape.
+// show at once, on every shape. The level's introduction comes first, on its own (PlayOverlayLayout checks it):
+// the desk is the player's once they tap its Start. The guidance pulses the button the objective names (Next at
+// first, the body scanner's pair once it is up), so the layout holds at every moment of a beat.
 TEST_F(LayoutTest, PlayFitsEveryLandscapeShapeWithEveryButtonShown) {
   open("PlayBtn");
   open("Level1");
   runSeconds(4);  // the level's loading cover gone
   ASSERT_NE(game::GameplayHandler::Running(), nullptr);
   engine::SceneObject& hud = topmost("GameplayCanvas");
+  ASSERT_TRUE(hud.find("LevelIntro")->activeInHierarchy()) << "the introduction is the first thing of the level";
+  open("IntroStartBtn");
+  ASSERT_FALSE(hud.find("LevelIntro")->activeInHierarchy()) << "Start takes the introduction away";
   engine::SceneObject& desk = topmost("LevelUI");
+  auto checkOverABeat = [&] {
+    for (int frame = 0; frame < 60; ++frame) {  // a beat is 1/1.1 s
+      runFrames(1);
+      for (engine::Vec2 screen : kScreens) {
+        SCOPED_TRACE(std::to_string(int(screen.x)) + "x" + std::to_string(int(screen.y)) + ", frame " +
+                     std::to_string(frame));
+        std::vector<const engine::Label*> captions;
+        std::vector<Piece> all = pieces(hud, screen, captions);
+        for (const Piece& p : pieces(desk, screen, captions)) all.push_back(p);
+        checkPieces(all, captions, screen, engine::owningCanvas(hud)->scaleFactor(screen));
+      }
+    }
+  };
+  {
+    SCOPED_TRACE("Next pulsing");
+    checkOverABeat();
+  }
   for (const char* path : {"NextBtn", "ArrestBtn", "PassBtn", "ScanArrestBtn", "TableBtn"}) {
     engine::SceneObject* button = desk.find(path);
     ASSERT_NE(button, nullptr) << path;
@@ -285,13 +307,8 @@ TEST_F(LayoutTest, PlayFitsEveryLandscapeShapeWithEveryButtonShown) {
     ASSERT_NE(button, nullptr) << path;
     button->setActive(true);
   }
-  for (engine::Vec2 screen : kScreens) {
-    SCOPED_TRACE(std::to_string(int(screen.x)) + "x" + std::to_string(int(screen.y)));
-    std::vector<const engine::Label*> captions;
-    std::vector<Piece> all = pieces(hud, screen, captions);
-    for (const Piece& p : pieces(desk, screen, captions)) all.push_back(p);
-    checkPieces(all, captions, screen, engine::owningCanvas(hud)->scaleFactor(screen));
-  }
+  SCOPED_TRACE("every button shown");
+  checkOverABeat();
 }
 
 // What play shows over the level: the introduction, the heads-up display with every piece of guidance up at once

@@ -2,7 +2,7 @@
 // lies over it and comes back when that screen goes; the shade of a pause or result card comes and goes with the
 // card instead of staying dark and empty until the screen is removed; the desk's buttons step back behind a
 // result card; and the loading cover, when it lifts, leaves a copy that fades out over the screen it covered,
-// takes no taps and is gone 0.4 s later, while the cover's own rules (3 s, the loading flag) stay as they were.
+// takes no taps (the level's introduction under it is reachable at once) and is gone 0.4 s later, while the cover's own rules (3 s, the loading flag) stay as they were.
 #include <gtest/gtest.h>
 
 #include "core/GameManager.h"
@@ -89,14 +89,15 @@ TEST_F(ScreenStack, TheLoadingCoverFadesOutOverTheScreenItCoveredWithoutChanging
   EXPECT_FALSE(active("Loading-Screen")) << "the cover lifts after its 3 s, as before";
   EXPECT_FALSE(game::GameManager::gameManager->isLoading);
   ASSERT_TRUE(active("Loading-Fade"));
-  // It takes no taps: the level's pause button under it is reachable at once.
+  // It takes no taps: what the cover lifts to (the level's introduction, whose Start the player taps first) is
+  // reachable at once.
   auto& ui = world().system<engine::UiSystem>();
   const engine::Vec2 screen{1920, 1080};
-  auto buttons = world().findAll("PauseBtn", true);
+  auto buttons = world().findAll("IntroStartBtn", true);
   ASSERT_EQ(buttons.size(), 1u);
-  const engine::Rect pause = engine::screenRectOf(*buttons[0], screen);
-  engine::Selectable* hit = ui.hitTestSelectable(pause.center(), screen);
-  EXPECT_EQ(hit ? hit->object().name() : "nothing", "PauseBtn");
+  const engine::Rect start = engine::screenRectOf(*buttons[0], screen);
+  engine::Selectable* hit = ui.hitTestSelectable(start.center(), screen);
+  EXPECT_EQ(hit ? hit->object().name() : "nothing", "IntroStartBtn");
   runSeconds(0.5);
   EXPECT_EQ(world().find("Loading-Fade"), nullptr) << "gone once faded";
 }
