@@ -78,11 +78,11 @@ void addDocumentTray(SceneObject& group, game::DocumentViewer& viewer) {
     return image;
   };
   // The two documents overlap like cards on the desk, above the caption.
-  viewer.TrayIdCard = picture("TrayIdCard", game::DocumentViewer::kIdCardPicture, {{0.5f, 1}, {-40, -58}, {180, 100}});
+  viewer.TrayIdCard = picture("TrayIdCard", game::DocumentViewer::kIdCardPicture, {{0.5f, 1}, {-55, -58}, {170, 100}});
   viewer.TrayPassport =
-      picture("TrayPassport", game::DocumentViewer::kPassportPicture, {{0.5f, 1}, {30, -78}, {170, 100}});
+      picture("TrayPassport", game::DocumentViewer::kPassportPicture, {{0.5f, 1}, {15, -78}, {170, 100}});
   viewer.TrayPassport->object().setActive(false);
-  viewer.TrayStamp = addStampBadge(tray, {{1, 1}, {-66, -24}, {124, 36}}, 22, viewer.TrayStampText);
+  viewer.TrayStamp = addStampBadge(tray, {{1, 1}, {-82, -32}, {150, 40}}, 22, viewer.TrayStampText);
   auto& caption = addLabel(tray, "TrayCaption", "Tap to read", {{0.5f, 0}, {0, 24}, {310, 40}}, 30);
   caption.color = palette::kCoin;
 }
