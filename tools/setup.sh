@@ -8,8 +8,14 @@ cp_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cp_install_packages() {
   local wanted=() missing=() pkg
   mapfile -t wanted < <(grep -vE '^\s*(#|$)' "$cp_root/packages.txt")
+  # What installed packages provide counts as installed too: a newer Node.js from another source provides npm
+  # and conflicts with Debian's, which apt would otherwise try to put in its place.
+  local provided
+  provided="$(dpkg-query -W -f='${Status}\t${Provides}\n' 2>/dev/null | grep '^install ok installed' | cut -f2 |
+    tr ',' '\n' | sed -E 's/^ *//; s/ .*//' | sort -u)"
   for pkg in "${wanted[@]}"; do
-    if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
+    if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' &&
+      ! grep -qxF "$pkg" <<<"$provided"; then
       missing+=("$pkg")
     fi
   done

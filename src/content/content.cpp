@@ -25,8 +25,8 @@ const engine::GameClips& clips() {
   return kClips;
 }
 
-// Canvas sort orders: screens under the loading cover, popups (content/menu_screens.h) over everything.
-constexpr int kScreenLayer = 0;
+// Canvas sort orders: screens stay at the default 0, under the loading cover; popups (content/menu_screens.h) go
+// over everything.
 constexpr int kLoadingLayer = 100;
 
 engine::TemplateRef loadingScreen() {

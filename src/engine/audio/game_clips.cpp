@@ -162,8 +162,14 @@ GameClips GameClips::synthesise() {
   // The two music phrases are most of the work and each is independent of everything else: they are made on
   // worker threads while this thread makes the effects, which takes most of the synthesis off the launch. Each
   // clip is still computed alone, so the samples are the same on every run.
-  auto menu = std::async(std::launch::async, makeMenuMusic);
-  auto gameplay = std::async(std::launch::async, makeGameplayMusic);
+  // Where there are no threads (the browser build has none), they are made here too, after the effects.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+  constexpr auto kPolicy = std::launch::deferred;
+#else
+  constexpr auto kPolicy = std::launch::async;
+#endif
+  auto menu = std::async(kPolicy, makeMenuMusic);
+  auto gameplay = std::async(kPolicy, makeGameplayMusic);
   AudioClipRef click = makeClick(), complete = makeLevelComplete(), failed = makeLevelFailed();
   return {std::move(click), std::move(complete), std::move(failed), menu.get(), gameplay.get()};
 }
