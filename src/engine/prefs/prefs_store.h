@@ -1,17 +1,10 @@
 // Stored preferences: the game's only persisted state (settings, progress flags, the coin balance), 32-bit
-// integers and floats under case-sensitive string keys, kept in one SQLite file in WAL mode.
+// integers and floats under case-sensitive string keys, with transactions that land several writes together or
+// not at all (the first-run coin grant, a purchase).
 //
-// Why SQLite rather than rewriting a small key/value file on every change, as phone preference stores do: a
-// committed write here is one append to the write-ahead log with no fsync, which already survives the process
-// being killed, for a small fraction of the cost of write-temp/fsync/rename (see bench/bench_prefs.cpp); and a
-// transaction lands two writes together or not at all, which the first-run coin grant needs. The power-safe
-// point is flush(), which the game calls at the moments it chooses (the writes it marks as flushed).
-//
-// Reads go to the database every time (prepared statements, no cache of our own), so that what the game reads is
-// exactly what a restart would find: the wallet reads its balance from here on every query.
-//
-// The store is used from the main thread only, and holds its file exclusively while open: a second copy of the game
-// finds it in use, logs that, and runs on an in-memory store.
+// This is the interface the game uses; each target has one backend behind it, chosen at build time: SQLite on
+// the desktop and headless (sqlite_prefs_store.h, the reference every test runs against), IndexedDB in the
+// browser (indexeddb_prefs_store.h). Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -19,11 +12,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
-
-struct sqlite3;
-struct sqlite3_stmt;
 
 namespace engine {
 
@@ -41,44 +32,35 @@ class PrefsStore {
  public:
   class Transaction;
 
-  // Written into the file header (PRAGMA application_id / user_version) so that a file is recognised as ours.
-  static constexpr int32_t kApplicationId = 0x436b5066;  // "CkPf"
-  static constexpr int32_t kSchemaVersion = 1;
-
-  // Opens (creating it and its directory if need be) the store at `file`, and always returns a working store, logging
-  // exactly one error line naming the paths whenever it is not simply the store found there (or a new one):
-  // - A file that is not a usable store by its contents (not a database, damaged, another program's, another schema,
-  //   a directory, a log beside a missing or empty file) is renamed aside to "<file>.damaged-YYYYMMDD-HHMMSS[-N]"
-  //   with its -wal/-shm, byte for byte as it was found, never deleted, and a fresh store is made in its place.
-  // - When the store cannot be had for a reason that is not its contents (a full disk, an I/O error, a lock held by
-  //   another copy of the game, a file or log this process may not read and write, a directory it may not write),
-  //   everything is left as it was and the game runs on an in-memory store (persistent() == false); the file is
-  //   used again at the next start.
-  // An empty file (zero bytes, with no log beside it) is an empty database, and simply becomes the store.
+  // The target's own store (sqlite_prefs_store.h on the desktop and headless, the reference;
+  // indexeddb_prefs_store.h in the browser). Opens (creating it if need be) the store at `file`, and always
+  // returns a working store, logging exactly one error line whenever it is not simply the store found there (or a
+  // new one): what is not a usable store by its contents is set aside, kept, never deleted, and the game starts
+  // with defaults; a store that cannot be had for another reason is left as it was and the game runs on an
+  // in-memory store (persistent() == false). The SQLite store's header says what each case means for its file.
   static std::unique_ptr<PrefsStore> open(const std::filesystem::path& file, Log& log);
   // A store that lives in memory only, for tests and as the last fallback.
   static std::unique_ptr<PrefsStore> openInMemory(Log& log);
 
-  ~PrefsStore();
+  virtual ~PrefsStore();
   PrefsStore(const PrefsStore&) = delete;
   PrefsStore& operator=(const PrefsStore&) = delete;
 
   // Absent keys, and keys stored with the other type, read as `fallback`.
-  int32_t getInt(std::string_view key, int32_t fallback = 0) const;
-  float getFloat(std::string_view key, float fallback = 0.0f) const;
-  bool hasKey(std::string_view key) const;
+  virtual int32_t getInt(std::string_view key, int32_t fallback = 0) const = 0;
+  virtual float getFloat(std::string_view key, float fallback = 0.0f) const = 0;
+  virtual bool hasKey(std::string_view key) const = 0;
 
   // Each write is committed at once (or joins the open transaction). Writing a key with the other type replaces
-  // it. A write that SQLite refuses (disk full, I/O error) is lost: an error line is logged (once while the same
+  // it. A write the backend refuses (disk full, I/O error) is lost: an error line is logged (once while the same
   // failure repeats) and reads go on returning what the store holds. NaN cannot be stored: it is refused the
   // same way and the key keeps its value.
-  void setInt(std::string_view key, int32_t value);
-  void setFloat(std::string_view key, float value);
+  virtual void setInt(std::string_view key, int32_t value) = 0;
+  virtual void setFloat(std::string_view key, float value) = 0;
 
-  // Makes everything committed so far survive a power loss (see the .cpp for why this is enough). Returns false,
-  // with an error line, when it could not; an in-memory store returns false quietly. Must not be called while a
-  // transaction is open.
-  bool flush();
+  // Makes everything committed so far survive a power loss. Returns false, with an error line, when it could
+  // not; an in-memory store returns false quietly. Must not be called while a transaction is open.
+  virtual bool flush() = 0;
 
   // Opens a transaction: the writes made through this store until it is committed belong to it, reads see them,
   // and if it is destroyed uncommitted none of them happened. Transactions do not nest: opening a second one
@@ -86,51 +68,27 @@ class PrefsStore {
   [[nodiscard]] Transaction transaction();
 
   // Every key with its value, sorted by key (byte order).
-  std::vector<PrefEntry> entries() const;
+  virtual std::vector<PrefEntry> entries() const = 0;
 
   // False when running on an in-memory store, i.e. nothing written is being saved.
   bool persistent() const { return persistent_; }
-  // The database file in use; ":memory:" for an in-memory store.
+  // Where the store is: the database file, or the browser database's name; ":memory:" for an in-memory store.
   const std::filesystem::path& path() const { return path_; }
 
- private:
-  // Why a store could not be opened, which decides what happens to the file.
-  enum class Refusal {
-    Unusable,     // not a usable store by its contents: it is set aside
-    Locked,       // held by another program: left alone
-    Unavailable,  // the disk, the system or the permissions failed: left alone, used again at the next start
-  };
+ protected:
+  PrefsStore(std::filesystem::path path, bool persistent) : path_(std::move(path)), persistent_(persistent) {}
+  bool inTransaction() const { return inTransaction_; }
+  // The backend's side of transaction(): the writes from now on belong to one transaction.
+  virtual void beginTransaction() = 0;
+  // Lands (commit) or drops the open transaction's writes; true only when they all landed.
+  virtual bool endTransaction(bool commit) = 0;
 
-  PrefsStore(sqlite3* db, std::filesystem::path path, Log& log, bool persistent);
-  // Null, with the reason and what it says about the file, when `file` cannot serve as the store.
-  static std::unique_ptr<PrefsStore> tryOpen(const std::filesystem::path& file, bool persistent, Log& log,
-                                             std::string& whyNot, Refusal& refusal);
-  // What has to be known about the files before SQLite may open them (see the .cpp).
-  static bool checkFiles(const std::filesystem::path& file, std::string& whyNot, Refusal& refusal);
-  // What a failure SQLite reports says about the file.
-  static Refusal refusalFor(int rc);
-  // SQLITE_OK, or SQLite's code with the reason.
-  int prepare(std::string& whyNot);
-  // Runs the lookup statement; returns true with it on the row (caller resets) when the key is present.
-  bool lookup(std::string_view key) const;
-  void write(std::string_view key, int type, int32_t intValue, double realValue);
-  // Logs `what` with SQLite's reason, unless the last failure logged was this same one of the same kind (a full
-  // disk fails every write alike; one line says it).
-  void reportFailure(const char* kind, const std::string& what, int rc) const;
+ private:
   bool finishTransaction(bool commit);
 
-  sqlite3* db_ = nullptr;
-  sqlite3_stmt* get_ = nullptr;
-  sqlite3_stmt* set_ = nullptr;
-  sqlite3_stmt* list_ = nullptr;
   std::filesystem::path path_;
-  Log& log_;
   bool persistent_ = false;
-  bool directorySynced_ = false;
   bool inTransaction_ = false;
-  bool transactionFailed_ = false;
-  // The last failure logged, so that a failure repeating on every write is logged once.
-  mutable std::string lastFailure_;
 };
 
 // RAII transaction. Movable, so that a function can open one and hand it back; destroyed uncommitted, it rolls
