@@ -1,0 +1,102 @@
+// The browser's stored preferences, read whole before the game starts (a --pre-js of the page's module).
+//
+// IndexedDB answers only asynchronously and the game reads its preferences synchronously, so every database the
+// page names in Module.checkpointPrefsDatabases is opened and read here, holding back main() with a run
+// dependency until it is. What is found is checked record by record: a record that is not one of ours (not a
+// string key, not {type: 'int'|'float', value: number} with an int32 or a float) is moved, in the same
+// transaction, to the database's "aside" store, kept as it was, never deleted; the C++ store
+// (indexeddb_prefs_store.cpp) logs one line about it. Writes are then the C++ store's: one IndexedDB transaction
+// per commit, committed at once, so that a tab closed right after a purchase keeps it whole or not at all.
+var checkpointPrefsOpen = (function () {
+  var kVersion = 1;
+  function isOurs(key, record) {
+    if (typeof key !== 'string' || record === null || typeof record !== 'object') return false;
+    var v = record.value;
+    if (typeof v !== 'number' || Number.isNaN(v)) return false;
+    if (record.type === 'int') return Number.isInteger(v) && v >= -2147483648 && v <= 2147483647;
+    if (record.type === 'float') return Math.fround(v) === v || !Number.isFinite(v);
+    return false;
+  }
+  function describe(e) {
+    return e && (e.name || e.message) ? String(e.name || '') + (e.message ? ': ' + e.message : '') : String(e);
+  }
+  return function (name, done) {
+    var state = {name: name, db: null, entries: [], setAside: [], error: '', failures: []};
+    if (typeof indexedDB === 'undefined') {
+      state.error = 'this browser offers no IndexedDB';
+      return done(state);
+    }
+    var request;
+    try {
+      request = indexedDB.open(name, kVersion);
+    } catch (e) {
+      state.error = describe(e);
+      return done(state);
+    }
+    request.onupgradeneeded = function () {
+      var db = request.result;
+      if (!db.objectStoreNames.contains('prefs')) db.createObjectStore('prefs');
+      if (!db.objectStoreNames.contains('aside')) db.createObjectStore('aside');
+    };
+    request.onerror = function () {
+      state.error = describe(request.error);
+      done(state);
+    };
+    request.onblocked = function () {
+      state.error = 'another tab of the game holds an older version of the store open';
+      done(state);
+    };
+    request.onsuccess = function () {
+      var db = request.result;
+      if (!db.objectStoreNames.contains('prefs') || !db.objectStoreNames.contains('aside')) {
+        state.error = 'the database is not one of ours (it lacks the prefs and aside stores)';
+        db.close();
+        return done(state);
+      }
+      var tx = db.transaction(['prefs', 'aside'], 'readwrite');
+      var prefs = tx.objectStore('prefs');
+      var aside = tx.objectStore('aside');
+      var found = new Date().toISOString();
+      prefs.openCursor().onsuccess = function (event) {
+        var cursor = event.target.result;
+        if (!cursor) return;
+        if (isOurs(cursor.key, cursor.value)) {
+          state.entries.push([cursor.key, cursor.value.type, cursor.value.value]);
+        } else {
+          var label = typeof cursor.key === 'string' ? cursor.key : String(cursor.key);
+          state.setAside.push(label);
+          aside.put({key: cursor.key, value: cursor.value, found: found}, label + ' @ ' + found);
+          cursor.delete();
+        }
+        cursor.continue();
+      };
+      tx.oncomplete = function () {
+        state.db = db;
+        // Another tab of a newer game asking for a new version: let it have the store rather than block it.
+        db.onversionchange = function () {
+          db.close();
+          state.db = null;
+          state.failures.push('the store was closed for a newer version of the game in another tab');
+        };
+        done(state);
+      };
+      tx.onerror = tx.onabort = function () {
+        state.error = describe(tx.error);
+        state.entries = [];
+        state.setAside = [];
+        db.close();
+        done(state);
+      };
+    };
+  };
+})();
+
+Module['checkpointPrefs'] = Module['checkpointPrefs'] || {};
+(Module['checkpointPrefsDatabases'] || []).forEach(function (name) {
+  var dependency = 'checkpoint-prefs:' + name;
+  addRunDependency(dependency);
+  checkpointPrefsOpen(name, function (state) {
+    Module['checkpointPrefs'][name] = state;
+    removeRunDependency(dependency);
+  });
+});
