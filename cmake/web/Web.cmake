@@ -14,7 +14,8 @@ checkpoint_host_path(NLOHMANN_DIR nlohmann/json.hpp)
 checkpoint_host_path(CLI11_DIR CLI/CLI.hpp)
 checkpoint_host_path(TWEENY_DIR tweeny/tweeny.h)
 checkpoint_host_path(STB_DIR stb/stb_truetype.h)
-foreach(link nlohmann CLI tweeny)
+checkpoint_host_path(RECAST_DIR recastnavigation/DetourNavMeshQuery.h)
+foreach(link nlohmann CLI tweeny recastnavigation)
   file(CREATE_LINK "/usr/include/${link}" "${web_include}/${link}" SYMBOLIC)
 endforeach()
 foreach(header stb_truetype.h stb_image_write.h)
@@ -26,6 +27,12 @@ target_include_directories(checkpoint_web_headers SYSTEM INTERFACE "${web_includ
 add_library(nlohmann_json::nlohmann_json ALIAS checkpoint_web_headers)
 add_library(CLI11::CLI11 ALIAS checkpoint_web_headers)
 add_library(tweeny_headers ALIAS checkpoint_web_headers)
+
+# Recast/Detour's headers (librecast-dev). Debian ships its library for the build machine only, and no source
+# to build it for the browser: what the browser links for navigation is docs/architecture.md's "Navigation in
+# the browser"; until it is there the module is linked with those symbols left undefined (app/web.cmake).
+add_library(checkpoint_web_recast_headers INTERFACE)
+target_include_directories(checkpoint_web_recast_headers SYSTEM INTERFACE "${web_include}/recastnavigation")
 
 # libstb-dev's compiled library is for the build machine; the browser build compiles the two stb parts it uses.
 add_library(checkpoint_stb STATIC "${CMAKE_CURRENT_LIST_DIR}/stb_implementation.c")

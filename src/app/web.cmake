@@ -1,3 +1,75 @@
+# The browser build (emscripten): the page's module and its site in build/web/site, and the headless game for
+# Node. Included from CMakeLists.txt when EMSCRIPTEN is set.
 add_library(checkpoint_app STATIC session.cpp headless_runner.cpp automation.cpp automation_ads.cpp
   options.cpp document_reader.cpp autoplay_rules.cpp autoplay.cpp view_aim.cpp validate_levels.cpp)
 target_link_libraries(checkpoint_app PUBLIC checkpoint_game CLI11::CLI11)
+target_compile_definitions(checkpoint_app PRIVATE CHECKPOINT_ASSETS_DIR="${CHECKPOINT_ASSETS_DIR}")
+
+set(site "${CMAKE_BINARY_DIR}/site")
+set(web_dir "${PROJECT_SOURCE_DIR}/src/platform/web")
+set(CHECKPOINT_THEME_COLOUR "#1b3a5c")  # the brand's navy, the loading cover's and the installed app's colour
+
+# Settings both modules share. Memory grows from 64 MB as the levels need it. Recast/Detour: see Web.cmake; until
+# the browser has them the link leaves their symbols undefined, and building a level's navigation aborts.
+set(web_link_options -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sTOTAL_STACK=1MB
+  -sERROR_ON_UNDEFINED_SYMBOLS=0 -sEXPORTED_FUNCTIONS=_main,_malloc,_free)
+
+# --- The fonts the page downloads, cut to the characters the game writes (Latin-1, typographic punctuation,
+# arrows, the replacement character), which takes each face from about 700 KB to under 40 KB.
+set(font_dir "${CMAKE_BINARY_DIR}/web-fonts")
+set(font_unicodes "U+0020-007E,U+00A0-00FF,U+2010-2027,U+2030-203A,U+20AC,U+2190-2193,U+2212,U+FFFD")
+set(font_outputs)
+foreach(face DejaVuSans DejaVuSans-Bold DejaVuSans-Oblique DejaVuSans-BoldOblique)
+  if(EXISTS "${DEJAVU_FONT_DIR}/${face}.ttf")
+    add_custom_command(OUTPUT "${font_dir}/${face}.ttf"
+      COMMAND ${CMAKE_COMMAND} -E make_directory "${font_dir}"
+      COMMAND /usr/bin/python3 -m fontTools.subset "${DEJAVU_FONT_DIR}/${face}.ttf" "--unicodes=${font_unicodes}"
+              --layout-features=kern --output-file=${font_dir}/${face}.ttf
+      DEPENDS "${DEJAVU_FONT_DIR}/${face}.ttf"
+      COMMENT "Cutting ${face} to the game's characters" VERBATIM)
+    list(APPEND font_outputs "${font_dir}/${face}.ttf")
+  endif()
+endforeach()
+add_custom_target(checkpoint_web_fonts DEPENDS ${font_outputs})
+
+# --- The page's module: checkpoint.js, checkpoint.wasm and checkpoint.data (levels, brand videos, fonts).
+add_executable(checkpoint-web web_main.cpp web_runner.cpp)
+target_link_libraries(checkpoint-web PRIVATE checkpoint_app checkpoint_web)
+add_dependencies(checkpoint-web checkpoint_web_fonts)
+set_target_properties(checkpoint-web PROPERTIES OUTPUT_NAME checkpoint SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY "${site}")
+file(GLOB level_files CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/assets/levels/*.json")
+file(GLOB video_files CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/assets/videos/*.mp4")
+set(preload)  # one SHELL: option each, which CMake would otherwise fold into one
+foreach(file ${level_files} ${video_files})
+  file(RELATIVE_PATH relative "${PROJECT_SOURCE_DIR}" "${file}")
+  list(APPEND preload "SHELL:--preload-file ${file}@/${relative}")
+endforeach()
+foreach(font ${font_outputs})
+  get_filename_component(name "${font}" NAME)
+  list(APPEND preload "SHELL:--preload-file ${font}@/fonts/${name}")
+endforeach()
+target_link_options(checkpoint-web PRIVATE ${web_link_options} -sENVIRONMENT=web
+  -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_checkpoint_request -sEXPORTED_RUNTIME_METHODS=ccall
+  "SHELL:--pre-js ${PROJECT_SOURCE_DIR}/src/engine/prefs/indexeddb_preload.js" ${preload})
+set_property(TARGET checkpoint-web APPEND PROPERTY LINK_DEPENDS
+  "${PROJECT_SOURCE_DIR}/src/engine/prefs/indexeddb_preload.js" ${level_files} ${video_files} ${font_outputs})
+
+# --- The rest of the site: the page, the web app manifest and the icons drawn at build time.
+configure_file("${web_dir}/site/index.html" "${site}/index.html" @ONLY)
+configure_file("${web_dir}/site/manifest.webmanifest" "${site}/manifest.webmanifest" @ONLY)
+add_executable(checkpoint-web-icons "${PROJECT_SOURCE_DIR}/tools/web_icons.cpp")
+target_link_libraries(checkpoint-web-icons PRIVATE checkpoint_gles)
+target_link_options(checkpoint-web-icons PRIVATE ${web_link_options} -sENVIRONMENT=node -sNODERAWFS=1)
+set(icons "${site}/icon-192.png" "${site}/icon-512.png" "${site}/icon-maskable-512.png" "${site}/apple-touch-icon.png")
+add_custom_command(OUTPUT ${icons}
+  COMMAND node --no-experimental-fetch "$<TARGET_FILE:checkpoint-web-icons>" "${font_dir}" "${site}"
+  DEPENDS checkpoint-web-icons ${font_outputs}
+  COMMENT "Drawing the home-screen icons" VERBATIM)
+add_custom_target(checkpoint_web_site ALL DEPENDS ${icons} checkpoint-web)
+
+# --- The headless game for Node (node --no-experimental-fetch checkpoint-node.js --autoplay ..., from the source
+# tree, whose assets it reads through Node's file system).
+add_executable(checkpoint-node node_main.cpp)
+target_link_libraries(checkpoint-node PRIVATE checkpoint_app)
+set_target_properties(checkpoint-node PROPERTIES SUFFIX ".js")
+target_link_options(checkpoint-node PRIVATE ${web_link_options} -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1)

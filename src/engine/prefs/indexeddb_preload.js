@@ -91,7 +91,9 @@ var checkpointPrefsOpen = (function () {
   };
 })();
 
+// The game keeps its preferences at /data/preferences.db (web_main.cpp's data directory); a page may name others.
 Module['checkpointPrefs'] = Module['checkpointPrefs'] || {};
+Module['checkpointPrefsDatabases'] = Module['checkpointPrefsDatabases'] || ['/data/preferences.db'];
 (Module['checkpointPrefsDatabases'] || []).forEach(function (name) {
   var dependency = 'checkpoint-prefs:' + name;
   addRunDependency(dependency);
