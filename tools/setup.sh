@@ -45,3 +45,12 @@ cp_build() {
     (cd "$cp_root" && cmake --build --preset "$preset")
   fi
 }
+
+# cp_install_npm: installs the npm packages of package-lock.json (exact versions, checked against their integrity)
+# when node_modules is missing or older than the lock file. Nothing downloads a browser: the tests drive Debian's.
+cp_install_npm() {
+  if [ ! -d "$cp_root/node_modules" ] || [ "$cp_root/package-lock.json" -nt "$cp_root/node_modules" ]; then
+    (cd "$cp_root" && npm ci --no-audit --no-fund --loglevel=error)
+    touch "$cp_root/node_modules"
+  fi
+}

@@ -92,13 +92,16 @@ var checkpointPrefsOpen = (function () {
 })();
 
 // The game keeps its preferences at /data/preferences.db (web_main.cpp's data directory); a page may name others.
+// Run before main() as a pre-run step: only from there does a run dependency hold main() back.
 Module['checkpointPrefs'] = Module['checkpointPrefs'] || {};
 Module['checkpointPrefsDatabases'] = Module['checkpointPrefsDatabases'] || ['/data/preferences.db'];
-(Module['checkpointPrefsDatabases'] || []).forEach(function (name) {
-  var dependency = 'checkpoint-prefs:' + name;
-  addRunDependency(dependency);
-  checkpointPrefsOpen(name, function (state) {
-    Module['checkpointPrefs'][name] = state;
-    removeRunDependency(dependency);
+Module['preRun'] = [].concat(Module['preRun'] || [], function () {
+  Module['checkpointPrefsDatabases'].forEach(function (name) {
+    var dependency = 'checkpoint-prefs:' + name;
+    addRunDependency(dependency);
+    checkpointPrefsOpen(name, function (state) {
+      Module['checkpointPrefs'][name] = state;
+      removeRunDependency(dependency);
+    });
   });
 });

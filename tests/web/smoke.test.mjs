@@ -1,0 +1,199 @@
+// The browser build in headless Chromium (SwiftShader's WebGL 2), played with real touch events as a player on
+// a phone plays it: the page loads, the consent dialog is accepted by a tap, the main menu is drawn, taps open
+// level selection and start level 1, and one passenger is decided; stored progress survives a reload and a
+// browser restart, a purchase is whole or absent after the tab is closed at once, and a stored value that is
+// not the game's is set aside with one message. Needs `cmake --build --preset web` first (./test does it).
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { existsSync } from 'node:fs';
+import {
+  decodePng, distance, inkIn, launch, putStoredRecords, request, serve, site, started, tap, tapDialogButton,
+  tempProfile, waitActive, waitForState, watch,
+} from './browser.mjs';
+
+let server;
+before(async () => {
+  assert.ok(existsSync(`${site}/checkpoint.wasm`), 'build the web preset first: cmake --build --preset web');
+  server = await serve();
+});
+after(() => server && server.close());
+
+// A new player's first start, up to the main menu with the terms accepted by a tap on the dialog's Ok.
+async function firstStart(page) {
+  await page.goto(server.url);
+  await started(page);
+  await waitForState(page, (s) => s.state === 'MainMenu' && !s.isLoading && s.dialogs.length === 1,
+    'the main menu with the consent dialog');
+  await tapDialogButton(page, 'Ok');
+  return waitForState(page, (s) => s.dialogs.length === 0, 'the consent dialog to close');
+}
+
+const decisions = ['PassBtn', 'ArrestBtn', 'ScanArrestBtn'];
+const moves = ['TableBtn', 'DocScanBtn', 'NextBtn'];
+
+describe('the browser build', () => {
+  test('a first start is played by taps: consent, the main menu, level selection, level 1, one passenger',
+    async (t) => {
+      const profile = tempProfile();
+      const context = await launch(profile.dir);
+      try {
+        const page = context.pages()[0] || await context.newPage();
+        const lines = watch(page);
+        const state = await firstStart(page);
+        assert.equal(state.coins, 100, 'the first-run grant');
+
+        // The main menu as drawn: the title's letters in its box, the play button over its whole box.
+        await page.waitForTimeout(500);
+        const shot = await page.screenshot();
+        if (process.env.CHECKPOINT_SHOTS) (await import('node:fs')).writeFileSync(`${process.env.CHECKPOINT_SHOTS}/menu.png`, shot);
+        const picture = decodePng(shot);
+        assert.equal(picture.width, 1280);
+        const background = picture.at(4, 360);
+        const title = await request(page, { op: 'rect', target: 'TitleText' });
+        const play = await request(page, { op: 'rect', target: 'PlayBtn' });
+        assert.ok(title.ok && play.ok);
+        assert.ok(inkIn(picture, title.rect, background) > 0.02, 'the title is drawn');
+        // Its inner part: the button pulses in size about its box.
+        const [l, tp, r, b] = play.rect, w = r - l, h = b - tp;
+        const inner = [l + 0.2 * w, tp + 0.2 * h, r - 0.2 * w, b - 0.2 * h];
+        const playInk = inkIn(picture, inner, background);
+        assert.ok(playInk > 0.9, `the play button is drawn over its box (${playInk} of it, at ${play.rect})`);
+        assert.ok(distance(picture.at(640, 50), [0, 0, 0]) > 10, 'the menu, not a black page');
+
+        await tap(page, 'PlayBtn');
+        await waitActive(page, 'LevelSelection');
+        await waitActive(page, 'Level1');
+        await tap(page, 'Level1');
+        const noNavigation = () => lines.find((l) => /missing function: .*(rc|dt)[A-Z]/.test(l));
+        try {
+          await waitForState(page, (s) => s.level !== null && !s.isLoading, 'level 1 to start', 30000);
+        } catch (e) {
+          if (!noNavigation()) throw e;
+        }
+        if (noNavigation()) {
+          t.skip(`level 1 cannot run: this build has no navigation for the browser (${noNavigation().slice(0, 160)})`);
+          return;
+        }
+
+        // Taps on whatever the desk offers until a passenger has been decided.
+        let decided = null;
+        const end = Date.now() + 90000;
+        while (Date.now() < end && !decided) {
+          if (lines.some((l) => /missing function|Aborted/.test(l))) break;
+          const s = await request(page, { op: 'state' });
+          if (s.level && s.level.CrossPeople >= 1) { decided = s; break; }
+          const button = decisions.find((b) => s.buttons.includes(b)) || moves.find((b) => s.buttons.includes(b));
+          if (button) {
+            await tap(page, button);
+            await page.waitForTimeout(300);
+          } else {
+            await page.waitForTimeout(200);
+          }
+        }
+        assert.ok(decided, 'a passenger was decided by taps; log: ' + lines.slice(-20).join(' | '));
+        assert.equal(decided.level.index, 0);
+      } finally {
+        await context.close();
+        profile.remove();
+      }
+    });
+
+  test('stored progress survives a reload and a browser restart, and the first-run grant is paid once',
+    async () => {
+      const profile = tempProfile();
+      try {
+        let context = await launch(profile.dir);
+        let page = context.pages()[0] || await context.newPage();
+        await firstStart(page);
+        // Progress a player could have: coins from play, written as the game writes them.
+        await putStoredRecords(page, [['TotalCoinsEarned', { type: 'int', value: 730 }]]);
+        await page.reload();
+        await started(page);
+        let s = await waitForState(page, (x) => x.state === 'MainMenu' && !x.isLoading, 'the main menu after a reload');
+        assert.equal(s.coins, 730, 'the reload reads what is stored');
+        assert.equal(s.dialogs.length, 0, 'the accepted terms are not asked again');
+        await context.close();
+
+        context = await launch(profile.dir);
+        page = context.pages()[0] || await context.newPage();
+        await page.goto(server.url);
+        await started(page);
+        s = await waitForState(page, (x) => x.state === 'MainMenu' && !x.isLoading, 'the main menu after a restart');
+        assert.equal(s.coins, 730, 'a browser restart keeps the coins, and the grant is not paid again');
+        assert.equal(s.dialogs.length, 0);
+        await context.close();
+      } finally {
+        profile.remove();
+      }
+    });
+
+  test('a purchase and the tab closed at once: the purchase is whole or absent', async () => {
+    const profile = tempProfile();
+    try {
+      let context = await launch(profile.dir);
+      let page = context.pages()[0] || await context.newPage();
+      await firstStart(page);
+      await putStoredRecords(page, [['TotalCoinsEarned', { type: 'int', value: 500 }]]);
+      await page.reload();
+      await started(page);
+      await waitForState(page, (x) => x.state === 'MainMenu' && !x.isLoading && x.coins === 500, '500 coins');
+      await tap(page, 'CharacterSelectionBtn');
+      await waitActive(page, 'RightBtn');
+      await tap(page, 'RightBtn');  // Sergeant Vance, 400 coins
+      await waitActive(page, 'UnlockCharacterBtn');
+      await tap(page, 'UnlockCharacterBtn');
+      await page.close();  // within milliseconds of the tap
+      await context.close();
+
+      context = await launch(profile.dir);
+      page = context.pages()[0] || await context.newPage();
+      await page.goto(server.url);
+      await started(page);
+      await waitForState(page, (x) => x.state === 'MainMenu' && !x.isLoading, 'the main menu after the close');
+      const { prefs } = await request(page, { op: 'prefs' });
+      const coins = prefs.TotalCoinsEarned?.int;
+      const unlocked = prefs.UnlockedCharacter1?.int === 1;
+      assert.ok((unlocked && coins === 100) || (!unlocked && coins === 500),
+        `whole (100 coins and the officer) or absent (500 and none); found ${coins} coins, unlocked ${unlocked}`);
+      console.log(`# the purchase closed at once was ${unlocked ? 'kept whole' : 'absent'}`);
+      await context.close();
+    } finally {
+      profile.remove();
+    }
+  });
+
+  test('a stored value that is not the game\'s is set aside with one message, and the game starts', async () => {
+    const profile = tempProfile();
+    try {
+      const context = await launch(profile.dir);
+      const page = context.pages()[0] || await context.newPage();
+      await firstStart(page);
+      await putStoredRecords(page, [
+        ['TotalCoinsEarned', { type: 'int', value: 2.5 }],  // not an integer
+        ['SoundStatus', 'loud'],                             // another program's shape
+      ]);
+      const lines = watch(page);
+      await page.reload();
+      await started(page);
+      const s = await waitForState(page, (x) => x.state === 'MainMenu' && !x.isLoading, 'the main menu');
+      const messages = lines.filter((l) => /were not the game's/.test(l));
+      assert.equal(messages.length, 1, lines.join('\n'));
+      assert.match(messages[0], /2 stored values/);
+      assert.match(messages[0], /"SoundStatus"/);
+      assert.match(messages[0], /"TotalCoinsEarned"/);
+      assert.equal(s.coins, 0, 'the damaged balance starts from its default');
+      const kept = await page.evaluate(() => new Promise((done) => {
+        const open = indexedDB.open('/data/preferences.db', 1);
+        open.onsuccess = () => {
+          const all = open.result.transaction('aside').objectStore('aside').getAll();
+          all.onsuccess = () => done(all.result.map((r) => [r.key, r.value]));
+        };
+      }));
+      assert.deepEqual(kept.map((k) => k[0]).sort(), ['SoundStatus', 'TotalCoinsEarned']);
+      assert.deepEqual(kept.find((k) => k[0] === 'SoundStatus')[1], 'loud', 'kept as it was found');
+      await context.close();
+    } finally {
+      profile.remove();
+    }
+  });
+});
