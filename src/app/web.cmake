@@ -9,10 +9,17 @@ set(site "${CMAKE_BINARY_DIR}/site")
 set(web_dir "${PROJECT_SOURCE_DIR}/src/platform/web")
 set(CHECKPOINT_THEME_COLOUR "#1b3a5c")  # the brand's navy, the loading cover's and the installed app's colour
 
-# Settings both modules share. Memory grows from 64 MB as the levels need it. Recast/Detour: see Web.cmake; until
-# the browser has them the link leaves their symbols undefined, and building a level's navigation aborts.
+# Settings both modules share. Memory grows from 64 MB as the levels need it.
 set(web_link_options -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sTOTAL_STACK=1MB
-  -sERROR_ON_UNDEFINED_SYMBOLS=0 -sEXPORTED_FUNCTIONS=_main,_malloc,_free)
+  -sEXPORTED_FUNCTIONS=_main,_malloc,_free)
+# Navigation in the browser is its own backend (src/engine/nav/web/). Where that folder is not there yet, the
+# modules link with Recast's and Detour's symbols left undefined, named one by one in the link's warnings: the
+# menus run, and building a level's navigation aborts ("missing function: rc..."), which the tests report as
+# skipped. Every other undefined symbol is still a link error only in builds that have the backend.
+if(NOT EXISTS "${PROJECT_SOURCE_DIR}/src/engine/nav/web")
+  message(WARNING "The browser build has no navigation backend (src/engine/nav/web): levels cannot be played in it")
+  list(APPEND web_link_options -sERROR_ON_UNDEFINED_SYMBOLS=0)
+endif()
 
 # --- The fonts the page downloads, cut to the characters the game writes (Latin-1, typographic punctuation,
 # arrows, the replacement character), which takes each face from about 700 KB to under 40 KB.

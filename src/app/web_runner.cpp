@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/automation.h"
+#include "content/showcase.h"
 #include "engine/ui/rect_layout.h"
 #include "platform/application.h"
 #include "platform/gles/debug_overlay.h"
@@ -118,7 +119,8 @@ void WebGame::openLinks() {
 void WebGame::draw() {
   const auto start = steady::now();
   renderer_->draw(session_->world(), router_.get(), debug_->visible() ? debug_.get() : nullptr);
-  debug_->recordFrame(lastLogicMs_, millisecondsSince(start));
+  lastDrawMs_ = millisecondsSince(start);
+  debug_->recordFrame(lastLogicMs_, lastDrawMs_);
   if (!drewFirst_) {
     drewFirst_ = true;
     checkpoint_mark_first_frame();
@@ -178,6 +180,18 @@ std::string WebGame::request(const std::string& line) {
     for (size_t i = 0; i < open.back().buttons.size() && i < layout.buttons.size(); ++i)
       if (open.back().buttons[i] == title) return rectReply(layout.buttons[i]);
     return R"({"ok":false,"error":"the dialog has no such button"})";
+  }
+  if (r.is_object() && r.value("op", "") == "showcase") {
+    // The renderer's busy hall (content/showcase.h), for the budget script's frame rate.
+    content::ShowcaseOptions options;
+    options.passengers = r.value("passengers", 120);
+    options.queueLanes = r.value("lanes", 16);
+    content::buildShowcase(session_->world(), options);
+    return R"({"ok":true})";
+  }
+  if (r.is_object() && r.value("op", "") == "frameTimes") {
+    // What the debug overlay records: the last logic frame and the last drawn frame, in milliseconds.
+    return nlohmann::json{{"ok", true}, {"logicMs", lastLogicMs_}, {"drawMs", lastDrawMs_}}.dump();
   }
   return automation_->handleLine(line);
 }

@@ -5,8 +5,9 @@
 // holds it.
 //
 // For the page's tests it answers the automation protocol's requests (docs/automation.md) from JavaScript, plus
-// two of its own that say where something is drawn, in CSS pixels of the canvas: {"op":"rect","target":NAME}
-// and {"op":"dialogButton","button":TITLE}. The tests tap there with real touch events.
+// a few of its own: where something is drawn, in CSS pixels of the canvas ({"op":"rect","target":NAME} and
+// {"op":"dialogButton","button":TITLE}; the tests tap there with real touch events), the renderer's busy hall
+// ({"op":"showcase"}) and the last frame's times ({"op":"frameTimes"}) for the budget script.
 #pragma once
 
 #include <memory>
@@ -68,6 +69,7 @@ class WebGame {
   bool drewFirst_ = false;
   bool quit_ = false;
   double lastLogicMs_ = 0;
+  double lastDrawMs_ = 0;
 };
 
 // The quality level a device starts at: low on a renderer that draws on the processor, medium on a phone or

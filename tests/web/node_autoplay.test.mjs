@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import { existsSync } from 'node:fs';
 import { join } from 'node:path';
-import { root } from './browser.mjs';
+import { root } from '../../tools/web/browser.mjs';
 
 const native = join(root, 'build/ci/src/app/checkpoint');
 const node = join(root, 'build/web/src/app/checkpoint-node.js');

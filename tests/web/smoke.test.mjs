@@ -9,7 +9,7 @@ import { existsSync } from 'node:fs';
 import {
   decodePng, distance, inkIn, launch, putStoredRecords, request, serve, site, started, tap, tapDialogButton,
   tempProfile, waitActive, waitForState, watch,
-} from './browser.mjs';
+} from '../../tools/web/browser.mjs';
 
 let server;
 before(async () => {

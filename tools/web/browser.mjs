@@ -8,7 +8,7 @@ import { join, resolve } from 'node:path';
 import { inflateSync } from 'node:zlib';
 import { chromium } from 'playwright-core';
 
-export const root = resolve(import.meta.dirname, '../..');
+export const root = resolve(import.meta.dirname, '../..');  // tools/web/ in the source tree
 export const site = join(root, 'build/web/site');
 
 // The site on a free loopback port, served by Python's http.server as `./run --web` serves it.
