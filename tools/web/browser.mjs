@@ -29,7 +29,7 @@ export async function serve(dir = site) {
 }
 
 // Flags that keep a headless Chromium off the network and on SwiftShader's WebGL 2 (OpenGL ES 3.0).
-export const chromiumFlags = [
+export const chromiumFlags = [...(process.env.CHECKPOINT_CHROMIUM_FLAGS ? process.env.CHECKPOINT_CHROMIUM_FLAGS.split(' ') : []),
   '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--disable-background-networking',
   '--disable-component-update', '--disable-sync', '--no-first-run', '--disable-quic',
   '--autoplay-policy=no-user-gesture-required',
