@@ -12,12 +12,17 @@ set(CHECKPOINT_THEME_COLOUR "#1b3a5c")  # the brand's navy, the loading cover's 
 # Settings both modules share. Memory grows from 64 MB as the levels need it.
 set(web_link_options -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sTOTAL_STACK=1MB
   -sEXPORTED_FUNCTIONS=_main,_malloc,_free)
-# Navigation in the browser is its own backend (src/engine/nav/web/). Where that folder is not there yet, the
-# modules link with Recast's and Detour's symbols left undefined, named one by one in the link's warnings: the
-# menus run, and building a level's navigation aborts ("missing function: rc..."), which the tests report as
-# skipped. Every other undefined symbol is still a link error only in builds that have the backend.
-if(NOT EXISTS "${PROJECT_SOURCE_DIR}/src/engine/nav/web")
-  message(WARNING "The browser build has no navigation backend (src/engine/nav/web): levels cannot be played in it")
+# Navigation in the browser is its own backend (src/engine/nav/web/, linked by cmake/web/Navigation.cmake: the
+# npm package's Recast/Detour and the levels' tiles baked natively). Where that is not in the tree, the modules
+# link with Recast's and Detour's symbols left undefined, each named in the link's warnings: the menus run, and
+# building a level's navigation aborts ("missing function: rc..."), which the tests report as skipped.
+set(web_navigation OFF)
+if(EXISTS "${PROJECT_SOURCE_DIR}/cmake/web/Navigation.cmake")
+  include(web/Navigation)
+  set(web_navigation ON)
+else()
+  message(WARNING "The browser build has no navigation backend (cmake/web/Navigation.cmake): levels cannot be "
+                  "played in it")
   list(APPEND web_link_options -sERROR_ON_UNDEFINED_SYMBOLS=0)
 endif()
 
@@ -73,6 +78,10 @@ add_custom_command(OUTPUT ${icons}
   DEPENDS checkpoint-web-icons ${font_outputs}
   COMMENT "Drawing the home-screen icons" VERBATIM)
 add_custom_target(checkpoint_web_site ALL DEPENDS ${icons} checkpoint-web)
+if(web_navigation)
+  checkpoint_web_navigation_bake(baked_tiles)
+  checkpoint_web_navigation(checkpoint-web SITE "${site}" BAKED "${baked_tiles}")
+endif()
 
 # --- The headless game for Node (node --no-experimental-fetch checkpoint-node.js --autoplay ..., from the source
 # tree, whose assets it reads through Node's file system).
@@ -80,3 +89,6 @@ add_executable(checkpoint-node node_main.cpp)
 target_link_libraries(checkpoint-node PRIVATE checkpoint_app)
 set_target_properties(checkpoint-node PROPERTIES SUFFIX ".js")
 target_link_options(checkpoint-node PRIVATE ${web_link_options} -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1)
+if(web_navigation)
+  checkpoint_web_navigation(checkpoint-node NODE BAKED "${baked_tiles}")
+endif()
