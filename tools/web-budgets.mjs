@@ -1,13 +1,13 @@
 #!/usr/bin/env node
 // The browser build's budgets, measured and printed (docs/performance.md keeps the figures and says how):
-//   download   wasm + js + data, gzip -9                                   budget <= 1.5 MB
+//   download   every .wasm, .js and .data of the site, gzip -9               budget <= 1.5 MB
 //   start      page start to the first frame the player sees, headless     budget <= 1.5 s
 //   busy frame frames per second at 1280x720 in headless Chromium's software WebGL (SwiftShader): level 10 in
 //              play, and the renderer's busy hall                           budget >= 55 fps
 //   logic      the autoplay campaign's wall time, Node build against native budget <= 2x
 // Needs the ci and web presets built. `node tools/web-budgets.mjs [--runs N]`
 import { spawnSync } from 'node:child_process';
-import { readFileSync } from 'node:fs';
+import { readdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { gzipSync } from 'node:zlib';
 import {
@@ -21,15 +21,15 @@ const mb = (bytes) => (bytes / 1e6).toFixed(3) + ' MB';
 const rows = [];
 const row = (what, figure, budget, ok) => rows.push([what, figure, budget, ok === null ? 'n/a' : ok ? 'within' : 'OVER']);
 
-// --- download
+// --- download: every module of the site (the game's, and navigation's Recast/Detour where it is built in)
 let gzipped = 0;
-for (const file of ['checkpoint.wasm', 'checkpoint.js', 'checkpoint.data']) {
+for (const file of readdirSync(site).filter((f) => /\.(wasm|js|data)$/.test(f))) {
   const bytes = readFileSync(join(site, file));
   const packed = gzipSync(bytes, { level: 9 }).length;
   gzipped += packed;
   console.log(`${file}: ${mb(bytes.length)} raw, ${mb(packed)} gzip`);
 }
-row('download (wasm + js + data, gzip -9)', mb(gzipped), '<= 1.5 MB', gzipped <= 1.5e6);
+row('download (the site\'s wasm, js and data, gzip -9)', mb(gzipped), '<= 1.5 MB', gzipped <= 1.5e6);
 
 const server = await serve();
 try {
@@ -81,6 +81,9 @@ try {
   let level10 = null;
   try {
     await waitForState(page, (s) => s.level !== null && !s.isLoading, 'level 10', 30000);
+    // In play: the first traveller called, the queue and the cars moving.
+    await waitActive(page, 'NextBtn');
+    await tap(page, 'NextBtn');
     await page.waitForTimeout(3000);
     level10 = await fps();
   } catch (e) {

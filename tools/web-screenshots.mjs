@@ -1,7 +1,7 @@
 #!/usr/bin/env node
 // Screenshots of the browser build in headless Chromium (SwiftShader's WebGL 2), at a phone's 20:9 (1600x720) and a
 // tablet's 4:3 (1024x768), with touch, as docs/screenshots keeps them: the consent dialog, the main menu, level
-// selection, the officers, the shop, and a phone held upright. Needs the web preset built.
+// selection, the officers, level 1 in play, and a phone held upright. Needs the web preset built.
 //   node tools/web-screenshots.mjs DIR
 import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
@@ -33,6 +33,22 @@ try {
     await tap(page, 'CharacterSelectionBtn');
     await waitActive(page, 'RightBtn');
     await shot('officers');
+    // Level 1 in play, where the browser build has navigation (else the level cannot be built: said, not drawn).
+    await page.goto(server.url);
+    await started(page);
+    await waitForState(page, (s) => s.state === 'MainMenu' && !s.isLoading, 'the menu');
+    await tap(page, 'PlayBtn');
+    await waitActive(page, 'Level1');
+    await tap(page, 'Level1');
+    try {
+      await waitForState(page, (s) => s.level !== null && !s.isLoading, 'level 1', 20000);
+      await waitActive(page, 'NextBtn');
+      await tap(page, 'NextBtn');
+      await page.waitForTimeout(6000);
+      await shot('level1');
+    } catch (e) {
+      console.log(`no level screenshot at ${tag}: ${e.message.slice(0, 160)}`);
+    }
     await context.close();
     profile.remove();
   }
