@@ -7,7 +7,8 @@ import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { existsSync } from 'node:fs';
 import {
-  decodePng, distance, inkIn, launch, putStoredRecords, request, serve, site, started, tap, tapDialogButton,
+  decodePng, distance, inkIn, launch, putStoredRecords, request, serve, site, soundsHeard, started, tap,
+  tapDialogButton,
   tempProfile, waitActive, waitForState, watch,
 } from '../../tools/web/browser.mjs';
 
@@ -97,6 +98,44 @@ describe('the browser build', () => {
         profile.remove();
       }
     });
+
+  test('the first tap lets sound play, a link opens in a new tab, the back gesture closes a dialog', async () => {
+    const profile = tempProfile();
+    const context = await launch(profile.dir);
+    try {
+      const page = context.pages()[0] || await context.newPage();
+      const audio = () => page.evaluate(() => Object.values(AL.contexts).map((c) => c.audioCtx.state));
+      await page.goto(server.url);
+      await started(page);
+      const before = await audio();
+      const s = await firstStart(page);
+      assert.deepEqual(await audio(), ['running'], `the tap resumed the audio (it was ${before})`);
+      assert.ok(soundsHeard(page).includes('menu_music'), 'the menu music plays: ' + soundsHeard(page));
+      assert.equal(s.dialogs.length, 0);
+
+      // More Games opens the brand's page in a new tab (which this machine's closed network then refuses).
+      const outside = [];
+      context.on('request', (r) => { if (!r.url().startsWith(server.url)) outside.push(r.url()); });
+      const tab = context.waitForEvent('page', { timeout: 10000 });
+      await tap(page, 'MoreAppsBtn');
+      const opened = await tab;
+      await opened.waitForEvent('framenavigated', { timeout: 5000 }).catch(() => {});
+      assert.notEqual(opened, page, 'in a tab of its own');
+      assert.ok(outside.some((u) => /^https:\/\//.test(u)), 'the tab asked for the link: ' + outside);
+      assert.equal(page.url(), server.url, 'the game stays where it was');
+
+      for (const round of [1, 2]) {  // the page's history entry is there again for the next back
+        await tap(page, 'RateUsBtn');
+        await waitForState(page, (x) => x.dialogs.length === 1, `the rate dialog (${round})`);
+        await page.goBack();
+        await waitForState(page, (x) => x.dialogs.length === 0, `the back gesture to close it (${round})`);
+        assert.equal(page.url(), server.url, 'the back gesture stays on the game');
+      }
+    } finally {
+      await context.close();
+      profile.remove();
+    }
+  });
 
   test('stored progress survives a reload and a browser restart, and the first-run grant is paid once',
     async () => {

@@ -32,7 +32,6 @@ export async function serve(dir = site) {
 export const chromiumFlags = [...(process.env.CHECKPOINT_CHROMIUM_FLAGS ? process.env.CHECKPOINT_CHROMIUM_FLAGS.split(' ') : []),
   '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--disable-background-networking',
   '--disable-component-update', '--disable-sync', '--no-first-run', '--disable-quic',
-  '--autoplay-policy=no-user-gesture-required',
 ];
 
 export function chromiumPath() {
@@ -61,10 +60,22 @@ export function watch(page) {
   return lines;
 }
 
+const heard = new WeakMap();
+
 export async function request(page, op) {
-  const reply = await page.evaluate((line) => Module.ccall('checkpoint_request', 'string', ['string'], [line]),
-    JSON.stringify(op));
-  return JSON.parse(reply);
+  const reply = JSON.parse(await page.evaluate(
+    (line) => Module.ccall('checkpoint_request', 'string', ['string'], [line]), JSON.stringify(op)));
+  // A state reports the sounds started since the last one; every state asked for is kept here (soundsHeard).
+  if (op.op === 'state' && reply.ok) {
+    if (!heard.has(page)) heard.set(page, new Set());
+    for (const sound of reply.sounds) heard.get(page).add(sound);
+  }
+  return reply;
+}
+
+// Every sound the game started while its states were asked for through request().
+export function soundsHeard(page) {
+  return [...(heard.get(page) || [])];
 }
 
 export async function started(page, timeout = 30000) {
