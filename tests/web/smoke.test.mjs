@@ -29,6 +29,19 @@ async function firstStart(page) {
   return waitForState(page, (s) => s.dialogs.length === 0, 'the consent dialog to close');
 }
 
+// A browser on this profile folder with its one page.
+async function openBrowser(profile) {
+  const context = await launch(profile.dir);
+  return { context, page: context.pages()[0] || await context.newPage() };
+}
+
+// Loads the game (`load`: a reload, a first visit) and waits for its main menu, past the loading cover.
+async function atMenu(page, load, what) {
+  await load();
+  await started(page);
+  return waitForState(page, (s) => s.state === 'MainMenu' && !s.isLoading, `the main menu ${what}`);
+}
+
 const decisions = ['PassBtn', 'ArrestBtn', 'ScanArrestBtn'];
 const moves = ['TableBtn', 'DocScanBtn', 'NextBtn'];
 
@@ -36,9 +49,8 @@ describe('the browser build', () => {
   test('a first start is played by taps: consent, the main menu, level selection, level 1, one passenger',
     async (t) => {
       const profile = tempProfile();
-      const context = await launch(profile.dir);
+      const { context, page } = await openBrowser(profile);
       try {
-        const page = context.pages()[0] || await context.newPage();
         const lines = watch(page);
         const state = await firstStart(page);
         assert.equal(state.coins, 100, 'the first-run grant');
@@ -101,9 +113,8 @@ describe('the browser build', () => {
 
   test('the first tap lets sound play, a link opens in a new tab, the back gesture closes a dialog', async () => {
     const profile = tempProfile();
-    const context = await launch(profile.dir);
+    const { context, page } = await openBrowser(profile);
     try {
-      const page = context.pages()[0] || await context.newPage();
       const audio = () => page.evaluate(() => Object.values(AL.contexts).map((c) => c.audioCtx.state));
       await page.goto(server.url);
       await started(page);
@@ -141,23 +152,17 @@ describe('the browser build', () => {
     async () => {
       const profile = tempProfile();
       try {
-        let context = await launch(profile.dir);
-        let page = context.pages()[0] || await context.newPage();
+        let { context, page } = await openBrowser(profile);
         await firstStart(page);
         // Progress a player could have: coins from play, written as the game writes them.
         await putStoredRecords(page, [['TotalCoinsEarned', { type: 'int', value: 730 }]]);
-        await page.reload();
-        await started(page);
-        let s = await waitForState(page, (x) => x.state === 'MainMenu' && !x.isLoading, 'the main menu after a reload');
+        let s = await atMenu(page, () => page.reload(), 'after a reload');
         assert.equal(s.coins, 730, 'the reload reads what is stored');
         assert.equal(s.dialogs.length, 0, 'the accepted terms are not asked again');
         await context.close();
 
-        context = await launch(profile.dir);
-        page = context.pages()[0] || await context.newPage();
-        await page.goto(server.url);
-        await started(page);
-        s = await waitForState(page, (x) => x.state === 'MainMenu' && !x.isLoading, 'the main menu after a restart');
+        ({ context, page } = await openBrowser(profile));
+        s = await atMenu(page, () => page.goto(server.url), 'after a restart');
         assert.equal(s.coins, 730, 'a browser restart keeps the coins, and the grant is not paid again');
         assert.equal(s.dialogs.length, 0);
         await context.close();
@@ -169,13 +174,10 @@ describe('the browser build', () => {
   test('a purchase and the tab closed at once: the purchase is whole or absent', async () => {
     const profile = tempProfile();
     try {
-      let context = await launch(profile.dir);
-      let page = context.pages()[0] || await context.newPage();
+      let { context, page } = await openBrowser(profile);
       await firstStart(page);
       await putStoredRecords(page, [['TotalCoinsEarned', { type: 'int', value: 500 }]]);
-      await page.reload();
-      await started(page);
-      await waitForState(page, (x) => x.state === 'MainMenu' && !x.isLoading && x.coins === 500, '500 coins');
+      assert.equal((await atMenu(page, () => page.reload(), 'after a reload')).coins, 500);
       await tap(page, 'CharacterSelectionBtn');
       await waitActive(page, 'RightBtn');
       await tap(page, 'RightBtn');  // Sergeant Vance, 400 coins
@@ -184,11 +186,8 @@ describe('the browser build', () => {
       await page.close();  // within milliseconds of the tap
       await context.close();
 
-      context = await launch(profile.dir);
-      page = context.pages()[0] || await context.newPage();
-      await page.goto(server.url);
-      await started(page);
-      await waitForState(page, (x) => x.state === 'MainMenu' && !x.isLoading, 'the main menu after the close');
+      ({ context, page } = await openBrowser(profile));
+      await atMenu(page, () => page.goto(server.url), 'after the close');
       const { prefs } = await request(page, { op: 'prefs' });
       const coins = prefs.TotalCoinsEarned?.int;
       const unlocked = prefs.UnlockedCharacter1?.int === 1;
@@ -204,17 +203,14 @@ describe('the browser build', () => {
   test('a stored value that is not the game\'s is set aside with one message, and the game starts', async () => {
     const profile = tempProfile();
     try {
-      const context = await launch(profile.dir);
-      const page = context.pages()[0] || await context.newPage();
+      const { context, page } = await openBrowser(profile);
       await firstStart(page);
       await putStoredRecords(page, [
         ['TotalCoinsEarned', { type: 'int', value: 2.5 }],  // not an integer
         ['SoundStatus', 'loud'],                             // another program's shape
       ]);
       const lines = watch(page);
-      await page.reload();
-      await started(page);
-      const s = await waitForState(page, (x) => x.state === 'MainMenu' && !x.isLoading, 'the main menu');
+      const s = await atMenu(page, () => page.reload(), 'after a reload');
       const messages = lines.filter((l) => /were not the game's/.test(l));
       assert.equal(messages.length, 1, lines.join('\n'));
       assert.match(messages[0], /2 stored values/);
