@@ -20,8 +20,8 @@ before(async () => {
 after(() => server && server.close());
 
 // A new player's first start, up to the main menu with the terms accepted by a tap on the dialog's Ok.
-async function firstStart(page) {
-  await page.goto(server.url);
+async function firstStart(page, load = true) {
+  if (load) await page.goto(server.url);
   await started(page);
   await waitForState(page, (s) => s.state === 'MainMenu' && !s.isLoading && s.dialogs.length === 1,
     'the main menu with the consent dialog');
@@ -119,7 +119,9 @@ describe('the browser build', () => {
       await page.goto(server.url);
       await started(page);
       const before = await audio();
-      const s = await firstStart(page);
+      const shown = await page.evaluate(() => [Module.checkpointFirstVideoFrameMs, Module.checkpointFirstFrameMs]);
+      assert.ok(shown[0] > 0 && shown[0] < shown[1], `the brand video played before the game drew (${shown})`);
+      const s = await firstStart(page, false);
       assert.deepEqual(await audio(), ['running'], `the tap resumed the audio (it was ${before})`);
       assert.ok(soundsHeard(page).includes('menu_music'), 'the menu music plays: ' + soundsHeard(page));
       assert.equal(s.dialogs.length, 0);
@@ -142,6 +144,22 @@ describe('the browser build', () => {
         await waitForState(page, (x) => x.dialogs.length === 0, `the back gesture to close it (${round})`);
         assert.equal(page.url(), server.url, 'the back gesture stays on the game');
       }
+    } finally {
+      await context.close();
+      profile.remove();
+    }
+  });
+
+  test('a browser that cannot play the brand video skips it, as the desktop skips one it cannot decode', async () => {
+    const profile = tempProfile();
+    const { context, page } = await openBrowser(profile);
+    try {
+      await page.addInitScript(() => { HTMLMediaElement.prototype.canPlayType = () => ''; });
+      const lines = watch(page);
+      await atMenu(page, () => page.goto(server.url), 'without the video');
+      assert.equal(await page.evaluate(() => Module.checkpointFirstVideoFrameMs), undefined, 'no video was shown');
+      assert.ok(lines.some((l) => /Brand video "tarnwick\.mp4" could not be played; skipping it/.test(l)), lines.join('\n'));
+      assert.ok(lines.some((l) => /this browser cannot play H\.264 video/.test(l)), 'the reason is logged');
     } finally {
       await context.close();
       profile.remove();
