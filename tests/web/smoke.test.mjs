@@ -30,8 +30,8 @@ async function firstStart(page, load = true) {
 }
 
 // A browser on this profile folder with its one page.
-async function openBrowser(profile) {
-  const context = await launch(profile.dir);
+async function openBrowser(profile, options) {
+  const context = await launch(profile.dir, options);
   return { context, page: context.pages()[0] || await context.newPage() };
 }
 
@@ -118,11 +118,16 @@ describe('the browser build', () => {
       const audio = () => page.evaluate(() => Object.values(AL.contexts).map((c) => c.audioCtx.state));
       await page.goto(server.url);
       await started(page);
-      const before = await audio();
       const shown = await page.evaluate(() => [Module.checkpointFirstVideoFrameMs, Module.checkpointFirstFrameMs]);
       assert.ok(shown[0] > 0 && shown[0] < shown[1], `the brand video played before the game drew (${shown})`);
       const s = await firstStart(page, false);
-      assert.deepEqual(await audio(), ['running'], `the tap resumed the audio (it was ${before})`);
+      assert.deepEqual(await audio(), ['running']);
+      // Headless Chromium lets a page play before any touch, which a phone's browser does not: the audio is
+      // suspended here as a phone would have it, and a touch on the page brings it back.
+      await page.evaluate(() => Promise.all(Object.values(AL.contexts).map((c) => c.audioCtx.suspend())));
+      assert.deepEqual(await audio(), ['suspended']);
+      await tap(page, 'TitleText');
+      await page.waitForFunction(() => Object.values(AL.contexts).every((c) => c.audioCtx.state === 'running'));
       assert.ok(soundsHeard(page).includes('menu_music'), 'the menu music plays: ' + soundsHeard(page));
       assert.equal(s.dialogs.length, 0);
 

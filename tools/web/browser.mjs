@@ -40,9 +40,10 @@ export function chromiumPath() {
 
 // A browser with its own profile folder, so that a restart (close, launch again on the same folder) keeps what
 // the page stored, as a player's browser does.
-export async function launch(profile, { width = 1280, height = 720 } = {}) {
+// `args`: more flags.
+export async function launch(profile, { width = 1280, height = 720, args = [] } = {}) {
   return chromium.launchPersistentContext(profile, {
-    executablePath: chromiumPath(), headless: true, args: chromiumFlags,
+    executablePath: chromiumPath(), headless: true, args: [...chromiumFlags, ...args],
     viewport: { width, height }, hasTouch: true, deviceScaleFactor: 1,
   });
 }
