@@ -194,6 +194,29 @@ describe('the browser build', () => {
       }
     });
 
+  test('a second tab of the game runs on memory and leaves the first tab\'s progress alone', async () => {
+    const profile = tempProfile();
+    const { context, page } = await openBrowser(profile);
+    try {
+      await firstStart(page);
+      await putStoredRecords(page, [['TotalCoinsEarned', { type: 'int', value: 730 }]]);
+      assert.equal((await atMenu(page, () => page.reload(), 'after a reload')).coins, 730);
+      const second = await context.newPage();
+      const lines = watch(second);
+      await second.goto(server.url);
+      await started(second);
+      await waitForState(second, (s) => s.state === 'MainMenu' && !s.isLoading, 'the second tab\'s menu');
+      assert.equal(lines.filter((l) => /open in another tab or window/.test(l)).length, 1, lines.join('\n'));
+      // The second tab's own first-run grant and consent stay in its memory.
+      await tapDialogButton(second, 'Ok');
+      await second.close();
+      assert.equal((await atMenu(page, () => page.reload(), 'after the second tab')).coins, 730);
+    } finally {
+      await context.close();
+      profile.remove();
+    }
+  });
+
   test('a purchase and the tab closed at once: the purchase is whole or absent', async () => {
     const profile = tempProfile();
     try {

@@ -7,7 +7,8 @@
 // transaction's writes together, is one IndexedDB transaction, committed at once rather than at the end of the
 // event, so that a tab closed right after a purchase has it whole or not at all. A record that is not ours is
 // moved aside by the preload and named here in one error line. When the database cannot be had (no IndexedDB,
-// as in Node, private modes that refuse it, a newer version of the game's store), the game runs on memory only
+// as in Node, private modes that refuse it, a newer version of the game's store, another tab of the game holding
+// it, as a second copy of the desktop game finds its file locked), the game runs on memory only
 // (persistent() == false), with one line saying why.
 //
 // Browser build only.

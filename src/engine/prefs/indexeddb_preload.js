@@ -20,8 +20,15 @@ var checkpointPrefsOpen = (function () {
   function describe(e) {
     return e && (e.name || e.message) ? String(e.name || '') + (e.message ? ': ' + e.message : '') : String(e);
   }
-  return function (name, done) {
+  function open(name, done) {
     var state = {name: name, db: null, entries: [], setAside: [], error: '', failures: []};
+    var finished = false;
+    var reply = done;
+    done = function (s) {  // onblocked may be followed by onsuccess or onerror: answer once
+      if (finished) return;
+      finished = true;
+      reply(s);
+    };
     if (typeof indexedDB === 'undefined') {
       state.error = 'this browser offers no IndexedDB';
       return done(state);
@@ -88,6 +95,23 @@ var checkpointPrefsOpen = (function () {
         done(state);
       };
     };
+  }
+  // One tab of the game at a time has the store, as one copy of the desktop game has its file: a second tab
+  // would keep its own copy of the values and write over the first's purchases. The lock (Web Locks) is held for
+  // as long as the page lives; a browser without Web Locks opens the store unguarded.
+  return function (name, done) {
+    if (typeof navigator === 'undefined' || !navigator.locks || !navigator.locks.request) return open(name, done);
+    navigator.locks.request('checkpoint-prefs:' + name, {ifAvailable: true}, function (lock) {
+      if (!lock) {
+        done({name: name, db: null, entries: [], setAside: [], failures: [],
+              error: 'the game is open in another tab or window, which holds the store'});
+        return;
+      }
+      open(name, done);
+      return new Promise(function () {});  // never released: the page's end releases it
+    }).catch(function (e) {
+      open(name, done);
+    });
   };
 })();
 
