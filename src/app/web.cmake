@@ -31,16 +31,24 @@ endif()
 set(font_dir "${CMAKE_BINARY_DIR}/web-fonts")
 set(font_unicodes "U+0020-007E,U+00A0-00FF,U+2010-2027,U+2030-203A,U+20AC,U+2190-2193,U+2212,U+FFFD")
 set(font_outputs)
-foreach(face DejaVuSans DejaVuSans-Bold DejaVuSans-Oblique DejaVuSans-BoldOblique)
-  if(EXISTS "${DEJAVU_FONT_DIR}/${face}.ttf")
-    add_custom_command(OUTPUT "${font_dir}/${face}.ttf"
-      COMMAND ${CMAKE_COMMAND} -E make_directory "${font_dir}"
-      COMMAND /usr/bin/python3 -m fontTools.subset "${DEJAVU_FONT_DIR}/${face}.ttf" "--unicodes=${font_unicodes}"
-              --layout-features=kern --output-file=${font_dir}/${face}.ttf
-      DEPENDS "${DEJAVU_FONT_DIR}/${face}.ttf"
-      COMMENT "Cutting ${face} to the game's characters" VERBATIM)
-    list(APPEND font_outputs "${font_dir}/${face}.ttf")
+# The faces are the ones the renderer's font loader names (platform/gles/font.cpp), read from it so that the page
+# preloads exactly what the game opens.
+file(READ "${PROJECT_SOURCE_DIR}/src/platform/gles/font.cpp" font_loader)
+string(REGEX MATCHALL "DejaVuSans[A-Za-z-]*\\.ttf" font_files "${font_loader}")
+list(REMOVE_DUPLICATES font_files)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/src/platform/gles/font.cpp")
+foreach(file ${font_files})
+  if(NOT EXISTS "${DEJAVU_FONT_DIR}/${file}")
+    message(WARNING "${DEJAVU_FONT_DIR}/${file} is missing: the browser build cannot start without it")
+    continue()
   endif()
+  add_custom_command(OUTPUT "${font_dir}/${file}"
+    COMMAND ${CMAKE_COMMAND} -E make_directory "${font_dir}"
+    COMMAND /usr/bin/python3 -m fontTools.subset "${DEJAVU_FONT_DIR}/${file}" "--unicodes=${font_unicodes}"
+            --layout-features=kern --output-file=${font_dir}/${file}
+    DEPENDS "${DEJAVU_FONT_DIR}/${file}"
+    COMMENT "Cutting ${file} to the game's characters" VERBATIM)
+  list(APPEND font_outputs "${font_dir}/${file}")
 endforeach()
 add_custom_target(checkpoint_web_fonts DEPENDS ${font_outputs})
 
