@@ -5,10 +5,12 @@ import { spawn } from 'node:child_process';
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { inflateSync } from 'node:zlib';
 import { chromium } from 'playwright-core';
 
-export const root = resolve(import.meta.dirname, '../..');  // tools/web/ in the source tree
+// tools/web/ in the source tree (import.meta.dirname is Node 20's; Debian 12 has Node 18).
+export const root = resolve(fileURLToPath(new URL('.', import.meta.url)), '../..');
 export const site = join(root, 'build/web/site');
 
 // The site on a free loopback port, served by Python's http.server as `./run --web` serves it.
