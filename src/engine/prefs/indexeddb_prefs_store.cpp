@@ -24,7 +24,9 @@ EM_JS(char*, checkpoint_prefs_loaded, (const char* name), {
   var all = Module["checkpointPrefs"];
   var state = all && all[UTF8ToString(name)];
   var out = "null";
-  if (state) {
+  if (!state && typeof indexedDB === "undefined") {
+    out = JSON.stringify({error: "this JavaScript host offers no IndexedDB", entries: [], setAside: []});
+  } else if (state) {
     out = JSON.stringify({
       error: state.error || (state.db ? "" : "the database is closed"),
       entries: state.entries.map(function (e) { return [e[0], e[1], String(e[2])]; }),
