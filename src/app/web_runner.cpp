@@ -69,12 +69,6 @@ EM_JS(void, checkpoint_show_ended, (), {
 
 }  // namespace
 
-int defaultQualityLevel(bool softwareRenderer, bool handheld) {
-  if (softwareRenderer) return 1;
-  if (handheld) return 2;
-  return platform::Application::kQualityLevelCount - 1;
-}
-
 std::unique_ptr<WebGame> WebGame::open(SessionConfig config, std::string* why) {
   std::unique_ptr<WebGame> g(new WebGame);
   const bool software = checkpoint_probe_software_gpu() != 0;
@@ -90,7 +84,7 @@ std::unique_ptr<WebGame> WebGame::open(SessionConfig config, std::string* why) {
   engine::World& w = g->session_->world();
   g->audio_->openDevice(w.log());
   platform::Application& application = g->session_->application();
-  application.setQualityLevel(defaultQualityLevel(g->canvas_->softwareRenderer(), checkpoint_handheld() != 0));
+  application.setQualityLevel(platform::defaultQualityLevel(g->canvas_->softwareRenderer(), checkpoint_handheld() != 0));
   w.log().info("Browser: " + g->canvas_->description() + (g->canvas_->antialiased() ? ", multisampled" : "") +
                (g->audio_->open() ? ", sound " + g->audio_->deviceDescription() : ", no sound") + ", quality " +
                application.qualityNames()[size_t(application.qualityLevel())]);

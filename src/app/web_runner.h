@@ -72,8 +72,4 @@ class WebGame {
   double lastDrawMs_ = 0;
 };
 
-// The quality level a device starts at: low on a renderer that draws on the processor, medium on a phone or
-// tablet, the highest elsewhere; the player's choice in the settings wins from then on.
-int defaultQualityLevel(bool softwareRenderer, bool handheld);
-
 }  // namespace app
