@@ -155,6 +155,25 @@ describe('the browser build', () => {
     }
   });
 
+  test('after the window changes shape the drawing buffer follows it and taps land where things are drawn', async () => {
+    const profile = tempProfile();
+    const { context, page } = await openBrowser(profile);
+    try {
+      await firstStart(page);
+      const before = await request(page, { op: 'rect', target: 'PlayBtn' });
+      await page.setViewportSize({ width: 1024, height: 768 });  // a tablet's 4:3, as a phone turned would resize
+      await page.waitForFunction(() => document.getElementById('canvas').width === 1024 * devicePixelRatio &&
+                                       document.getElementById('canvas').height === 768 * devicePixelRatio);
+      const after = await request(page, { op: 'rect', target: 'PlayBtn' });
+      assert.notDeepEqual(after.rect, before.rect, 'the layout follows the new shape');
+      await tap(page, 'PlayBtn');
+      await waitActive(page, 'Level1');
+    } finally {
+      await context.close();
+      profile.remove();
+    }
+  });
+
   test('a browser that cannot play the brand video skips it, as the desktop skips one it cannot decode', async () => {
     const profile = tempProfile();
     const { context, page } = await openBrowser(profile);
