@@ -155,7 +155,7 @@ describe('the browser build', () => {
     }
   });
 
-  test('after the window changes shape the drawing buffer follows it and taps land where things are drawn', async () => {
+  test('after the window changes shape the drawing buffer follows it, and one finger taps what is drawn', async () => {
     const profile = tempProfile();
     const { context, page } = await openBrowser(profile);
     try {
@@ -166,6 +166,19 @@ describe('the browser build', () => {
                                        document.getElementById('canvas').height === 768 * devicePixelRatio);
       const after = await request(page, { op: 'rect', target: 'PlayBtn' });
       assert.notDeepEqual(after.rect, before.rect, 'the layout follows the new shape');
+
+      // One finger is the pointer: a second finger's tap on Play, while the first rests on the background, does
+      // nothing.
+      const [l, t, r, b] = after.rect;
+      const play = { x: (l + r) / 2, y: (t + b) / 2, id: 2 }, rest = { x: 8, y: 384, id: 1 };
+      const cdp = await context.newCDPSession(page);
+      const touch = (type, touchPoints) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints });
+      await touch('touchStart', [rest]);
+      await touch('touchStart', [rest, play]);
+      await touch('touchEnd', [rest]);
+      await touch('touchEnd', []);
+      await page.waitForTimeout(500);
+      assert.equal((await request(page, { op: 'active', names: ['Level1'] })).active.Level1, false);
       await tap(page, 'PlayBtn');
       await waitActive(page, 'Level1');
     } finally {
