@@ -36,7 +36,6 @@ pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
 add_library(checkpoint_stb INTERFACE)
 target_link_libraries(checkpoint_stb INTERFACE PkgConfig::STB)
 find_path(GLES3_INCLUDE_DIR GLES3/gl3.h REQUIRED)
-find_path(DEJAVU_FONT_DIR DejaVuSans.ttf PATHS /usr/share/fonts/truetype/dejavu REQUIRED)
 
 if(CHECKPOINT_TESTS)
   find_package(GTest REQUIRED)

@@ -39,10 +39,6 @@ add_library(checkpoint_stb STATIC "${CMAKE_CURRENT_LIST_DIR}/stb_implementation.
 target_link_libraries(checkpoint_stb PUBLIC checkpoint_web_headers)
 target_compile_options(checkpoint_stb PRIVATE -w)
 
-# The fonts the page preloads (GLES 3's header is emscripten's own).
-find_path(DEJAVU_FONT_DIR DejaVuSans.ttf PATHS /usr/share/fonts/truetype/dejavu NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH
-          REQUIRED)
-
 # The C++20 <coroutine> that emscripten's libc++ 13 lacks (include/coroutine says how), ahead of libc++'s own
 # headers; exceptions on, since the level loader, the validator and the command line report bad input by them.
 target_include_directories(checkpoint_options SYSTEM BEFORE INTERFACE "${CMAKE_CURRENT_LIST_DIR}/include")

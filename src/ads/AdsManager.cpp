@@ -3,6 +3,7 @@
 #include "ads/AdsManager.h"
 
 #include "core/GameConstants.h"
+#include "engine/text/utf8.h"
 #include "platform/analytics.h"
 #include "platform/application.h"
 #include "platform/dialogs.h"
@@ -26,13 +27,9 @@ constexpr BrandRow kBrands[5] = {
     {"com.bexom.", nullptr, "/view/dunvprivacypolicy/home"},
 };
 
-// The white space the editor lets slip into a pasted identifier.
-std::string trimmed(const std::string& s) {
-  constexpr const char* kBlank = " \t\n\r\f\v";
-  const size_t first = s.find_first_not_of(kBlank);
-  if (first == std::string::npos) return {};
-  return s.substr(first, s.find_last_not_of(kBlank) - first + 1);
-}
+// The white space the editor lets slip into a pasted identifier: any Unicode white space, since identifiers
+// copied from a web page or a chat arrive with no-break and ideographic spaces or line separators around them.
+std::string trimmed(const std::string& s) { return std::string(engine::trimWhiteSpace(s)); }
 
 // A query value as links carry it: letters, digits and "-._~" as they are, every other byte %XX, so that an
 // identifier holding '&' or '#' cannot add to or cut short the store's query.

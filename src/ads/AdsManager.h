@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "ads/FullScreenAdPacing.h"
 #include "ads/RewardedAdEvent.h"
 #include "engine/core/world.h"
 #include "platform/ads/admob.h"
@@ -62,6 +63,8 @@ class AdsManager : public engine::Behaviour, private platform::VidrixListener {
   AdsDisplayProperties OtherAreas;
   RewardedAds rewardedAds;
   bool EnableTestMode = false;
+  // How often an interstitial may reach the screen (FullScreenAdPacing.h); the default holds nothing back.
+  FullScreenAdPacing Pacing;
 
   // --- read at creation
   std::string ProductName;
@@ -111,6 +114,8 @@ class AdsManager : public engine::Behaviour, private platform::VidrixListener {
   // --- set-up
   void onCreated() override;
   void onFirstFrame() override;
+  // Notes a full-screen ad on the screen, for the pacing.
+  void onFrame() override;
   ~AdsManager() override;
   void AdsEssentials();
   void ShowConsetDialoug();
@@ -186,6 +191,11 @@ class AdsManager : public engine::Behaviour, private platform::VidrixListener {
   }
 
   platform::VidrixNetwork* vidrix_ = nullptr;  // set once the manager listens to it
+  // False while a placement's ad is held back by the pacing: its networks are gone through as ever, but an ad
+  // they have ready stays ready instead of being shown.
+  bool showsAllowed_ = true;
+  // The player has won a level: the stored unlock count is past the first level.
+  static bool LevelWon();
 };
 
 }  // namespace game

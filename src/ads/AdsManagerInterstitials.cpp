@@ -1,6 +1,8 @@
 // The advertising manager's interstitials (four placements, each a first and a second network), the Admob banner
 // and the Vidrix client's callbacks.
 #include "ads/AdsManager.h"
+#include "core/GameConstants.h"
+#include "platform/ads/ad_screen.h"
 #include "platform/application.h"
 
 namespace game {
@@ -10,16 +12,30 @@ void AdsManager::ShowLevelPauseAd() { ShowPlacement("ShowLevelPauseAd", LevelPau
 void AdsManager::ShowBackToMenuAd() { ShowPlacement("ShowBackToMenuAd", BackToMenu); }
 void AdsManager::ShowOtherAreasAd() { ShowPlacement("ShowOtherAreasAd", OtherAreas); }
 
+bool AdsManager::LevelWon() {
+  return GameConstants::ReturnIntPrefsData(GameConstants::LevelsUnlockedPrefs, GameConstants::TotalLevelsUnlocked) > 1;
+}
+
+void AdsManager::onFrame() {
+  const auto* screen = world().findService<platform::AdScreen>();
+  if (screen && screen->fullScreen()) Pacing.Seen(world().time());
+}
+
 void AdsManager::ShowPlacement(const char* entryPoint, const AdsDisplayProperties& placement) {
   requested.emplace_back(entryPoint);
   // Offline nothing is asked of either network: an interstitial already loaded stays loaded for later.
   if (!reachable()) return;
+  const std::string heldBack = Pacing.HoldBack(world().time(), LevelWon());
+  if (!heldBack.empty())
+    world().log().info("Zeltrin AD Stuff : " + std::string(entryPoint) + " held back (" + heldBack + ")");
+  // Held back or not, both slots are gone through as ever, so a network with nothing loaded starts its load.
+  showsAllowed_ = heldBack.empty();
   if (DisplayFirstPriortyAd(placement)) {
     world().log().info("Zeltrin AD Stuff : 1st Priority Ad on Element was sucessfull");
-    return;
-  }
-  if (DisplaySecondPriortyAd(placement))
+  } else if (DisplaySecondPriortyAd(placement)) {
     world().log().info("Zeltrin AD Stuff : 2nd Priority Ad on Element was sucessfull");
+  }
+  showsAllowed_ = true;
 }
 
 bool AdsManager::DisplayFirstPriortyAd(const AdsDisplayProperties& temp) {
@@ -42,7 +58,9 @@ bool AdsManager::DisplayPriorityAd(AdsDisplayProperties::AdPriority priority) {
 
 bool AdsManager::ShowAdmobInterstitialAd() {
   if (Interstitial && Interstitial->isLoaded()) {
+    if (!showsAllowed_) return false;  // kept, loaded, for the next moment that may show it
     Interstitial->show();
+    Pacing.Seen(world().time());
     RequestAdmobInterstitialAd();
     return true;
   }
@@ -60,12 +78,17 @@ void AdsManager::RequestAdmobInterstitialAd() {
   Interstitial->load(BuildRequest());
 }
 
-bool AdsManager::ShowVidrixAds() { return ShowVidrixPlacement(VidrixSimpleVideoAd, isLoadedVidrixSimpleVideoAd); }
+bool AdsManager::ShowVidrixAds() {
+  // Held back, a ready video stays ready; Vidrix loads by itself, so there is nothing to ask of it either way.
+  if (!showsAllowed_) return false;
+  return ShowVidrixPlacement(VidrixSimpleVideoAd, isLoadedVidrixSimpleVideoAd);
+}
 
 bool AdsManager::ShowVidrixPlacement(const std::string& placement, bool& ready) {
   if (!ready) return false;
   // The client loads its next video by itself and reports it through OnVidrixAdsReady.
   world().service<platform::VidrixNetwork>().show(placement);
+  Pacing.Seen(world().time());
   ready = false;
   return true;
 }

@@ -53,6 +53,7 @@ bool AdsManager::ShowAdmobRewardedAd() {
   if (!RewardBasedVideo) return false;
   if (RewardBasedVideo->isLoaded()) {
     RewardBasedVideo->show();
+    Pacing.Seen(world().time());
     RequestAdmobRewardedAd();  // the next video loads while this one plays
     return true;
   }

@@ -11,8 +11,11 @@
 
 #include "app/headless_runner.h"
 #include "app/session.h"
+#include "ads/AdsManager.h"
 #include "app/view_aim.h"
 #include "core/StoreManager.h"
+#include "engine/collision/collider_component.h"
+#include "engine/collision/overlap.h"
 #include "engine/prefs/prefs_store.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
@@ -114,11 +117,43 @@ std::string reportLine(const LevelPlay& p, bool withRun) {
   return line;
 }
 
-std::string adLoadLine(const AdLoad& load) {
+namespace {
+struct StyleNames {
+  PlayStyle style;
+  std::string_view name, description;
+};
+constexpr StyleNames kStyles[] = {{PlayStyle::Next, "next", "always Next"},
+                                  {PlayStyle::Home, "home", "always Home"},
+                                  {PlayStyle::Pause, "pause", "pausing once a level"}};
+const StyleNames& namesOf(PlayStyle s) {
+  for (const StyleNames& n : kStyles)
+    if (n.style == s) return n;
+  return kStyles[0];
+}
+}  // namespace
+
+std::string_view playStyleName(PlayStyle s) { return namesOf(s).name; }
+std::string_view playStyleDescription(PlayStyle s) { return namesOf(s).description; }
+
+std::string adLoadLine(const AdLoad& load, PlayStyle style) {
   const double perHour = load.seconds > 0 ? double(load.shown) * 3600.0 / load.seconds : 0;
-  return "ads: " + std::to_string(load.shown) + " shown in " + formatSeconds(load.seconds) +
-         " s of play = " + formatSeconds(perHour) + " per hour; banner on screen " +
+  return "ads, " + std::string(playStyleDescription(style)) + ": " + std::to_string(load.shown) + " shown of " +
+         std::to_string(load.asked) + " asked for in " + formatSeconds(load.seconds) + " s of play = " +
+         formatSeconds(perHour) + " per hour; banner on screen " +
          std::to_string(int(std::lround(100 * std::clamp(load.bannerShare, 0.0, 1.0)))) + "% of the time";
+}
+
+std::string earningsLine(int coins, double seconds) {
+  char rate[32];
+  std::snprintf(rate, sizeof rate, "%.2f", seconds > 0 ? double(coins) / seconds : 0.0);
+  return "coins: " + std::to_string(coins) + " earned in " + formatSeconds(seconds) + " s of play = " + rate +
+         " per second";
+}
+
+std::string unaskedMistakesLine(const LevelPlay& p) {
+  return "level " + std::to_string(p.level) + (p.run == 0 ? " catch-up" : "") + ": " + std::to_string(p.wrong) +
+         " wrong decision" + (p.wrong == 1 ? "" : "s") +
+         " with no mistakes asked for: a fault in the level or in the bot (--trace shows its moves)";
 }
 
 std::string pacingLine(int level, const std::vector<LevelPlay>& plays) {
@@ -206,6 +241,29 @@ class Autoplay::Eyes {
     return kNone;
   }
 
+  // The vehicle standing at the desk, as the player sees a car pulled up there: an agent (tagged "AI") with a
+  // driver in it whose collider lies in one of the desk's volumes. Null when none does (a passenger at the desk,
+  // with cars still queued further back).
+  SceneObject* vehicleAtDesk() const {
+    if (!desk_ || !level_) return nullptr;
+    std::vector<engine::WorldShape> volumes;
+    for (const engine::Collider* c : collidersOn(*desk_))
+      if (c->isTrigger()) volumes.push_back(placed(*c));
+    std::vector<SceneObject*> agents;
+    collectTagged(*level_, "AI", agents);
+    for (SceneObject* agent : agents) {
+      std::vector<SceneObject*> drivers;
+      collectTagged(*agent, "Driver", drivers);
+      if (drivers.empty()) continue;
+      for (const engine::Collider* c : collidersOn(*agent)) {
+        const engine::WorldShape shape = placed(*c);
+        for (const engine::WorldShape& volume : volumes)
+          if (engine::overlaps(shape, volume)) return agent;
+      }
+    }
+    return nullptr;
+  }
+
   bool covered() const { return shown(cover_); }
   bool mainMenu() { return screens(), shown(menu_) && !covered(); }
   // The level complete or level failed screen, once open.
@@ -218,6 +276,19 @@ class Autoplay::Eyes {
   Ref<SceneObject> level_;
 
  private:
+  // The colliders on `o` itself that take part.
+  static std::vector<const engine::Collider*> collidersOn(const SceneObject& o) {
+    std::vector<const engine::Collider*> out;
+    for (const auto& component : o.components())
+      if (const auto* c = dynamic_cast<const engine::Collider*>(component.get()); c && c->isActiveAndEnabled())
+        out.push_back(c);
+    return out;
+  }
+  static engine::WorldShape placed(const engine::Collider& c) {
+    const SceneObject& o = c.object();
+    return engine::placeShape(c.shape(), {o.position(), o.rotation(), o.lossyScale()});
+  }
+
   void find(game::GameplayHandler& handler, SceneObject& level) {
     level_ = level;
     screen_ = handler.object().root();
@@ -235,6 +306,7 @@ class Autoplay::Eyes {
     // The desk's laptop, whose screen shows the documents.
     const game::LevelManager* definition = handler.CurrentSpawnedLevel();
     laptop_ = definition && definition->table ? definition->table->laptopRand : handler.laptopRand;
+    desk_ = definition && definition->table ? Ref<SceneObject>(definition->table->object()) : nullptr;
     view_ = level.getComponentInChildren<game::PlayerView>(true);
   }
 
@@ -294,6 +366,7 @@ class Autoplay::Eyes {
   std::array<Ref<engine::Button>, kPieces.size()> buttons_;
   Ref<engine::Label> objective_;
   Ref<SceneObject> screen_;
+  Ref<SceneObject> desk_;  // the object with the desk's volumes
   Ref<SceneObject> cover_, menu_, result_;
   bool resultIsComplete_ = false;
   std::uint64_t hierarchy_ = std::numeric_limits<std::uint64_t>::max();
@@ -305,7 +378,7 @@ class Autoplay::Eyes {
 struct Autoplay::Agent {
   std::optional<ReadDocument> idCard;
   std::optional<ReadDocument> passport;
-  bool vehicle = false;
+  Ref<SceneObject> vehicle;  // the vehicle that stood at the desk when its card came up; null for a passenger
   bool doorOpened = false;
   int passportTries = 0;
   bool decided = false;
@@ -317,6 +390,7 @@ Autoplay::Autoplay(Session& session, AutoplayOptions options)
       eyes_(std::make_unique<Eyes>(session)),
       random_(options.seed ^ 0x9e3779b97f4a7c15ull),
       adsCounted_(session.ads().fullScreenShownCount()),
+      askedAtStart_(game::AdsManager::Instance ? game::AdsManager::Instance->requested.size() : 0),
       startTime_(session.world().time()) {}
 
 Autoplay::~Autoplay() = default;
@@ -328,8 +402,14 @@ void Autoplay::stepFrame() {
 }
 
 AdLoad Autoplay::adLoad() const {
-  return {session_.ads().fullScreenShownCount(), session_.world().time() - startTime_,
-          frames_ ? double(bannerFrames_) / double(frames_) : 0.0};
+  const std::size_t asked = game::AdsManager::Instance ? game::AdsManager::Instance->requested.size() : 0;
+  return {session_.ads().fullScreenShownCount(), asked - std::min(asked, askedAtStart_),
+          session_.world().time() - startTime_, frames_ ? double(bannerFrames_) / double(frames_) : 0.0};
+}
+
+int Autoplay::coinsEarned() const {
+  if (coinsAtStart_ < 0) return 0;
+  return session_.prefs().getInt(game::StoreManager::TotalCoinsKey, 0) - coinsAtStart_;
 }
 
 int Autoplay::adsSinceLastPlay() {
@@ -453,12 +533,28 @@ bool Autoplay::leaveResult(const char* name) {
   return runUntil(kScreenWait, clicked);
 }
 
-bool Autoplay::lookAndInspect(bool atDoor) {
-  SceneObject* level = eyes_->level_.get();
+bool Autoplay::leaveResultTowards(bool nextLevel) {
+  if (options_.style == PlayStyle::Home) return leaveResult("HomeBtn");
+  return leaveResult(nextLevel ? "NextBtn" : "RestartBtn");
+}
+
+bool Autoplay::pauseAndResume() {
+  note("pauses");
+  if (!click(eyes_->screenButton("GameplayCanvas", "PauseBtn"))) return false;
+  stepFrame();
+  // The pause may bring an interstitial: it is closed first, as a player must, and only then is Resume reachable.
+  const auto resume = [&] { return click(eyes_->screenButton("PauseMenu", "ResumeBtn")); };
+  if (!runUntil(kScreenWait, resume)) return false;
+  note("resumes");
+  const auto closed = [&] { return !eyes_->screenButton("PauseMenu", "ResumeBtn"); };
+  return runUntil(kScreenWait, closed);
+}
+
+bool Autoplay::lookAndInspect(const Ref<SceneObject>& vehicle, bool atDoor) {
   game::PlayerView* view = eyes_->view_.get();
-  if (!level || !view) return false;
+  if (!vehicle || !vehicle->activeInHierarchy() || !view) return false;
   std::vector<SceneObject*> drivers;
-  collectTagged(*level, "Driver", drivers);
+  collectTagged(*vehicle, "Driver", drivers);
   const Ref<SceneObject> driver = nearest(drivers, view->object().position());
   if (!driver) return false;
   // A vehicle reaches the desk while it still rolls to its stop: wait until it stands, as a player would.
@@ -475,7 +571,7 @@ bool Autoplay::lookAndInspect(bool atDoor) {
   SceneObject* target = driver.get();
   if (atDoor) {
     std::vector<SceneObject*> doors;
-    collectTagged(*level, "Door", doors);
+    collectTagged(*vehicle, "Door", doors);
     target = nearest(doors, driver->position());
   }
   if (!target) return false;
@@ -505,11 +601,11 @@ void Autoplay::perform(Move m, Agent& agent, LevelPlay& play) {
       break;
     case Move::OpenDoor:
       agent.doorOpened = true;
-      lookAndInspect(true);
+      lookAndInspect(agent.vehicle, true);
       break;
     case Move::ViewPassport:
       ++agent.passportTries;
-      lookAndInspect(false);
+      lookAndInspect(agent.vehicle, false);
       break;
     case Move::ScanDocument:
       click(eyes_->button(&Sight::scanButton));
@@ -537,6 +633,7 @@ LevelPlay Autoplay::playLevel(int index, int run, double mistakes) {
   Move lastMove = Move::Wait;
   std::uint64_t lastPicture = 0;
   int repeats = 0;
+  bool paused = false;  // the pause of this level (PlayStyle::Pause) is done
   std::string objectiveSeen;
   const auto stuck = [&](std::string why) {
     play.result = PlayResult::Stuck;
@@ -580,10 +677,8 @@ LevelPlay Autoplay::playLevel(int index, int run, double mistakes) {
         if (document->kind == DocumentKind::IdCard) {
           agent = Agent{};
           agent.idCard = std::move(document);
-          std::vector<SceneObject*> drivers;
-          if (eyes_->level_) collectTagged(*eyes_->level_, "Driver", drivers);
-          // A passenger brings the scan button up with the card; a vehicle waits to be inspected first.
-          agent.vehicle = !eyes_->sight().scanButton && !drivers.empty();
+          // Whose card it is, from what stands at the desk: cars queued further back are not at the desk.
+          agent.vehicle = eyes_->vehicleAtDesk();
           if (agent.vehicle) note("a vehicle to inspect");
         } else {
           if (agent.idCard) {
@@ -600,7 +695,7 @@ LevelPlay Autoplay::playLevel(int index, int run, double mistakes) {
     bool mistake = false;
     if (!eyes_->covered()) {
       Sight s = eyes_->sight();
-      s.vehicleAtDesk = agent.vehicle;
+      s.vehicleAtDesk = bool(agent.vehicle);
       s.idCard = agent.idCard;
       s.passport = agent.passport;
       s.doorOpened = agent.doorOpened;
@@ -629,6 +724,13 @@ LevelPlay Autoplay::playLevel(int index, int run, double mistakes) {
     lastPicture = picture;
     remember(m, mistake);
     perform(m, agent, play);
+    if (options_.style == PlayStyle::Pause && !paused && play.decisions > 0) {
+      paused = true;
+      if (!pauseAndResume()) {
+        stuck("the pause screen's Resume could not be reached");
+        break;
+      }
+    }
   }
   play.seconds = w.time() - start;
   // The level's own count, for the report only: the bot decided without it.
@@ -657,6 +759,7 @@ bool Autoplay::playCampaign(std::ostream& out) {
     return false;
   };
   if (!reachMainMenu()) return fail(0, "the main menu did not show within " + formatSeconds(kScreenWait) + " s");
+  coinsAtStart_ = session_.prefs().getInt(game::StoreManager::TotalCoinsKey, 0);
   if (std::string error = startLevel(0); !error.empty()) return fail(0, error);
   bool ok = true;
   for (int level = 0; level < options_.levels && ok; ++level) {
@@ -666,24 +769,38 @@ bool Autoplay::playCampaign(std::ostream& out) {
     for (int run = 1; run <= options_.runs + 1; ++run) {
       const bool catchUp = run > options_.runs;
       if (catchUp && (last.result == PlayResult::Completed || options_.mistakes <= 0)) break;
-      if (run > 1 && !leaveResult("RestartBtn")) return fail(level, "the result screen's Restart did not work");
+      if (run > 1 && !leaveResultTowards(false))
+        return fail(level, options_.style == PlayStyle::Home ? "the result screen's Home did not work"
+                                                             : "the result screen's Restart did not work");
       if (std::string error = waitForLevel(level); !error.empty()) return fail(level, error);
       last = playLevel(level, catchUp ? 0 : run, catchUp ? 0 : options_.mistakes);
       report(last);
       if (last.result == PlayResult::Stuck) return false;
     }
     ok = last.result == PlayResult::Completed;
-    if (ok && level + 1 < options_.levels && !leaveResult("NextBtn"))
-      return fail(level + 1, "the level complete screen's Next did not work");
+    if (ok && level + 1 < options_.levels && !leaveResultTowards(true))
+      return fail(level + 1, options_.style == PlayStyle::Home ? "the level complete screen's Home did not work"
+                                                               : "the level complete screen's Next did not work");
   }
   if (withRuns)
     for (int level = 1; level <= options_.levels; ++level)
       if (std::any_of(plays_.begin(), plays_.end(), [&](const LevelPlay& p) { return p.level == level; }))
         out << pacingLine(level, plays_) << '\n';
+  // A play with no deliberate mistakes (all of them with --mistakes 0, and every catch-up play) that still went
+  // wrong is a fault in a level or in the bot: the campaign fails, saying where.
+  for (const LevelPlay& p : plays_) {
+    if (p.wrong == 0 || (options_.mistakes > 0 && p.run != 0)) continue;
+    out << unaskedMistakesLine(p) << '\n';
+    ok = false;
+  }
   return ok;
 }
 
-int runAutoplay(const Options& options, std::ostream& out) {
+namespace {
+
+// One campaign on a fresh game (in options.dataDir, else a temporary directory): its report on `out`; true when it
+// succeeded. A game that cannot be set up sets `exitCode` (the reason is on stderr) and plays nothing.
+bool playOneCampaign(const Options& options, PlayStyle style, std::ostream& out, double& played, int& exitCode) {
   // A fresh, temporary data directory unless one is named: the campaign would otherwise unlock every level and
   // pay coins into the player's own game.
   Options settings = options;
@@ -693,12 +810,12 @@ int runAutoplay(const Options& options, std::ostream& out) {
     if (!mkdtemp(pattern.data())) {
       std::cerr << "checkpoint: cannot create a temporary data directory under "
                 << std::filesystem::temp_directory_path() << "\n";
-      return 1;
+      exitCode = 1;
+      return false;
     }
     temporary = pattern;
     settings.dataDir = pattern;
   }
-  int exitCode = 0;
   auto config = sessionConfig(settings, exitCode);
   const auto removeTemporary = [&] {
     std::error_code ignored;
@@ -706,34 +823,56 @@ int runAutoplay(const Options& options, std::ostream& out) {
   };
   if (!config) {
     removeTemporary();
-    return exitCode;
+    return false;
   }
   config->logToStderr = false;  // the game's own lines run to hundreds per second of play
 
   AutoplayOptions bot;
   bot.levels = options.levels;
+  bot.style = style;
   bot.runs = options.runs;
   bot.mistakes = options.mistakes;
   bot.seed = options.seed;
   if (options.trace) bot.trace = &std::cerr;
 
-  const auto wallStart = std::chrono::steady_clock::now();
   bool ok = false;
-  double played = 0;
   {
     Session session(*config);
     session.start();
     Autoplay autoplay(session, bot);
     ok = autoplay.playCampaign(out);
-    out << adLoadLine(autoplay.adLoad()) << '\n';
-    played = session.world().time();
+    const AdLoad load = autoplay.adLoad();
+    out << earningsLine(autoplay.coinsEarned(), load.seconds) << '\n';
+    out << adLoadLine(load, style) << '\n';
+    played += session.world().time();
     session.quit();
+  }
+  removeTemporary();
+  return ok;
+}
+
+}  // namespace
+
+int runAutoplay(const Options& options, std::ostream& out) {
+  std::vector<PlayStyle> styles;
+  for (const StyleNames& s : kStyles)
+    if (options.style == "all" || options.style == s.name) styles.push_back(s.style);
+  if (styles.empty()) styles.push_back(PlayStyle::Next);
+
+  const auto wallStart = std::chrono::steady_clock::now();
+  bool ok = true;
+  double played = 0;
+  for (PlayStyle style : styles) {
+    if (styles.size() > 1) out << "style " << playStyleName(style) << ": " << playStyleDescription(style) << '\n';
+    int exitCode = 0;
+    const bool campaignOk = playOneCampaign(options, style, out, played, exitCode);
+    if (exitCode != 0) return exitCode;
+    ok = campaignOk && ok;
   }
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
   char last[96];
   std::snprintf(last, sizeof last, "simulated %.1f s of game time in %.2f s", played, wall);
   out << last << '\n';
-  removeTemporary();
   return ok ? 0 : 1;
 }
 

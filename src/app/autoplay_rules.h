@@ -38,7 +38,7 @@ struct Sight {
   bool banStamp = false, approveStamp = false;
 
   // The agent at the desk, as far as the player has made it out.
-  bool vehicleAtDesk = false;              // an ID card came up on the laptop with no scan button: a vehicle to inspect
+  bool vehicleAtDesk = false;              // a vehicle stood at the desk as its ID card came up: one to inspect
   std::optional<ReadDocument> idCard{};    // the card shown when the agent arrived
   std::optional<ReadDocument> passport{};  // the driver's passport, once shown
   bool doorOpened = false;                 // the player has opened (or tried to open) the driver's door

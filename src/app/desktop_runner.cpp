@@ -10,6 +10,7 @@
 #include "app/automation.h"
 #include "app/frame_pacer.h"
 #include "app/headless_runner.h"
+#include "content/content.h"
 #include "platform/gles/debug_overlay.h"
 #include "platform/desktop/desktop_movie_player.h"
 #include "platform/desktop/event_pump.h"
@@ -56,7 +57,10 @@ std::unique_ptr<DesktopGame> DesktopGame::open(SessionConfig config, const platf
   config.moviePlayer = g->movie_.get();
   g->session_ = std::make_unique<Session>(config);
   engine::World& w = g->session_->world();
+  for (const std::string& warning : g->renderer_->fontWarnings()) w.log().warning(warning);
   g->audio_->openDevice(w.log());
+  // The clips are deferred; with a device they are made now, so that no first play waits for synthesis.
+  if (g->audio_->open()) content::prepareSounds();
   w.log().info("Desktop: " + g->window_->description() + ", video driver " + g->window_->videoDriver() +
                (g->window_->samples() > 0 ? ", " + std::to_string(g->window_->samples()) + "x multisampling" : "") +
                (g->audio_->open() ? ", sound " + g->audio_->deviceDescription() : ", no sound"));

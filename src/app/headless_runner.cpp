@@ -88,13 +88,16 @@ std::optional<SessionConfig> sessionConfig(const Options& options, int& exitCode
     return std::nullopt;
   }
   const auto dataDir = platform::resolveDataDir(options.dataDir, options.productName, &error);
-  if (dataDir.empty() || !platform::ensureWritable(dataDir, &error)) {
+  bool diskFull = false;
+  if (dataDir.empty() || (!platform::ensureWritable(dataDir, &error, &diskFull) && !diskFull)) {
     std::cerr << "checkpoint: " << error << "\n";
     exitCode = 1;
     return std::nullopt;
   }
   SessionConfig config;
   config.dataDir = dataDir;
+  // A full disk still starts the game: the session's store says so in its one line, and the game tells the player.
+  if (diskFull) config.diskFull = error;
   config.identifier = options.identifier;
   config.productName = options.productName;
   config.networkReachable = !options.offline;

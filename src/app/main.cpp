@@ -1,17 +1,7 @@
-// checkpoint: the game's binary. A window by default; --headless runs it with no window and no sound device.
-#include <iostream>
+// checkpoint: the game's command. A window by default, opened by checkpoint-desktop beside this binary, which this
+// process becomes (desktop_handover.h); --headless runs the game here, with no window and no sound device, and no
+// display, sound or video library ever loaded.
+#include "app/command.h"
+#include "app/desktop_handover.h"
 
-#include "app/autoplay.h"
-#include "app/desktop_runner.h"
-#include "app/headless_runner.h"
-#include "app/options.h"
-#include "app/validate_levels.h"
-
-int main(int argc, char** argv) {
-  int exitCode = 0;
-  const auto options = app::parseOptions(argc, argv, exitCode);
-  if (!options) return exitCode;
-  if (options->validateLevels) return app::validateLevels(options->levelsDir, std::cout);
-  if (options->autoplay) return app::runAutoplay(*options, std::cout);
-  return options->headless ? app::runHeadless(*options) : app::runDesktop(*options);
-}
+int main(int argc, char** argv) { return app::runCommand(argc, argv, app::handOverToDesktop); }

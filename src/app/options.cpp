@@ -49,6 +49,11 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
           ->check(CLI::Range(0.0, 1.0))
           ->capture_default_str(),
       cli.add_option("--seed", o.seed, "With --autoplay: seed of the deliberate mistakes")->capture_default_str(),
+      cli.add_option("--style", o.style,
+                     "With --autoplay: what the bot does after each level: next (always Next), home (always Home), "
+                     "pause (Next, and one pause a level), or all (a fresh game in each, one after the other)")
+          ->check(CLI::IsMember({"next", "home", "pause", "all"}))
+          ->capture_default_str(),
       cli.add_flag("--trace", o.trace, "With --autoplay: every move and document the bot reads, on stderr"),
   };
   std::string windowSize = "1280x720";
@@ -82,6 +87,8 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
   };
   if (o.autoplay && !o.headless) return refuse("--autoplay needs --headless");
   if (o.autoplay && o.control) return refuse("--autoplay and --control cannot be used together");
+  if (o.style == "all" && !o.dataDir.empty())
+    return refuse("--style all plays three fresh games, each in a temporary data directory: it takes no --data-dir");
   for (const CLI::Option* option : autoplayOptions)
     if (option->count() > 0 && !o.autoplay) return refuse(option->get_name() + " needs --autoplay");
   exitCode = 0;

@@ -26,6 +26,7 @@ struct Options {
   int levels = 10;
   int runs = 1;
   double mistakes = 0;
+  std::string style = "next";  // --style next|home|pause|all
   std::uint64_t seed = 1;
   bool trace = false;
   int windowWidth = 1280;  // the desktop window's size at start (--window-size WxH)

@@ -29,6 +29,8 @@ Session::Session(const SessionConfig& config) : config_(config) {
 
   prefs_ = config_.inMemoryPrefs ? engine::PrefsStore::openInMemory(w.log())
                                  : engine::PrefsStore::open(config_.dataDir / "preferences.db", w.log());
+  // On a full disk the store opens as it is but could save nothing: the run goes on in memory from what it holds.
+  if (!config_.diskFull.empty()) prefs_->runOnMemoryForFullDisk(config_.diskFull);
   audio_ = std::make_unique<engine::RecordingAudioOutput>(w.clock());
   analytics_ = std::make_unique<platform::AnalyticsSink>(w, config_.dataDir);
   dialogs_ = std::make_unique<platform::HeadlessDialogs>(w.log());

@@ -33,7 +33,8 @@ class FileUserReports;
 namespace app {
 
 struct SessionConfig {
-  std::filesystem::path dataDir;  // must exist and be writable (see platform/data_dir.h)
+  std::filesystem::path dataDir;  // must exist and be writable (see platform/data_dir.h), or be on a full disk:
+  std::string diskFull;           // why the data directory takes no more bytes; empty when it does
   std::string identifier = "com.tarnwick.checkpoint";
   std::string productName = "Checkpoint";
   bool networkReachable = true;

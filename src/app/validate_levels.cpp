@@ -16,7 +16,7 @@ int validateLevels(const std::string& dir, std::ostream& out) {
     files.insert(f.file);
   }
   out << "checked " << levels.levels.size() << (levels.levels.size() == 1 ? " level" : " levels") << " in "
-      << folder.string() << ": ";
+      << content::displayedName(folder.string()) << ": ";
   if (faults.empty())
     out << "no faults\n";
   else

@@ -1,10 +1,5 @@
 # The browser build (emscripten): the page's module and its site in build/web/site, and the headless game for
-# Node. Included from CMakeLists.txt when EMSCRIPTEN is set.
-add_library(checkpoint_app STATIC session.cpp headless_runner.cpp automation.cpp automation_ads.cpp
-  options.cpp document_reader.cpp autoplay_rules.cpp autoplay.cpp view_aim.cpp validate_levels.cpp)
-target_link_libraries(checkpoint_app PUBLIC checkpoint_game CLI11::CLI11)
-target_compile_definitions(checkpoint_app PRIVATE CHECKPOINT_ASSETS_DIR="${CHECKPOINT_ASSETS_DIR}")
-
+# Node, both on checkpoint_app (never checkpoint_desktop_app). Included from CMakeLists.txt when EMSCRIPTEN is set.
 set(site "${CMAKE_BINARY_DIR}/site")
 set(web_dir "${PROJECT_SOURCE_DIR}/src/platform/web")
 set(CHECKPOINT_THEME_COLOUR "#1b3a5c")  # the brand's navy, the loading cover's and the installed app's colour
@@ -27,26 +22,42 @@ else()
 endif()
 
 # --- The fonts the page downloads, cut to the characters the game writes (Latin-1, typographic punctuation,
-# arrows, the replacement character), which takes each face from about 700 KB to under 40 KB.
+# arrows, the replacement character), which takes each face from about 700 KB to under 40 KB; and the icon font,
+# cut to the icons the game draws (platform/gles/icon_set.cpp), from about 350 KB to a few KB.
 set(font_dir "${CMAKE_BINARY_DIR}/web-fonts")
 set(font_unicodes "U+0020-007E,U+00A0-00FF,U+2010-2027,U+2030-203A,U+20AC,U+2190-2193,U+2212,U+FFFD")
 set(font_outputs)
-# The faces are the ones the renderer's font loader names (platform/gles/font.cpp), read from it so that the page
-# preloads exactly what the game opens.
-file(READ "${PROJECT_SOURCE_DIR}/src/platform/gles/font.cpp" font_loader)
-string(REGEX MATCHALL "DejaVuSans[A-Za-z-]*\\.ttf" font_files "${font_loader}")
-list(REMOVE_DUPLICATES font_files)
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/src/platform/gles/font.cpp")
+# The faces are the ones the renderer reads (checkpoint_gles's CHECKPOINT_FONT_FACES and
+# CHECKPOINT_ICON_FONT_FACE), so that the page preloads exactly what the game opens.
+get_target_property(font_files checkpoint_gles CHECKPOINT_FONT_FACES)
+get_target_property(icon_file checkpoint_gles CHECKPOINT_ICON_FONT_FACE)
+set(icon_set "${PROJECT_SOURCE_DIR}/src/platform/gles/icon_set.cpp")
+file(READ "${icon_set}" icon_table)
+string(REGEX MATCHALL "0x[eE][0-9a-fA-F][0-9a-fA-F][0-9a-fA-F]" icon_codes "${icon_table}")
+list(REMOVE_DUPLICATES icon_codes)
+list(TRANSFORM icon_codes REPLACE "^0x" "U+")
+string(JOIN "," icon_unicodes ${icon_codes})
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${icon_set}")
+set(font_sources)
 foreach(file ${font_files})
-  if(NOT EXISTS "${DEJAVU_FONT_DIR}/${file}")
-    message(WARNING "${DEJAVU_FONT_DIR}/${file} is missing: the browser build cannot start without it")
+  list(APPEND font_sources "${DEJAVU_FONT_DIR}/${file}|${font_unicodes}|--layout-features=kern")
+endforeach()
+list(APPEND font_sources "${ICON_FONT_DIR}/${icon_file}|${icon_unicodes}|--layout-features=")
+foreach(entry ${font_sources})
+  string(REPLACE "|" ";" parts "${entry}")
+  list(GET parts 0 source)
+  list(GET parts 1 unicodes)
+  list(GET parts 2 features)
+  get_filename_component(file "${source}" NAME)
+  if(NOT EXISTS "${source}")
+    message(WARNING "${source} is missing: the browser build cannot start without it")
     continue()
   endif()
   add_custom_command(OUTPUT "${font_dir}/${file}"
     COMMAND ${CMAKE_COMMAND} -E make_directory "${font_dir}"
-    COMMAND /usr/bin/python3 -m fontTools.subset "${DEJAVU_FONT_DIR}/${file}" "--unicodes=${font_unicodes}"
-            --layout-features=kern --output-file=${font_dir}/${file}
-    DEPENDS "${DEJAVU_FONT_DIR}/${file}"
+    COMMAND /usr/bin/python3 -m fontTools.subset "${source}" "--unicodes=${unicodes}"
+            ${features} --output-file=${font_dir}/${file}
+    DEPENDS "${source}" "${icon_set}"
     COMMENT "Cutting ${file} to the game's characters" VERBATIM)
   list(APPEND font_outputs "${font_dir}/${file}")
 endforeach()

@@ -4,7 +4,7 @@
 #include "ads/BugReportSetup.h"
 #include "ads/DemoScript.h"
 #include "ads/Sample.h"
-#include "content/ui_kit.h"
+#include "content/menu_kit.h"
 
 namespace content {
 
@@ -16,7 +16,7 @@ using Rewarded = game::AdsManager::RewardedAds;
 
 }  // namespace
 
-void addAdsManager(engine::World& world) {
+game::AdsManager& addAdsManager(engine::World& world) {
   auto& ads = world.createObject("AdsManager").addComponent<game::AdsManager>();
   // Ad-unit identifiers are public (every app that shows an ad sends them); no secret is kept here.
   ads.AndroidAdIds = {"admob-checkpoint/banner-01", "admob-checkpoint/interstitial-01", "admob-checkpoint/rewarded-01",
@@ -32,6 +32,10 @@ void addAdsManager(engine::World& world) {
   ads.OtherAreas = {Placement::AdPriority::Vidrix, Placement::AdPriority::Admob};
   ads.rewardedAds = {Rewarded::AdPriority::Vidrix, Rewarded::AdPriority::Admob};
   ads.EnableTestMode = false;
+  // A minute of play between two full-screen ads, and none before the first won level (docs/ads.md).
+  ads.Pacing.SecondsApart = 60;
+  ads.Pacing.AfterFirstWin = true;
+  return ads;
 }
 
 engine::TemplateRef adsTestPanel() {
@@ -44,7 +48,9 @@ engine::TemplateRef adsTestPanel() {
     panel.demoReward = addLabel(root, "DemoRewardText", "Rewarded = 0", 0.05f, 0.78f, 0.45f, 0.86f, 48);
     panel.text = addLabel(root, "RecordedLogsText", "Recorded Logs: 0", 0.55f, 0.78f, 0.95f, 0.86f, 48);
 
-    // The panel's buttons, two columns, in the order of its operations.
+    // The panel's buttons in the order of its operations, four to a row from the top left, in rows hung above the
+    // banner (which lies over the bottom centre of every screen and takes the taps on it). Four columns fit the
+    // narrowest shape, 4:3; three rows leave room for the counters under the title on the flattest, 20:9.
     struct Entry {
       const char* name;
       const char* caption;
@@ -64,10 +70,14 @@ engine::TemplateRef adsTestPanel() {
         {"CrossPromotionBtn", "Cross Promotion", [](game::DemoScript& p) { p.crosspromotionButton(); }},
     };
     const engine::Ref<game::DemoScript> owner = panel;
+    constexpr size_t kColumns = 4, kRows = (std::size(kButtons) + kColumns - 1) / kColumns;
+    constexpr engine::Vec2 kSize{380, 130};
+    constexpr float kPitchX = kSize.x + 20, kPitchY = kSize.y + 25;
     for (size_t i = 0; i < std::size(kButtons); ++i) {
-      const float x0 = i % 2 == 0 ? 0.08f : 0.54f;
-      const float y1 = 0.74f - float(i / 2) * 0.12f;
-      engine::Button& button = addButton(root, kButtons[i].name, kButtons[i].caption, x0, y1 - 0.1f, x0 + 0.38f, y1);
+      const size_t row = i / kColumns, column = i % kColumns;
+      Pin pin = aboveBanner(bottomCentre(kSize), float(kRows - 1 - row) * kPitchY);
+      pin.centre.x = (float(column) - float(kColumns - 1) / 2) * kPitchX;
+      engine::Button& button = addButton(root, kButtons[i].name, kButtons[i].caption, pin, 40);
       button.addListener([owner, run = kButtons[i].run] {
         if (owner) run(*owner);
       });
@@ -76,7 +86,8 @@ engine::TemplateRef adsTestPanel() {
 }
 
 void buildAdsTestPanelScene(engine::World& world) {
-  addAdsManager(world);
+  // The panel is there to see each placement at once, as often as it is tapped: nothing is held back.
+  addAdsManager(world).Pacing = {};
   world.instantiate(adsTestPanel());
 }
 

@@ -4,10 +4,15 @@
 
 #include "engine/core/world.h"
 
+namespace game {
+class AdsManager;
+}
+
 namespace content {
 
-// The "AdsManager" object of a start-up scene, with the editor's identifiers, placements and banner position.
-void addAdsManager(engine::World& world);
+// The "AdsManager" object of a start-up scene, with the editor's identifiers, placements, banner position and
+// the pacing of its interstitials.
+game::AdsManager& addAdsManager(engine::World& world);
 
 // The "AdsTestPanel" screen: a button for every operation of the test panel, the reward counter and the log
 // count.

@@ -4,9 +4,7 @@
 #include "content/economy.h"
 #include "content/gameplay_screen.h"
 #include "content/menu_screens.h"
-#include "content/ui_kit.h"
 #include "core/GameManager.h"
-#include "core/LoadingHandler.h"
 #include "core/MenuHandler.h"
 #include "core/SoundManager.h"
 #include "core/StoreManager.h"
@@ -19,29 +17,11 @@ namespace {
 
 using engine::SceneObject;
 
-// Synthesised once per process: every world of a test run shares the same immutable clips.
+// Made once per process: every world of a test run shares the same immutable clips, whose samples are made on
+// first use (the headless game never needs them).
 const engine::GameClips& clips() {
-  static const engine::GameClips kClips = engine::GameClips::synthesise();
+  static const engine::GameClips kClips = engine::GameClips::deferred();
   return kClips;
-}
-
-// Canvas sort orders: screens stay at the default 0, under the loading cover; popups (content/menu_screens.h) go
-// over everything.
-constexpr int kLoadingLayer = 100;
-
-engine::TemplateRef loadingScreen() {
-  return engine::makeTemplate("Loading-Screen", [](SceneObject& root) {
-    makeCanvas(root, kLoadingLayer);
-    SceneObject& cover = root.addChild("Background");
-    place(cover, 0, 0, 1, 1);
-    cover.addComponent<engine::Image>().raycastTarget = true;  // swallows clicks while the change is covered
-    addLabel(root, "LoadingText", "Loading...", 0.3f, 0.45f, 0.7f, 0.55f, 64);
-    SceneObject& bar = root.addChild("ProgressBar");
-    place(bar, 0.2f, 0.3f, 0.8f, 0.34f);
-    auto& progress = bar.addComponent<engine::ProgressIndicator>();
-    progress.fillSpeed = float(1.0 / game::LoadingHandler::kCoverSeconds);  // full as the cover ends
-    root.addComponent<game::LoadingHandler>().ProgressBar = progress;
-  });
 }
 
 engine::AudioSource& addSource(SceneObject& parent, const char* name, bool loop) {
@@ -87,6 +67,8 @@ void buildMainScene(engine::World& world) {
 }
 
 }  // namespace
+
+void prepareSounds() { clips().prepare(); }
 
 void install(engine::World& world) {
   world.resources().add(loadingScreen());

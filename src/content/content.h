@@ -14,4 +14,8 @@ constexpr int kAdsTestPanelScene = 2;  // a start-up scene of its own: `checkpoi
 // Registers the scene list and the named resources ("Loading-Screen", "Dialoug Popup") on `world`.
 void install(engine::World& world);
 
+// Makes the samples of the game's clips now (they are otherwise made on their first play): a platform with a
+// sound device calls it at start-up. The clips are shared by every world of the process.
+void prepareSounds();
+
 }  // namespace content

@@ -1,7 +1,7 @@
 #include "content/gameplay_screen.h"
 
 #include "content/levels.h"
-#include "content/ui_kit.h"
+#include "content/menu_kit.h"
 #include "engine/render/bitmap_font.h"
 #include "gameplay/GameplayHandler.h"
 
@@ -34,9 +34,10 @@ engine::TemplateRef gameplayScreen() {
   return engine::makeTemplate("GameplayCanvas", [=](SceneObject& root) {
     makeCanvas(root, kHudLayer);
     auto& handler = root.addComponent<game::GameplayHandler>();
-    // The band from 16% to 38% of the screen's height belongs to the level's own interface (the desk's buttons),
-    // and the bottom 14% under it to the ad banner.
-    handler.PauseBtn = addButton(root, "PauseBtn", "Pause", 0.02f, 0.88f, 0.09f, 0.98f);
+    // The band from 26% to 53% of the screen's height belongs to the level's own interface (the desk's buttons),
+    // and the bottom 14% to the ad banner, with a button's height clear above it. Pause is an icon of fixed
+    // size: no caption breaks on a narrow screen.
+    handler.PauseBtn = addIconButton(root, "PauseBtn", "pause", "Pause", topLeft({130, 130}));
 
     SceneObject& box = root.addChild("objectiveBox");
     place(box, 0.18f, 0.79f, 0.82f, 0.985f);  // room for four lines: an objective tells what to look at and what to press
@@ -51,9 +52,15 @@ engine::TemplateRef gameplayScreen() {
     // and the view ray last left it; the pause button stays out of the group so that the player can always pause.
     SceneObject& group = root.addChild("GbBtn");
     handler.GbBtn = {group};
-    handler.DocScanBtn = addButton(group, "DocScanBtn", "Scan Document", 0.80f, 0.45f, 0.97f, 0.55f);
-    handler.CarControllerBtn = addButton(group, "CarControllerBtn", "Inspect", 0.80f, 0.58f, 0.97f, 0.68f);
-    handler.DocScanBtn->object().getComponent<engine::Image>()->color = palette::kReward;  // the step to take now
+    // At the right edge, over the passport's place (level_builder.cpp) and under the objective box, at a fixed
+    // size the captions fit.
+    const engine::Vec2 side{380, 120};
+    handler.DocScanBtn = addMenuButton(group, "DocScanBtn", "Scan Document",
+                                       {{1, 0.49f}, {-(kEdge + side.x / 2), side.y / 2}, side}, palette::kReward, 38,
+                                       "document_scanner");  // the step to take now
+    handler.CarControllerBtn =
+        addMenuButton(group, "CarControllerBtn", "Inspect", {{1, 0.49f}, {-(kEdge + side.x / 2), side.y * 1.5f + 20}, side},
+                      palette::kSecondary, 38, "visibility");
     handler.DocScanBtn->object().setActive(false);
     handler.CarControllerBtn->object().setActive(false);
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "content/gameplay_screen.h"
+#include "content/jail_scene.h"
 #include "content/level_models.h"
 #include "content/officers.h"
 #include "content/ui_kit.h"
@@ -14,6 +15,7 @@
 #include "engine/nav/nav_surface.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/ui/widgets.h"
+#include "screens/ScreenStack.h"
 
 namespace content {
 
@@ -55,13 +57,13 @@ PersonLook occupantLook(const AgentDef& agent) {
   return agent.isVehicle() ? lookOf(agent.driver.PassPort, {47, 52, 64, 255}) : lookOf(agent.IDCard, agent.trousers);
 }
 
-void buildPieces(SceneObject& root, const PreparedLevel& level) {
+void buildPieces(SceneObject& root, const PreparedLevel& level, const LevelPictures& pictures) {
   SceneObject& group = root.addChild("Pieces");
   for (size_t i = 0; i < level.def.pieces.size(); ++i) {
     const PieceDef& piece = level.def.pieces[i];
     const ModelInfo& model = *findModel(piece.model);
     SceneObject& obj = placed(group, piece.name, piece.at);
-    buildPieceModel(obj, model, {piece.size, piece.hasColour ? piece.colour : model.colour, level.signFaces[i]});
+    buildPieceModel(obj, model, {piece.size, piece.hasColour ? piece.colour : model.colour, pictures.signFaces[i]});
     const Footprint fp = footprintOf(model, piece.size);
     if (piece.walkable) obj.addComponent<engine::NavFloor>(piece.size.x, piece.size.z);
     if (piece.blocks) addObstacle(obj, fp.size, fp.centre);
@@ -108,8 +110,8 @@ void buildBodyScanner(SceneObject& root, const LevelDef& def, BuiltLevel& out) {
   scanner.addComponent<engine::Animator>(engine::makeBodyScannerController());
 }
 
-void buildDesk(SceneObject& root, const PreparedLevel& level, BuiltLevel& out) {
-  const DeskDef& def = level.def.desk;
+void buildDesk(SceneObject& root, const LevelDef& level, BuiltLevel& out) {
+  const DeskDef& def = level.desk;
   SceneObject& desk = placed(root, "Desk", def.at);
   out.desk = desk;
   for (const VolumeDef& volume : def.volumes) addTrigger(desk, volume);
@@ -117,7 +119,7 @@ void buildDesk(SceneObject& root, const PreparedLevel& level, BuiltLevel& out) {
   addObstacle(desk, kDeskFootprint, kDeskFootprintCentre);
   SceneObject& laptop = placed(desk, "Laptop", def.laptop);
   engine::MeshRenderer& screen = buildLaptop(laptop);
-  screen.material().setTexture(engine::Material::kEmissionMap, level.laptopIdle);
+  screen.material().setTexture(engine::Material::kEmissionMap, out.pictures.laptopIdle);
   out.laptopScreen = screen;
   for (bool approve : {true, false}) {
     SceneObject& stamp = placed(desk, approve ? "Approve" : "Ban", def.stamps);
@@ -154,7 +156,7 @@ void buildPassenger(SceneObject& obj, const AgentDef& agent, BuiltAgent& out) {
 
 void buildVehicle(SceneObject& obj, const AgentDef& agent, BuiltAgent& out) {
   obj.setTag("AI");
-  buildCarBody(obj, agent.colour);
+  buildCarBody(obj, agent.colour, agent.driverSide == Side::Left);
   // The body keeps out of the view ray's way (the ignore-raycast layer): the player inspects the doors and the
   // driver, not the bodywork, and a ray through the cabin must not stop at the chassis.
   obj.addComponent<engine::BoxCollider>(kCarBodySize, kCarBodyCentre).setLayer(engine::kIgnoreRaycastLayer);
@@ -190,8 +192,8 @@ void buildAgents(SceneObject& root, SceneObject& points, const PreparedLevel& le
     a.ArrestPoints = routeOf(agent.ArrestPoints, points);
     if (!agent.ScanPoint.empty()) a.ScanPoint = points.find(agent.ScanPoint);
     if (!agent.TablePoint.empty()) a.TablePoint = points.find(agent.TablePoint);
-    a.IDCard = level.idCards[i];
-    a.passport = level.passports[i];
+    a.IDCard = out.pictures.idCards[i];
+    a.passport = out.pictures.passports[i];
     if (agent.isVehicle()) {
       obj.setLocalRotation(engine::Quat::euler(0, vehicleYaw(level.def, agent), 0));
       buildVehicle(obj, agent, a);
@@ -202,28 +204,18 @@ void buildAgents(SceneObject& root, SceneObject& points, const PreparedLevel& le
   }
 }
 
-// The officer who brought the arrested agent in stands guard outside the bars, facing the player (the cell's
-// front is its +z, an officer's front its -z), on the cell's right as the player sees it, at a passenger's height
-// (the stage's officers are drawn a size larger). A figure only: no collider, nothing for the navigation to
-// avoid, so the levels' checks and walks are the same whoever guards the cell.
-constexpr Vec3 kEscortSpot{-1.6f, 0, 1.0f};
-constexpr float kEscortScale = 0.8f;
-
+// The officer who brought the arrested agent in stands guard beside the cell (jail_scene.h), wearing the model of
+// the character the player chose. Figures only: no collider, nothing for the navigation to avoid, so the levels'
+// checks and walks are the same whoever guards the cell.
 SceneObject& buildJails(SceneObject& root, const LevelDef& def, size_t officer) {
   SceneObject& group = root.addChild("Jails");
+  SceneObject* agents = root.find("Agents");
   for (const JailDef& jail : def.jails) {
     SceneObject& cell = placed(group, jail.name, jail.at);
-    buildJailCell(cell);
-    if (!jail.occupant.empty()) {
-      SceneObject& occupant = cell.addChild("Occupant");
-      occupant.setLocalPosition({0, 0, -0.2f});
-      buildPerson(occupant, occupantLook(*def.agent(jail.occupant)));
-    }
-    SceneObject& escort = cell.addChild("Escort");
-    escort.setLocalPosition(kEscortSpot);
-    escort.setLocalEulerAngles({0, 180, 0});
-    escort.setLocalScale({kEscortScale, kEscortScale, kEscortScale});
-    buildOfficer(escort, officer);
+    const AgentDef* occupant = jail.occupant.empty() ? nullptr : def.agent(jail.occupant);
+    const PersonLook look = occupant ? occupantLook(*occupant) : PersonLook{};
+    buildJailScene(cell, occupant ? &look : nullptr, officer,
+                   occupant && agents ? Ref<SceneObject>(agents->find(jail.occupant)) : Ref<SceneObject>());
     cell.setActive(false);
   }
   return group;
@@ -237,26 +229,33 @@ void buildView(SceneObject& root, const ViewDef& view, BuiltLevel& out) {
   out.view = eye;
 }
 
-// The desk's buttons in the band from 16% to 38% of the screen's height: Next in the middle with Arrest left of it
+// The desk's buttons in the band from 26% to 53% of the screen's height (each 12% high, a thumb's width on a 20:9
+// phone): Next in the middle with Arrest left of it
 // and Pass right of it, and the body scanner's pair above them. Below the band lies the ad banner (50 dp of a
 // phone held sideways, some 14% of its height, platform::bannerArea): a native view that takes the taps on it,
-// so nothing the player must press may sit there. The gameplay screen's own buttons keep clear of this band.
+// so nothing the player must press may sit there, nor within a button's height of it, where a thumb aiming at
+// the button would land on the ad. The gameplay screen's own buttons keep clear of this band. The band steps back
+// (fades) while a pause or result card lies over the level.
 void buildLevelUi(SceneObject& root, BuiltLevel& out) {
   SceneObject& ui = root.addChild("LevelUI");
   makeCanvas(ui, 0);
+  auto& view = ui.addComponent<engine::AnimatedView>();
+  view.style = engine::AnimatedView::Style::Fade;
+  view.duration = 0.25f;
+  ui.addComponent<game::HideWhenCovered>().View = view;
   out.levelUi = ui;
-  out.NextBtn = addButton(ui, "NextBtn", "Next", 0.42f, 0.16f, 0.58f, 0.25f);
-  out.ArrestBtn = addButton(ui, "ArrestBtn", "Arrest", 0.24f, 0.16f, 0.40f, 0.25f);
-  out.PassBtn = addButton(ui, "PassBtn", "Pass", 0.60f, 0.16f, 0.76f, 0.25f);
-  out.ScanArrestBtn = addButton(ui, "ScanArrestBtn", "Arrest", 0.32f, 0.28f, 0.49f, 0.38f);
-  out.TableBtn = addButton(ui, "TableBtn", "Send to Desk", 0.51f, 0.28f, 0.68f, 0.38f);
+  out.NextBtn = addButton(ui, "NextBtn", "Next", 0.42f, 0.26f, 0.58f, 0.38f);
+  out.ArrestBtn = addButton(ui, "ArrestBtn", "Arrest", 0.24f, 0.26f, 0.40f, 0.38f);
+  out.PassBtn = addButton(ui, "PassBtn", "Pass", 0.60f, 0.26f, 0.76f, 0.38f);
+  out.ScanArrestBtn = addButton(ui, "ScanArrestBtn", "Arrest", 0.32f, 0.41f, 0.49f, 0.53f);
+  out.TableBtn = addButton(ui, "TableBtn", "Send to Desk", 0.51f, 0.41f, 0.68f, 0.53f);
   // Colour says what a button does before its caption is read: go on in green, arrest in red.
   for (engine::Button* go : {out.NextBtn.get(), out.PassBtn.get(), out.TableBtn.get()})
     go->object().getComponent<engine::Image>()->color = palette::kPrimary;
   for (engine::Button* stop : {out.ArrestBtn.get(), out.ScanArrestBtn.get()})
     stop->object().getComponent<engine::Image>()->color = palette::kDanger;
   SceneObject& passport = ui.addChild("Passport");
-  place(passport, 0.80f, 0.16f, 0.97f, 0.39f);
+  place(passport, 0.80f, 0.26f, 0.97f, 0.47f);
   out.Passport = passport.addComponent<engine::Image>();
   for (SceneObject* hidden : {&out.ArrestBtn->object(), &out.PassBtn->object(), &out.ScanArrestBtn->object(),
                               &out.TableBtn->object(), &passport})
@@ -273,20 +272,52 @@ float vehicleYaw(const LevelDef& level, const AgentDef& agent) {
   return std::atan2(d.x, d.z) * engine::kRadToDeg;
 }
 
+namespace {
+
+// The picture `kept` refers to while anything holds it, else a fresh one from `draw`, which `kept` then refers to.
+template <typename Draw>
+engine::TextureRef keptOrDrawn(std::weak_ptr<engine::Texture>& kept, Draw&& draw) {
+  if (engine::TextureRef alive = kept.lock()) return alive;
+  engine::TextureRef drawn = draw();
+  kept = drawn;
+  return drawn;
+}
+
+}  // namespace
+
+LevelPictures PreparedLevel::pictures() const {
+  LevelPictures p;
+  kept_.idCards.resize(def.agents.size());
+  kept_.passports.resize(def.agents.size());
+  for (size_t i = 0; i < def.agents.size(); ++i) {
+    const AgentDef& agent = def.agents[i];
+    const auto idCard = [&] { return engine::drawIdCard(agent.IDCard.data("id")); };
+    const auto passport = [&] { return engine::drawPassport(agent.driver.PassPort.data("passport")); };
+    p.idCards.push_back(keptOrDrawn(kept_.idCards[i], idCard));
+    p.passports.push_back(agent.isVehicle() ? keptOrDrawn(kept_.passports[i], passport) : nullptr);
+  }
+  kept_.signFaces.resize(def.pieces.size());
+  for (size_t i = 0; i < def.pieces.size(); ++i) {
+    const PieceDef& piece = def.pieces[i];
+    const ModelInfo* model = findModel(piece.model);
+    const auto face = [&] { return drawSignFace(piece.text, piece.hasColour ? piece.colour : model->colour); };
+    p.signFaces.push_back(model && model->takesText ? keptOrDrawn(kept_.signFaces[i], face) : nullptr);
+  }
+  // Only until the first agent reaches the desk: the desk then shows documents, and the screen's own idle picture.
+  p.laptopIdle = keptOrDrawn(kept_.laptopIdle, idleLaptopPicture);
+  return p;
+}
+
+size_t PreparedLevel::picturesAlive() const {
+  size_t n = kept_.laptopIdle.expired() ? 0 : 1;
+  for (const auto* list : {&kept_.idCards, &kept_.passports, &kept_.signFaces})
+    for (const auto& picture : *list) n += picture.expired() ? 0 : 1;
+  return n;
+}
+
 std::shared_ptr<const PreparedLevel> prepareLevel(std::string name, LevelDef def) {
   auto level = std::make_shared<PreparedLevel>();
   level->name = std::move(name);
-  for (const AgentDef& agent : def.agents) {
-    level->idCards.push_back(engine::drawIdCard(agent.IDCard.data("id")));
-    level->passports.push_back(agent.isVehicle() ? engine::drawPassport(agent.driver.PassPort.data("passport"))
-                                                 : nullptr);
-  }
-  for (const PieceDef& piece : def.pieces) {
-    const ModelInfo* model = findModel(piece.model);
-    level->signFaces.push_back(
-        model && model->takesText ? drawSignFace(piece.text, piece.hasColour ? piece.colour : model->colour) : nullptr);
-  }
-  level->laptopIdle = idleLaptopPicture();  // the one the desk puts back after each decision
   level->def = std::move(def);
   return level;
 }
@@ -296,9 +327,10 @@ BuiltLevel buildLevel(SceneObject& root, const PreparedLevel& level, const Level
   const LevelDef& def = level.def;
   BuiltLevel out;
   out.level = &level;
+  out.pictures = level.pictures();
   out.root = root;
   root.addComponent<engine::NavSurface>();
-  buildPieces(root, level);
+  buildPieces(root, level, out.pictures);
   SceneObject& points = root.addChild("Points");
   for (const PointDef& p : def.points) {
     SceneObject& obj = points.addChild(p.name);
@@ -307,7 +339,7 @@ BuiltLevel buildLevel(SceneObject& root, const PreparedLevel& level, const Level
   }
   buildGate(root, def, out);
   buildBodyScanner(root, def, out);
-  buildDesk(root, level, out);
+  buildDesk(root, def, out);
   buildBarrierObject(root, def, out);
   buildAgents(root, points, level, out);
   SceneObject& jails = buildJails(root, def, officer);

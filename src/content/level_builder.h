@@ -46,15 +46,35 @@ class MeshRenderer;
 
 namespace content {
 
-// A level ready to build as often as the game asks: its data and the pictures drawn from it (once per process:
-// every instance of the level shows the same documents, so they share them).
-struct PreparedLevel {
-  std::string name;  // the level root's name
-  LevelDef def;
+// The pictures a level shows, drawn from its data.
+struct LevelPictures {
   std::vector<engine::TextureRef> idCards;    // per agent
   std::vector<engine::TextureRef> passports;  // per agent; null for passengers
   std::vector<engine::TextureRef> signFaces;  // per piece; null unless a sign
   engine::TextureRef laptopIdle;              // the laptop's picture before the first agent arrives
+};
+
+// A level ready to build as often as the game asks: its data, and its pictures while an instance shows them.
+// The pictures are drawn when the level is built, not when it is prepared (the catalog prepares every level at
+// once, and ten levels' documents and signs are some 43 MB), kept by the objects of the instance that show them
+// (materials, the agents' behaviours) and shared with every other instance alive at the same time (a Restart builds
+// the new instance before the old one is gone); the last instance takes them with it, and the next build draws
+// them again, pixel for pixel the same.
+struct PreparedLevel {
+  std::string name;  // the level root's name
+  LevelDef def;
+
+  // The level's pictures: those an instance alive still shows, the others drawn now. Main thread only.
+  LevelPictures pictures() const;
+  // How many of the level's pictures are held by anything now (tests, the memory notes).
+  size_t picturesAlive() const;
+
+ private:
+  struct Kept {
+    std::vector<std::weak_ptr<engine::Texture>> idCards, passports, signFaces;
+    std::weak_ptr<engine::Texture> laptopIdle;
+  };
+  mutable Kept kept_;
 };
 std::shared_ptr<const PreparedLevel> prepareLevel(std::string name, LevelDef def);
 
@@ -73,6 +93,7 @@ struct BuiltAgent {
 // Everything of a built level that the game's behaviours refer to.
 struct BuiltLevel {
   const PreparedLevel* level = nullptr;
+  LevelPictures pictures;  // those this instance shows
   engine::Ref<engine::SceneObject> root, desk, view, levelUi;
   engine::Ref<engine::Button> NextBtn, PassBtn, ArrestBtn, TableBtn, ScanArrestBtn;
   engine::Ref<engine::Image> Passport;

@@ -11,14 +11,27 @@
 #include <set>
 
 #include "content/level_models.h"
+#include "engine/text/quoted_text.h"
+#include "engine/text/utf8.h"
 
 namespace content {
 
 using nlohmann::json;
 
 std::string describe(const LevelFault& fault) {
-  return fault.file + ": " + (fault.path.empty() ? "" : fault.path + ": ") + fault.message;
+  return displayedName(fault.file) + ": " + (fault.path.empty() ? "" : displayedName(fault.path) + ": ") +
+         fault.message;
 }
+
+std::string displayedName(const std::string& name) {
+  // Pointers are rarely long; one built from a megabyte key is cut, since the line has to stay readable and the
+  // message quotes the key anyway.
+  constexpr size_t kShownNameChars = 256;
+  if (!engine::needsQuoting(name) && engine::utf8Length(name) <= kShownNameChars) return name;
+  return engine::jsonQuoted(name, kShownNameChars);
+}
+
+std::string quoteText(std::string_view text) { return engine::jsonQuoted(text, kQuotedChars); }
 
 std::string childPath(const std::string& path, std::string_view key) {
   std::string out = path + "/";
@@ -83,11 +96,8 @@ std::string whatIs(const json& v) {
       return "null";
     case json::value_t::boolean:
       return v.get<bool>() ? "true" : "false";
-    case json::value_t::string: {
-      std::string s = v.get<std::string>();
-      if (s.size() > 40) s = s.substr(0, 37) + "...";
-      return "the string " + json(s).dump();
-    }
+    case json::value_t::string:
+      return "the string " + quoteText(v.get_ref<const std::string&>());
     case json::value_t::number_integer:
     case json::value_t::number_unsigned:
     case json::value_t::number_float:
@@ -99,6 +109,11 @@ std::string whatIs(const json& v) {
     default:
       return "an unreadable value";
   }
+}
+
+// A list or object written out as JSON for a message, cut as quoted text is: it may be of any size.
+std::string shortDump(const json& v) {
+  return engine::printableLine(v.dump(-1, ' ', false, json::error_handler_t::replace), kQuotedChars);
 }
 
 std::string number(double v) {
@@ -149,13 +164,13 @@ class Reader {
       fault(path, "expected a text, got an empty string");
       return std::nullopt;
     }
-    if (s.size() > kMaxText) {
-      fault(path, "expected at most " + std::to_string(kMaxText) + " characters, got " + std::to_string(s.size()));
+    if (const size_t length = engine::utf8Length(s); length > kMaxText) {
+      fault(path, "expected at most " + std::to_string(kMaxText) + " characters, got " + std::to_string(length));
       return std::nullopt;
     }
     if (drawnOnDocuments && !fontDraws(s)) {
       fault(path,
-            "the document font draws letters, digits, spaces and . , : - / ' < > ( ) # + ! ?, not " + json(s).dump());
+            "the document font draws letters, digits, spaces and . , : - / ' < > ( ) # + ! ?, not " + quoteText(s));
       return std::nullopt;
     }
     return s;
@@ -167,7 +182,7 @@ class Reader {
     if (!s) return std::nullopt;
     const bool printable = std::all_of(s->begin(), s->end(), [](char c) { return c > ' ' && c < 127 && c != '/'; });
     if (!printable || s->size() > 64) {
-      fault(path, "expected a name of 1 to 64 letters, digits or marks (no spaces or '/'), got " + json(*s).dump());
+      fault(path, "expected a name of 1 to 64 letters, digits or marks (no spaces or '/'), got " + quoteText(*s));
       return std::nullopt;
     }
     return s;
@@ -335,10 +350,14 @@ class Fields {
     if (!obj_) return;
     for (auto it = obj_->begin(); it != obj_->end(); ++it) {
       if (known_.count(it.key())) continue;
-      std::string message = "unknown field \"" + it.key() + "\"";
+      std::string message = "unknown field " + quoteText(it.key());
       const std::string* best = nullptr;
       size_t bestDistance = 3;
       for (const std::string& k : known_) {
+        // The distance is at least the difference in length, and the table costs the product of the lengths:
+        // a key of a megabyte would cost most of a second for nothing.
+        const size_t longer = std::max(it.key().size(), k.size()), shorter = std::min(it.key().size(), k.size());
+        if (longer - shorter >= bestDistance) continue;
         const size_t d = editDistance(it.key(), k);
         if (d < bestDistance) best = &k, bestDistance = d;
       }
@@ -439,7 +458,7 @@ void readPiece(Reader& r, const json& v, const std::string& path, PieceDef& piec
       if (!model || !model->asPiece) {
         r.fault(f.path("model"),
                 (model ? "the " + *name + " is built from its own section, not as a piece; a piece's model is one of "
-                       : "unknown model " + json(*name).dump() + "; a piece's model is one of ") +
+                       : "unknown model " + quoteText(*name) + "; a piece's model is one of ") +
                     modelNames(true));
         model = nullptr;
       } else {
@@ -544,10 +563,10 @@ std::optional<AgentDef> readAgent(Reader& r, const json& v, const std::string& p
           if (std::find(known.begin(), known.end(), door) == known.end()) {
             r.fault(
                 childPath(f.path("doors"), i),
-                "unknown door " + json(door).dump() + "; a car's doors are FrontLeft, RearLeft, FrontRight, RearRight");
+                "unknown door " + quoteText(door) + "; a car's doors are FrontLeft, RearLeft, FrontRight, RearRight");
             ok = false;
           } else if (!seen.insert(door).second) {
-            r.fault(childPath(f.path("doors"), i), "the door " + json(door).dump() + " is listed twice");
+            r.fault(childPath(f.path("doors"), i), "the door " + quoteText(door) + " is listed twice");
             ok = false;
           }
         }
@@ -586,8 +605,8 @@ void readCutSceneActions(Reader& r, const json& v, const std::string& path, std:
     const std::string p = childPath(path, i);
     const json& a = v[i];
     if (!a.is_object() || a.size() != 1 || !(a.contains("show") || a.contains("hide"))) {
-      r.fault(p,
-              "expected {\"show\": \"Name\"} or {\"hide\": \"Name\"}, got " + (a.is_object() ? a.dump() : whatIs(a)));
+      r.fault(p, "expected {\"show\": \"Name\"} or {\"hide\": \"Name\"}, got " +
+                     (a.is_object() ? shortDump(a) : whatIs(a)));
       continue;
     }
     CutSceneAction action;
@@ -617,12 +636,12 @@ void checkNames(Reader& r, const LevelDef& level) {
   std::map<std::string, std::string, std::less<>> owner;  // name -> path of its first user
   auto claim = [&](const std::string& name, const std::string& path, const char* what) {
     if (reservedNames().count(name)) {
-      r.fault(path, "the name " + json(name).dump() + " belongs to one of the level's fixed objects; give the " + what +
+      r.fault(path, "the name " + quoteText(name) + " belongs to one of the level's fixed objects; give the " + what +
                         " another name");
       return;
     }
     auto [it, fresh] = owner.emplace(name, path);
-    if (!fresh) r.fault(path, "the name " + json(name).dump() + " is already used at " + shownPath(it->second));
+    if (!fresh) r.fault(path, "the name " + quoteText(name) + " is already used at " + shownPath(it->second));
   };
   for (const PieceDef& p : level.pieces) claim(p.name, p.path, "piece");
   for (const PointDef& p : level.points) claim(p.name, p.path, "point");
@@ -631,6 +650,8 @@ void checkNames(Reader& r, const LevelDef& level) {
 }
 
 }  // namespace
+
+std::string describeValue(const json& v) { return whatIs(v); }
 
 std::optional<LevelDef> readLevel(const json& doc, std::vector<PathFault>& faults) {
   Reader r(faults);
@@ -760,7 +781,7 @@ std::optional<LevelDef> readLevel(const json& doc, std::vector<PathFault>& fault
           !((*v)[0].get<double>() >= lo && (*v)[0].get<double>() <= (*v)[1].get<double>() &&
             (*v)[1].get<double>() <= hi)) {
         r.fault(f.path(key), "expected [min, max] degrees with " + number(lo) + " <= min <= max <= " + number(hi) +
-                                 ", got " + (v->is_array() ? v->dump() : whatIs(*v)));
+                                 ", got " + (v->is_array() ? shortDump(*v) : whatIs(*v)));
         return;
       }
       min = (*v)[0].get<float>();

@@ -11,6 +11,7 @@
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -29,8 +30,18 @@ struct LevelFault {
   friend bool operator==(const LevelFault&, const LevelFault&) = default;
 };
 // "level03.json: /agents/2/isWanted: expected a boolean, got the string \"yes\"": one line, as the validator
-// prints it.
+// prints it. The file name and the pointer are shown as they are when plain, and as JSON strings when they hold
+// anything that would break or disturb the line (a key may hold a newline or an escape sequence).
 std::string describe(const LevelFault& fault);
+// A file name, folder or pointer as a fault line shows it (see describe).
+std::string displayedName(const std::string& name);
+
+// Outside text quoted in a message (keys, values, names): a JSON string of at most kQuotedChars characters, cut
+// between characters with "...". A name (at most 64 characters) always shows whole.
+constexpr size_t kQuotedChars = 64;
+std::string quoteText(std::string_view text);
+// What a value is, for "expected X, got Y": "the string \"yes\"", "the number 2.5", "an array", "null".
+std::string describeValue(const nlohmann::json& v);
 
 // JSON pointer helpers: a child path with the key escaped as RFC 6901 says, and the root shown as "/".
 std::string childPath(const std::string& path, std::string_view key);

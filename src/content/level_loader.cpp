@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "content/level_validator.h"
+#include "engine/text/quoted_text.h"
 
 #ifndef CHECKPOINT_ASSETS_DIR
 #define CHECKPOINT_ASSETS_DIR "assets"
@@ -44,14 +45,17 @@ int nestingDepth(const std::string& text) {
   return deepest;
 }
 
-// nlohmann's messages start with "[json.exception.parse_error.101] "; the rest reads well on its own.
+// nlohmann's messages start with "[json.exception.parse_error.101] "; the rest reads well on its own. It echoes
+// what the parser last read, which may be a long string, bytes that are not UTF-8 or a control character: the
+// line is made printable and cut (the place, "at line 3, column 5", comes first and survives the cut).
+constexpr size_t kParserMessageChars = 240;
 std::string exceptionText(const std::exception& e) {
-  std::string s = e.what();
+  std::string_view s = e.what();
   if (s.rfind("[json.exception.", 0) == 0) {
     const size_t close = s.find("] ");
     if (close != std::string::npos) s = s.substr(close + 2);
   }
-  return s;
+  return engine::printableLine(s, kParserMessageChars);
 }
 
 struct Frame {
@@ -97,7 +101,7 @@ std::optional<json> parseStrict(const std::string& text, std::vector<PathFault>&
           frames.back().key = key;
           if (!frames.back().keys.insert(key).second) {
             frames.push_back({});  // framePath leaves out the innermost frame: this one, so the key is in
-            duplicates.push_back({shownPath(framePath(frames)), "the key " + json(key).dump() + " appears twice"});
+            duplicates.push_back({shownPath(framePath(frames)), "the key " + quoteText(key) + " appears twice"});
             frames.pop_back();
           }
         }
@@ -162,27 +166,35 @@ bool plainFileName(const std::string& name) {
          name.find('\\') == std::string::npos && name != "." && name != ".." && name.front() != '.';
 }
 
-std::optional<std::string> readFileText(const std::filesystem::path& path, std::string& error) {
+// Why a file's text could not be had: `path` is empty for a fault of the file itself (it cannot be read) and "/"
+// for a document refused unread (too large to be a level). `what` reads after the file's name: "level01.json:
+// cannot be opened", "the layout file \"checkpoint.json\" cannot be opened".
+struct ReadError {
+  std::string path;
+  std::string what;
+};
+
+std::optional<std::string> readFileText(const std::filesystem::path& path, ReadError& error) {
   std::error_code ec;
   const auto size = std::filesystem::file_size(path, ec);
   if (ec) {
-    error = "cannot be read: " + ec.message();
+    error = {"", "cannot be read: " + ec.message()};
     return std::nullopt;
   }
   if (size > kMaxLevelFileBytes) {
-    error =
-        "is " + std::to_string(size) + " bytes; a level file may have at most " + std::to_string(kMaxLevelFileBytes);
+    error = {"/", "is " + std::to_string(size) + " bytes; a level file may have at most " +
+                      std::to_string(kMaxLevelFileBytes) + " (4 MB)"};
     return std::nullopt;
   }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
-    error = "cannot be opened";
+    error = {"", "cannot be opened"};
     return std::nullopt;
   }
   std::ostringstream s;
   s << in.rdbuf();
   if (in.bad()) {
-    error = "cannot be read";
+    error = {"", "cannot be read"};
     return std::nullopt;
   }
   return s.str();
@@ -219,7 +231,9 @@ LevelFile loadLevelText(const std::string& fileName, const std::string& text, co
   if (patch->is_object() && patch->contains("extends")) {
     const json& ext = patch->at("extends");
     if (!ext.is_string() || !plainFileName(ext.get<std::string>())) {
-      faults.push_back({"/extends", "expected the name of a layout file in the level's folder, got " + ext.dump()});
+      faults.push_back(
+          {"/extends", "expected the name of a layout file in the level's folder, got " +
+                           (ext.is_string() ? quoteText(ext.get_ref<const std::string&>()) : describeValue(ext))});
       report(fileName, faults);
       return out;
     }
@@ -227,7 +241,7 @@ LevelFile loadLevelText(const std::string& fileName, const std::string& text, co
     std::string error;
     std::optional<std::string> layoutText = readSibling(layoutFile, error);
     if (!layoutText) {
-      faults.push_back({"/extends", "the layout file " + json(layoutFile).dump() + " " + error});
+      faults.push_back({"/extends", "the layout file " + quoteText(layoutFile) + " " + error});
       report(fileName, faults);
       return out;
     }
@@ -263,18 +277,22 @@ LevelFile loadLevelText(const std::string& fileName, const std::string& text, co
 
 LevelFile loadLevelFile(const std::filesystem::path& path) {
   const std::string name = path.filename().string();
-  std::string error;
+  ReadError error;
   std::optional<std::string> text = readFileText(path, error);
   if (!text) {
     LevelFile out;
     out.file = name;
     out.number = levelNumber(name);
-    out.faults.push_back({name, "", error});
+    out.faults.push_back({name, error.path, error.path.empty() ? error.what : "the file " + error.what});
     return out;
   }
   const std::filesystem::path dir = path.parent_path();
-  return loadLevelText(
-      name, *text, [dir](const std::string& sibling, std::string& err) { return readFileText(dir / sibling, err); });
+  return loadLevelText(name, *text, [dir](const std::string& sibling, std::string& err) {
+    ReadError siblingError;
+    std::optional<std::string> siblingText = readFileText(dir / sibling, siblingError);
+    err = siblingError.what;
+    return siblingText;
+  });
 }
 
 size_t LevelFolder::faultCount() const {

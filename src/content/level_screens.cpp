@@ -23,7 +23,7 @@ using engine::SceneObject;
 using engine::UiColor;
 using engine::Vec2;
 
-constexpr float kBandHeight = 150;
+constexpr float kBandHeight = 120;
 constexpr Vec2 kButton{320, 130};
 constexpr UiColor kLostRed = UiColor::rgb(0xff6b5e);
 
@@ -37,43 +37,33 @@ SceneObject& screenCard(SceneObject& root, game::LevelScreenUIHandler& screen, s
   engine::AnimatedView& view = addDialogFrame(root, size);
   screen.DialougRef = view;
   SceneObject& card = view.object();
-  addPanel(card, "HeadingBand", {{0.5f, 1}, {0, -kBandHeight / 2}, {size.x, kBandHeight}}, palette::kBar)
-      .raycastTarget = false;
-  auto& title =
-      addLabel(card, "HeadingText", std::move(heading), {{0.5f, 1}, {0, -kBandHeight / 2}, {size.x - 80, 110}}, 72);
-  title.color = headingColour;
+  addCardHeading(card, size, kBandHeight, std::move(heading), headingColour);
   return card;
 }
 
 // The two counters, one row each with a coin before it: the reward counted up, then the balance.
 void coinCounters(SceneObject& card, game::ResultScreenUIHandler& screen, float y) {
   auto row = [&](const char* name, float rowY) -> engine::Label& {
-    auto& coin = addPanel(card, std::string(name) + "Coin", onCard(-340, rowY, {56, 56}), palette::kCoin);
-    coin.raycastTarget = false;
-    auto& label = addLabel(card, name, "", onCard(40, rowY, {700, 70}), 44);
+    addCoin(card, onCard(-350, rowY, {60, 60}), std::string(name) + "Coin");
+    auto& label = addLabel(card, name, "", onCard(60, rowY, {700, 70}), 44);
     label.alignment = engine::TextAlignment::Left;
     return label;
   };
   screen.CoinsEarned = row("CoinsEarned", y);
-  screen.TotalCoinEarned = row("TotalCoinEarned", y - 80);
+  screen.TotalCoinEarned = row("TotalCoinEarned", y - 75);
 }
 
-// One star slot: a rim and a face, lit gold when the star is earned.
+// One star: gold when earned, a dark slot of the same shape when not.
 void starSlot(SceneObject& display, int number, float x, float size, bool earned) {
-  auto& rim = addPanel(display, "Star" + std::to_string(number), {{0.5f, 1}, {x, -(20 + size / 2)}, {size, size}},
-                       earned ? UiColor::rgb(0xb8860b) : UiColor::rgb(0x141d33));
-  rim.raycastTarget = false;
-  const float inset = size * 0.12f;
-  addPanel(rim.object(), "Face", {{0.5f, 0.5f}, {0, 0}, {size - 2 * inset, size - 2 * inset}},
-           earned ? palette::kCoin : UiColor::rgb(0x2a3a5c))
-      .raycastTarget = false;
+  addIcon(display, "Star" + std::to_string(number), "star", earned ? "*" : "",
+          {{0.5f, 1}, {x, -(10 + size / 2)}, {size, size}}, earned ? palette::kCoin : UiColor::rgb(0x34466e));
 }
 
 // Starts[n] is the display for n wrong decisions: three stars lit for none, two for one, one for two. All off;
 // the screen switches on the one the level earned.
 std::vector<engine::Ref<SceneObject>> starDisplays(SceneObject& card, float top) {
   SceneObject& group = card.addChild("Starts");
-  place(group, {{0.5f, 1}, {0, -(top + 120)}, {760, 240}});
+  place(group, {{0.5f, 1}, {0, -(top + 105)}, {760, 210}});
   struct Display {
     const char* name;
     const char* caption;
@@ -86,10 +76,10 @@ std::vector<engine::Ref<SceneObject>> starDisplays(SceneObject& card, float top)
     place(display, 0, 0, 1, 1);
     const int lit = 3 - n;
     // The middle star larger and higher, as result screens show them.
-    starSlot(display, 1, -230, 150, lit >= 1);
-    starSlot(display, 2, 0, 180, lit >= 2);
-    starSlot(display, 3, 230, 150, lit >= 3);
-    auto& caption = addLabel(display, "StarsText", kDisplays[n].caption, {{0.5f, 0}, {0, 25}, {740, 50}}, 36);
+    starSlot(display, 1, -200, 120, lit >= 1);
+    starSlot(display, 2, 0, 150, lit >= 2);
+    starSlot(display, 3, 200, 120, lit >= 3);
+    auto& caption = addLabel(display, "StarsText", kDisplays[n].caption, {{0.5f, 0}, {0, 22}, {740, 46}}, 34);
     caption.color = palette::kMutedText;
     display.setActive(false);
     displays.emplace_back(display);
@@ -102,42 +92,48 @@ std::vector<engine::Ref<SceneObject>> starDisplays(SceneObject& card, float top)
 engine::TemplateRef pauseMenu() {
   return engine::makeTemplate("PauseMenu", [](SceneObject& root) {
     auto& screen = root.addComponent<game::PauseMenuUIHandler>();
-    SceneObject& card = screenCard(root, screen, "Paused", {720, 740}, palette::kText);
+    SceneObject& card = screenCard(root, screen, "Paused", {720, 660}, palette::kText);
     const Vec2 wide{480, 130};
-    screen.ResumeBtn = addMenuButton(card, "ResumeBtn", "Resume", onCard(0, 80, wide), palette::kPrimary, 52);
-    screen.RestartBtn = addMenuButton(card, "RestartBtn", "Restart", onCard(0, -75, wide), palette::kSecondary, 48);
-    screen.HomeBtn = addMenuButton(card, "HomeBtn", "Home", onCard(0, -230, wide), palette::kSecondary, 48);
+    screen.ResumeBtn =
+        addMenuButton(card, "ResumeBtn", "Resume", onCard(0, 85, wide), palette::kPrimary, 52, "play_arrow");
+    screen.RestartBtn =
+        addMenuButton(card, "RestartBtn", "Restart", onCard(0, -65, wide), palette::kSecondary, 48, "replay");
+    screen.HomeBtn = addMenuButton(card, "HomeBtn", "Home", onCard(0, -215, wide), palette::kSecondary, 48, "home");
   });
 }
 
 engine::TemplateRef levelCompleteMenu() {
   return engine::makeTemplate("LevelCompleteMenu", [](SceneObject& root) {
     auto& screen = root.addComponent<game::LevelCompleteMenuUIHandler>();
-    // Low enough to fit above the banner on a 20:9 phone, the shortest shape.
-    const Vec2 size{1200, 800};
-    SceneObject& card = screenCard(root, screen, "Level Complete", size, palette::kCoin);
-    screen.Starts = starDisplays(card, kBandHeight + 20);
-    coinCounters(card, screen, -75);
+    // Low enough to fit above the banner and its clear space on a 20:9 phone, the shortest shape.
+    const Vec2 size{1200, 680};
+    SceneObject& card = screenCard(root, screen, "Level Complete", size, palette::kHeading);
+    screen.Starts = starDisplays(card, kBandHeight);
+    coinCounters(card, screen, -40);
     const float row = -size.y / 2 + kEdge + kButton.y / 2;
-    screen.HomeBtn = addMenuButton(card, "HomeBtn", "Home", onCard(-380, row, kButton), palette::kSecondary, 48);
-    screen.RestartBtn = addMenuButton(card, "RestartBtn", "Restart", onCard(0, row, kButton), palette::kSecondary, 48);
-    screen.NextBtn = addMenuButton(card, "NextBtn", "Next", onCard(380, row, kButton), palette::kPrimary, 52);
+    screen.HomeBtn =
+        addMenuButton(card, "HomeBtn", "Home", onCard(-380, row, kButton), palette::kSecondary, 44, "home");
+    screen.RestartBtn =
+        addMenuButton(card, "RestartBtn", "Restart", onCard(0, row, kButton), palette::kSecondary, 44, "replay");
+    screen.NextBtn =
+        addMenuButton(card, "NextBtn", "Next", onCard(380, row, kButton), palette::kPrimary, 48, "skip_next");
   });
 }
 
 engine::TemplateRef levelFailMenu() {
   return engine::makeTemplate("LevelFailMenu", [](SceneObject& root) {
     auto& screen = root.addComponent<game::LevelFailMenuUIHandler>();
-    const Vec2 size{1100, 760};
+    const Vec2 size{1100, 660};
     SceneObject& card = screenCard(root, screen, "Level Failed", size, kLostRed);
     // The desk fails a level only for its wrong decisions.
-    auto& reason = addLabel(card, "ReasonText", "Too many wrong decisions", onCard(0, 165, {900, 70}), 44);
+    auto& reason = addLabel(card, "ReasonText", "Too many wrong decisions", onCard(0, 135, {900, 70}), 44);
     reason.color = palette::kMutedText;
-    coinCounters(card, screen, 50);
+    coinCounters(card, screen, 40);
     const float row = -size.y / 2 + kEdge + kButton.y / 2;
     const Vec2 wide{360, 130};
-    screen.HomeBtn = addMenuButton(card, "HomeBtn", "Home", onCard(-220, row, wide), palette::kSecondary, 48);
-    screen.RestartBtn = addMenuButton(card, "RestartBtn", "Restart", onCard(220, row, wide), palette::kPrimary, 52);
+    screen.HomeBtn = addMenuButton(card, "HomeBtn", "Home", onCard(-220, row, wide), palette::kSecondary, 48, "home");
+    screen.RestartBtn =
+        addMenuButton(card, "RestartBtn", "Restart", onCard(220, row, wide), palette::kPrimary, 52, "replay");
   });
 }
 

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
-#include <nlohmann/json.hpp>
 #include <set>
 
+#include "content/jail_scene.h"
 #include "content/level_builder.h"
 #include "content/level_models.h"
 #include "engine/anim/animator.h"
@@ -14,6 +14,7 @@
 #include "engine/collision/overlap.h"
 #include "engine/nav/nav_surface.h"
 #include "engine/nav/nav_system.h"
+#include "engine/render/mesh_renderer.h"
 
 namespace content {
 
@@ -23,7 +24,7 @@ using engine::SceneObject;
 using engine::Vec3;
 using engine::WorldShape;
 
-std::string q(const std::string& s) { return nlohmann::json(s).dump(); }
+std::string q(const std::string& s) { return quoteText(s); }
 
 std::string decimal(float v) {
   char buf[32];
@@ -67,7 +68,7 @@ struct Way {
 Way wayOf(const AgentDef& a) {
   if (a.isVehicle()) return {"a vehicle", {0, 1, 2}};
   if (!a.isScanMe) return {"a passenger going straight to the desk", {2, 3}};
-  if (a.isWanted) return {"a wanted passenger in the body scanner", {0, 1, 2, 3}};
+  if (a.isWanted) return {"a wanted passenger in the body scanner", {0}};  // sent on, it still sees only entry 0
   return {"an innocent passenger going through the body scanner", {1, 2, 3}};
 }
 
@@ -598,6 +599,54 @@ void Checker::views(engine::World& world, const BuiltLevel& built) {
   }
 }
 
+// A jail scene is a figure with no collider, so nothing but this check keeps it out of a wall: the boxes the scene
+// takes up (the cell and its guard's room, jail_scene.h) must not reach into anything solid the level draws, that
+// is the pieces and the checkpoint's apparatus (gate, body scanner, desk, barrier). Floors (planes, walkable
+// pieces) do not count, nor do the agents, who move, nor the other jails (several may share a place; one shows at
+// a time). One fault per jail, naming the first thing it runs into.
+std::vector<PathFault> jailsIntoSolids(const LevelDef& level, const BuiltLevel& built) {
+  struct Solid {
+    WorldShape shape;
+    std::string owner;  // "Pieces/<name>" or the apparatus's object
+  };
+  std::vector<Solid> solids;
+  std::set<std::string> floors;
+  for (const PieceDef& p : level.pieces)
+    if (p.walkable) floors.insert("Pieces/" + p.name);
+  for (const engine::MeshRenderer* r : built.root->getComponentsInChildren<engine::MeshRenderer>(true)) {
+    if (r->shape().kind == engine::MeshKind::Plane) continue;
+    const std::string path = objectPath(r->object(), *built.root);
+    const size_t first = path.find('/');
+    const std::string top = path.substr(0, first);
+    if (top == "Jails" || top == "Agents") continue;
+    std::string owner = top;
+    if (top == "Pieces" && first != std::string::npos) owner = path.substr(0, path.find('/', first + 1));
+    if (floors.count(owner)) continue;
+    const engine::MeshShape& shape = r->shape();
+    solids.push_back({engine::placeShape(engine::ColliderShape::box(shape.size, shape.centre), poseOf(r->object())),
+                      std::move(owner)});
+  }
+  std::vector<PathFault> faults;
+  const auto boxes = jailSceneBoxes();
+  for (const JailDef& jail : level.jails) {
+    const SceneObject* obj = built.root->find("Jails/" + jail.name);
+    if (!obj) continue;
+    const engine::Pose at = poseOf(*obj);
+    std::string clash;
+    for (size_t b = 0; b < boxes.size() && clash.empty(); ++b) {
+      const WorldShape box = engine::placeShape(engine::ColliderShape::box(boxes[b].first, boxes[b].second), at);
+      for (const Solid& solid : solids) {
+        if (!engine::overlaps(box, solid.shape)) continue;
+        clash = std::string("the jail scene's ") + (b == 0 ? "cell" : "guard") + " runs into " + q(solid.owner) +
+                ": place the jail clear of walls, rails and the checkpoint's apparatus";
+        break;
+      }
+    }
+    if (!clash.empty()) faults.push_back({jail.path, std::move(clash)});
+  }
+  return faults;
+}
+
 void Checker::geometry() {
   auto prepared = prepareLevel("validation", level_);
   engine::World world;
@@ -645,6 +694,7 @@ void Checker::geometry() {
     if (a.isVehicle() && canDecide(a)) driveVehicleWays(a);
   standingSpots();
   views(world, built);
+  for (PathFault& f : jailsIntoSolids(level_, built)) fault(f.path, std::move(f.message));
 }
 
 }  // namespace

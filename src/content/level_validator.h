@@ -18,7 +18,8 @@
 //    scanner's volume, TablePoint inside the desk's, and the walks there entering only that one; vehicles
 //    entering the desk's volume on their last queue leg only;
 //  - the view: from the player's eye, within the look range, the view ray reaches a door and the driver of every
-//    vehicle standing at the desk.
+//    vehicle standing at the desk;
+//  - the jail scenes: each cell and its guard's room clear of every solid piece and of the checkpoint's apparatus.
 #pragma once
 
 #include <vector>

@@ -1,6 +1,6 @@
-// Level selection: back top-left, coins top-right, the ten level buttons in two rows of five in the middle, each
-// locked in the template (not interactable, its lock overlay shown as child 1), and the rewarded-video button that
-// unlocks one more level at the bottom, above the banner.
+// Level selection: back top-left, coins top-right, the ten level tiles in two rows of five under the title, each
+// locked in the template (not interactable, its lock overlay shown as child 1: a shade with a lock), and the
+// rewarded-video button that unlocks one more level at the bottom, a button's height above the banner.
 #include "content/menu_kit.h"
 #include "content/menu_screens.h"
 #include "core/GameConstants.h"
@@ -14,8 +14,10 @@ namespace {
 // button over the banner, and the columns a 4:3 tablet's width.
 constexpr int kColumns = 5;
 constexpr int kRows = 2;
-constexpr engine::Vec2 kLevelButton{200, 200};
-constexpr engine::Vec2 kGap{50, 50};
+constexpr engine::Vec2 kLevelButton{180, 170};
+constexpr engine::Vec2 kGap{56, 40};
+// Under the title: back and title take the top 160 units.
+constexpr float kGridTop = 190;
 
 engine::Button& addLevelButton(engine::SceneObject& grid, int index) {
   const int column = index % kColumns, row = index / kColumns;
@@ -24,13 +26,15 @@ engine::Button& addLevelButton(engine::SceneObject& grid, int index) {
   engine::Button& button = addMenuButton(grid, "Level" + std::to_string(index + 1), std::to_string(index + 1),
                                          centred({x, y}, kLevelButton), palette::kSecondary, 80);
   button.setInteractable(false);
-  // Child 1, as the router expects: a shade with a caption over the whole button, shown while the level is locked.
+  // Child 1, as the router expects: a shade over the whole tile with its corners, and a lock on it, shown while
+  // the level is locked.
   engine::SceneObject& lock = button.object().addChild("Lock");
   place(lock, 0, 0, 1, 1);
   auto& shade = lock.addComponent<engine::Image>();
-  shade.color = engine::UiColor::rgb(0x000000, 0.6f);
+  shade.color = engine::UiColor::rgb(0x050a16, 0.62f);
+  shade.cornerRadius = platform::style::kButtonCorner * std::min(kLevelButton.x, kLevelButton.y);
   shade.raycastTarget = false;
-  addLabel(lock, "LockText", "Locked", 0, 0.05f, 1, 0.3f, 32).color = palette::kMutedText;
+  addIcon(lock, "LockIcon", "lock", "Locked", centred({0, 0}, {84, 84}), palette::kMutedText);
   return button;
 }
 
@@ -43,8 +47,9 @@ engine::TemplateRef levelSelectionScreen() {
     addCoinCounter(root);
 
     engine::SceneObject& grid = root.addChild("LevelGrid");
-    place(grid,
-          centred({0, 50}, {kColumns * kLevelButton.x + (kColumns - 1) * kGap.x, kRows * kLevelButton.y + kGap.y}));
+    const engine::Vec2 size{kColumns * kLevelButton.x + (kColumns - 1) * kGap.x,
+                            kRows * kLevelButton.y + (kRows - 1) * kGap.y};
+    place(grid, {{0.5f, 1}, {0, -(kGridTop + size.y / 2)}, size});
     const engine::Ref<game::LevelSelectionUIHandler> handler(screen);
     for (int i = 0; i < game::GameConstants::TotalLevelsInGame; ++i) {
       engine::Button& button = addLevelButton(grid, i);
@@ -55,7 +60,7 @@ engine::TemplateRef levelSelectionScreen() {
     }
 
     screen.RewardedBtn = addRewardedButton(root, "Watch a video: unlock the next level",
-                                           aboveBanner(bottomCentre({760, 120})), "UnlockNextLevel", [handler] {
+                                           aboveBanner(bottomCentre({820, 120})), "UnlockNextLevel", [handler] {
                                              if (handler) handler->UnlockNextLevel();
                                            });
   });

@@ -11,6 +11,8 @@ engine::PrefsStore* boundStore = nullptr;
 
 void GameConstants::BindStore(engine::PrefsStore* store) { boundStore = store; }
 
+bool GameConstants::HasStore() { return boundStore != nullptr; }
+
 engine::PrefsStore& GameConstants::Store() {
   ENGINE_ASSERT(boundStore, "GameConstants: no preferences store bound; call GameConstants::BindStore at start-up");
   return *boundStore;

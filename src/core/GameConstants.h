@@ -47,6 +47,7 @@ class GameConstants {
 
   // The store every reader and writer of the game uses. Bound by the runner before the first scene loads.
   static void BindStore(engine::PrefsStore* store);
+  static bool HasStore();
   static engine::PrefsStore& Store();
   // Puts the globals back to their launch values (a new game session in the same process: tests, tools).
   static void ResetGlobals();

@@ -1,6 +1,9 @@
 #include "core/GameManager.h"
 
 #include "ads/AdsManager.h"
+#include "core/GameConstants.h"
+#include "core/MenuHandler.h"
+#include "engine/prefs/prefs_store.h"
 #include "screens/DialougPopupHandler.h"
 
 namespace game {
@@ -41,6 +44,34 @@ void GameManager::onCreated() {
     object().destroy();
   }
   object().keepAcrossSceneLoads();
+}
+
+namespace {
+// What the player is told when progress is not being saved, by the reason.
+const char* ProgressNotSavedMessage(engine::PrefsStore::Fallback why) {
+  using Fallback = engine::PrefsStore::Fallback;
+  switch (why) {
+    case Fallback::DiskFull:
+      return "The storage of this device is full, so your progress cannot be saved now. Free some space, then "
+             "restart the game.";
+    case Fallback::Locked:
+      return "Another copy of the game is using your saved progress, so progress cannot be saved here. Close it, "
+             "then restart the game.";
+    case Fallback::Unavailable:
+    case Fallback::None:
+      break;
+  }
+  return "Your saved progress cannot be read or written now, so progress cannot be saved. Restart the game to try "
+         "again.";
+}
+}  // namespace
+
+void GameManager::onFrame() {
+  if (toldProgressNotSaved || isLoading || !MenuHandler::menuHandler || !GameConstants::HasStore()) return;
+  const engine::PrefsStore::Fallback why = GameConstants::Store().fallback();
+  if (why == engine::PrefsStore::Fallback::None) return;
+  toldProgressNotSaved = true;
+  CreateDialoug(ProgressNotSavedHeading, ProgressNotSavedMessage(why));
 }
 
 void GameManager::ChangeGameState(GameState state) {

@@ -41,7 +41,15 @@ class GameManager : public engine::Behaviour {
   // Opens a new "Dialoug Popup" with this heading and message; it closes itself when its button is pressed.
   void CreateDialoug(const std::string& Heading, const std::string& Message);
 
+  // Once the stored preferences run on memory instead of their file (a full disk, the store held by another copy of
+  // the game, a file that cannot be had), the player is told once, in the message popup, that progress cannot be
+  // saved now and why. The popup waits for the main scene with no loading screen over it: one opened earlier would
+  // go with the start-up scene, or sit under the cover.
+  static inline const std::string ProgressNotSavedHeading = "Progress Not Saved";
+  bool toldProgressNotSaved = false;
+
   void onCreated() override;
+  void onFrame() override;
 };
 
 }  // namespace game

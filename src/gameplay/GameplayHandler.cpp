@@ -5,6 +5,7 @@
 #include "core/MenuHandler.h"
 #include "core/SoundManager.h"
 #include "engine/anim/animator.h"
+#include "engine/prefs/prefs_store.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/ui/widgets.h"
 #include "gameplay/CarController.h"
@@ -52,6 +53,8 @@ void GameplayHandler::onDisabled() {
 
 void GameplayHandler::onFrame() {
   if (world().input().keyDown(engine::Key::Escape)) PauseGame();
+  // A flag raised for a level that is on its way out is dropped, however it was raised.
+  if (LevelBeingReplaced()) isLevelComplete = isLevelFailed = false;
   if (isLevelComplete) {
     isLevelComplete = false;
     ShowLevelComplete();
@@ -109,6 +112,41 @@ void GameplayHandler::OpenScreen(const engine::TemplateRef& screen, const char* 
   OpenScreens.emplace_back(world().instantiate(screen, engine::Vec3{}, engine::Quat::identity()));
 }
 
+bool GameplayHandler::LevelBeingReplaced() const {
+  return SpawnedLevel && ReplacedLevel.get() == SpawnedLevel.get();
+}
+
+void GameplayHandler::LevelReplacementChosen() {
+  isLevelComplete = false;
+  isLevelFailed = false;
+  ReplacedLevel = SpawnedLevel;
+}
+
+bool GameplayHandler::AcceptsResultFrom(const PassengerHandler& desk, const char* result) {
+  const LevelManager* level = CurrentSpawnedLevel();
+  if (!level || level->table.get() != &desk) {
+    world().log().info(std::string("GameplayHandler: ") + result + " of a level no longer in play is ignored");
+    return false;
+  }
+  if (LevelBeingReplaced()) {
+    world().log().info(std::string("GameplayHandler: ") + result + " of level " +
+                       std::to_string(GameConstants::CurrentLevel + 1) + " is ignored: the level is being replaced");
+    return false;
+  }
+  return true;
+}
+
+void GameplayHandler::ReportLevelComplete(const PassengerHandler& desk, int stars) {
+  if (!AcceptsResultFrom(desk, "the win")) return;
+  Stars = stars;
+  isLevelComplete = true;
+}
+
+void GameplayHandler::ReportLevelFailed(const PassengerHandler& desk) {
+  if (!AcceptsResultFrom(desk, "the loss")) return;
+  isLevelFailed = true;
+}
+
 void GameplayHandler::PauseGame() {
   if (isGoingHome) return;
   // Time runs on under the pause screen, and every press opens one more: the level keeps playing behind it.
@@ -121,15 +159,20 @@ void GameplayHandler::ShowLevelComplete() {
   if (isGoingHome) return;
   SoundManager::soundManager->StopMusic();
   SoundManager::soundManager->PlayLevelCompleteMusic();
-  OpenScreen(LevelCompleteMenu, "LevelCompleteMenu");
+  // The screen pays the level's reward as it opens; the reward and the next level's unlock land together or not at
+  // all, so that a crash between them can neither keep the coins with the level still locked (and pay them again
+  // at the replay) nor unlock without paying.
+  GameConstants::SaveTogether([this] {
+    OpenScreen(LevelCompleteMenu, "LevelCompleteMenu");
+    // The bound is the in-memory count (refreshed only by level selection), so a run of Next presses carries the
+    // stored count to one past the last level; the level complete screen relies on that value.
+    const int stored =
+        GameConstants::ReturnIntPrefsData(GameConstants::LevelsUnlockedPrefs, GameConstants::TotalLevelsUnlocked);
+    if (stored == GameConstants::CurrentLevel + 1 &&
+        GameConstants::TotalLevelsUnlocked < GameConstants::TotalLevelsInGame)
+      GameConstants::Store().setInt(GameConstants::LevelsUnlockedPrefs, stored + 1);
+  });
   GameManager::gameManager->ChangeGameState(State::LevelComplete);
-  // The bound is the in-memory count (refreshed only by level selection), so a run of Next presses carries the
-  // stored count to one past the last level; the level complete screen relies on that value.
-  const int stored =
-      GameConstants::ReturnIntPrefsData(GameConstants::LevelsUnlockedPrefs, GameConstants::TotalLevelsUnlocked);
-  if (stored == GameConstants::CurrentLevel + 1 &&
-      GameConstants::TotalLevelsUnlocked < GameConstants::TotalLevelsInGame)
-    GameConstants::SavePrefsData(GameConstants::LevelsUnlockedPrefs, stored + 1);
 }
 
 void GameplayHandler::ShowLevelFailed() {

@@ -20,6 +20,7 @@ class MeshRenderer;
 namespace game {
 
 class LevelManager;
+class PassengerHandler;
 
 class GameplayHandler : public engine::Behaviour {
  public:
@@ -48,6 +49,10 @@ class GameplayHandler : public engine::Behaviour {
   // The pause and result screens this controller opened that are still open: they close with the gameplay
   // screen, so that no screen outlives the level its buttons act on.
   std::vector<engine::Ref<engine::SceneObject>> OpenScreens;
+  // The level instance that a Restart, Next or Home chosen on a screen is about to replace (the screen closes a
+  // second after the click). Its desk's timed sequences run on until it goes, and a result one of them raises in
+  // that second belongs to a level nobody plays any more: it opens no screen, pays nothing and unlocks nothing.
+  engine::Ref<engine::SceneObject> ReplacedLevel;
 
   // The running level controller: the router's gameplayHandler while it is live and not being destroyed, else
   // null. Everything a level, a desk or a screen does to the controller goes through this.
@@ -60,6 +65,16 @@ class GameplayHandler : public engine::Behaviour {
   // The level definition on SpawnedLevel, or null when no level is spawned.
   LevelManager* CurrentSpawnedLevel() const;
   void PauseGame();
+  // The desk's results: the level won (with the count of wrong decisions for the star display) or lost. A desk
+  // that is not the running level's, or whose level is being replaced, is ignored; otherwise the matching flag is
+  // raised for the next frame.
+  void ReportLevelComplete(const PassengerHandler& desk, int stars);
+  void ReportLevelFailed(const PassengerHandler& desk);
+  // A choice that replaces the running level (Restart, Next, Home) has been made: both result flags are cleared,
+  // and whatever the level instance raises from now on is ignored.
+  void LevelReplacementChosen();
+  // Whether the running level instance is one a Restart, Next or Home is about to replace.
+  bool LevelBeingReplaced() const;
   void ShowLevelComplete();
   void ShowLevelFailed();
   void HideGPBtn();
@@ -83,6 +98,9 @@ class GameplayHandler : public engine::Behaviour {
   // The heads-up display and the new level's desk buttons as a level start expects them.
   void PrepareLevelStart();
   void OpenScreen(const engine::TemplateRef& screen, const char* field);
+  // Whether a result from `desk` may still open a screen: it is the running level's desk and that level is not
+  // being replaced. Logs why when not.
+  bool AcceptsResultFrom(const PassengerHandler& desk, const char* result);
 };
 
 }  // namespace game

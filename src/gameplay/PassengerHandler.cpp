@@ -272,8 +272,7 @@ engine::Sequence PassengerHandler::PeopleCross() {
   GameplayHandler* controller = GameplayHandler::Running();
   if (resultReported || !controller) co_return;
   resultReported = true;
-  controller->Stars = WantedCross;
-  controller->isLevelComplete = true;
+  controller->ReportLevelComplete(*this, WantedCross);
 }
 
 engine::Sequence PassengerHandler::LevelFailed() {
@@ -281,7 +280,7 @@ engine::Sequence PassengerHandler::LevelFailed() {
   GameplayHandler* controller = GameplayHandler::Running();
   if (resultReported || !controller) co_return;
   resultReported = true;
-  controller->isLevelFailed = true;
+  controller->ReportLevelFailed(*this);
 }
 
 engine::Sequence PassengerHandler::ShowJail(engine::Ref<AIPatrol> ai) {

@@ -1,6 +1,9 @@
 // The analytics file sink (see analytics.h for the line format and what happens when the disk refuses).
 #include "platform/analytics.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cmath>
 #include <nlohmann/json.hpp>
@@ -18,9 +21,19 @@ AnalyticsSink::AnalyticsSink(engine::World& world, const std::filesystem::path& 
 
 AnalyticsSink::AnalyticsSink(std::filesystem::path file, engine::Log& log, const engine::FrameClock& clock)
     : log_(&log), clock_(&clock), path_(std::move(file)) {
-  // "e": the descriptor is not inherited by the children the game starts (the link launcher).
-  file_ = std::fopen(path_.c_str(), "ae");
-  if (!file_) stopWriting("open", errno);
+  // O_CLOEXEC: the descriptor is not inherited by the children the game starts (the link launcher). O_NONBLOCK:
+  // a named pipe in the file's place, which nobody reads, refuses the open (ENXIO) instead of holding the game's
+  // start until a reader comes; writes are blocking again once it is open.
+  const int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
+  if (fd >= 0) {
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    file_ = ::fdopen(fd, "a");
+  }
+  if (!file_) {
+    const int openErrno = errno;
+    if (fd >= 0) ::close(fd);
+    stopWriting("open", openErrno);
+  }
 }
 
 AnalyticsSink::~AnalyticsSink() {

@@ -37,7 +37,11 @@ fs::path resolveDataDir(const fs::path& explicitDir, std::string_view product, s
   return {};
 }
 
-bool ensureWritable(const fs::path& dir, std::string* error) {
+bool ensureWritable(const fs::path& dir, std::string* error, bool* diskFull) {
+  if (diskFull) *diskFull = false;
+  const auto full = [diskFull](int errorNumber) {
+    if (diskFull && (errorNumber == ENOSPC || errorNumber == EDQUOT)) *diskFull = true;
+  };
   if (dir.empty()) return fail(error, "no data directory was given");
   std::error_code ec;
   // Checked first because create_directories would only say "Not a directory", which reads like a parent's fault.
@@ -49,7 +53,11 @@ bool ensureWritable(const fs::path& dir, std::string* error) {
   // A probe of our own with O_EXCL: it never touches a file of the same name that someone else put there.
   const fs::path probe = dir / (".write-probe-" + std::to_string(::getpid()));
   const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (fd < 0) return fail(error, "the data directory " + quoted(dir) + " is not writable: " + reasonFor(errno));
+  if (fd < 0) {
+    const int openErrno = errno;
+    full(openErrno);
+    return fail(error, "the data directory " + quoted(dir) + " is not writable: " + reasonFor(openErrno));
+  }
   // Writing a byte as well catches a full disk, where creating an empty file still succeeds.
   const char byte = 0;
   const bool written = ::write(fd, &byte, 1) == 1;
@@ -57,8 +65,10 @@ bool ensureWritable(const fs::path& dir, std::string* error) {
   ::close(fd);
   const bool removed = ::unlink(probe.c_str()) == 0;
   const int unlinkErrno = errno;
-  if (!written)
+  if (!written) {
+    full(writeErrno);
     return fail(error, "the data directory " + quoted(dir) + " cannot be written to: " + reasonFor(writeErrno));
+  }
   if (!removed)
     return fail(error, "the data directory " + quoted(dir) +
                            " does not let the game remove its files: " + reasonFor(unlinkErrno));

@@ -19,10 +19,31 @@ std::string CharacterSelectionUIHandler::UnlockKey(int CharacterIndex) {
   return "UnlockedCharacter" + std::to_string(CharacterIndex);
 }
 
+bool CharacterSelectionUIHandler::IsUnlocked(int CharacterIndex) {
+  return GameConstants::ReturnIntPrefsData(UnlockKey(CharacterIndex), 0) == 1;
+}
+
+void CharacterSelectionUIHandler::RestoreSelectedCharacter(int count, engine::Log& log) {
+  if (!GameConstants::Store().hasKey(SelectedKey)) return;
+  const int stored = GameConstants::ReturnIntPrefsData(SelectedKey, GameConstants::CurrentSelectedCharacter);
+  if (stored >= 0 && stored < count && IsUnlocked(stored)) {
+    GameConstants::CurrentSelectedCharacter = stored;
+    return;
+  }
+  log.warning("Character selection: the stored \"" + SelectedKey + "\" " + std::to_string(stored) +
+              " names no character the player owns (0 to " + std::to_string(count - 1) + ", bought); character " +
+              std::to_string(GameConstants::CurrentSelectedCharacter) + " is used");
+}
+
 void CharacterSelectionUIHandler::onEnabled() {
   // The stage first: switching it on enables the character list on it, which takes the wallet's prices.
   MenuHandler::menuHandler->CharacterSelection->setActive(true);
   Characters().SelectionCamera->setActive(true);
+  // Every opening starts at the first character, whatever was browsed last time. Shown here rather than on the
+  // first frame: the frame of the opening click is drawn before the screen's first frame, and it must already
+  // show the model whose name and price the screen gives.
+  CurrentSelectedCharacter = 0;
+  ShowBrowsed();
 }
 
 void CharacterSelectionUIHandler::onFirstFrame() {
@@ -42,16 +63,20 @@ void CharacterSelectionUIHandler::onFirstFrame() {
   SelectBtn->addListener([this] {
     SoundManager::ButtonClick();
     GameConstants::CurrentSelectedCharacter = CurrentSelectedCharacter;
+    // Kept for the next launch; the unlock keys stay as they are.
+    GameConstants::SavePrefsData(SelectedKey, CurrentSelectedCharacter);
     LeaveScreen();
   });
   BackBtn->addListener([this] {
     SoundManager::ButtonClick();
     LeaveScreen();
   });
-  ShowCharacterTexts();
-  // Every opening starts at the first character, whatever was browsed last time: its model alone stands on the
-  // stage, so that the name and price shown are those of the model seen.
+}
+
+void CharacterSelectionUIHandler::ShowBrowsed() {
+  // Its model alone stands on the stage, so that the name and price shown are those of the model seen.
   Characters().DisplayOnly(CurrentSelectedCharacter);
+  ShowCharacterTexts();
   ScrollState();
   CheckCharacterUnlockState();
 }
@@ -89,9 +114,14 @@ void CharacterSelectionUIHandler::ShowUnlocked(bool unlocked) {
 
 void CharacterSelectionUIHandler::CheckCharacterUnlockState() {
   // Exactly 1 is bought; anything else stored there counts as locked.
-  const bool unlocked = GameConstants::ReturnIntPrefsData(UnlockKey(CurrentSelectedCharacter), 0) == 1;
+  const bool unlocked = IsUnlocked(CurrentSelectedCharacter);
   ShowUnlocked(unlocked);
-  if (!unlocked) CharacterCost->setText(std::to_string(Characters().ReturnCharacterPrice(CurrentSelectedCharacter)));
+  if (unlocked) return;
+  // A price of 0 is bought like any other, for nothing: the screen says so rather than showing 0 coins.
+  const int price = Characters().ReturnCharacterPrice(CurrentSelectedCharacter);
+  CharacterCost->setText(price == 0 ? "Free" : std::to_string(price));
+  if (UnlockCaption) UnlockCaption->setText(price == 0 ? "Get" : "Unlock");
+  if (CostCoin) CostCoin->setActive(price != 0);
 }
 
 void CharacterSelectionUIHandler::UnlockCharacter(int CharacterIndex) {

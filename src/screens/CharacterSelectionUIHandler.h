@@ -10,6 +10,7 @@
 namespace engine {
 class Button;
 class Label;
+class Log;
 }  // namespace engine
 
 namespace game {
@@ -24,9 +25,19 @@ class CharacterSelectionUIHandler : public engine::Behaviour {
   engine::Ref<engine::Label> CharacterInfo;
   engine::Ref<engine::Label> CharacterName;
   engine::Ref<engine::Label> CharacterCost;  // its parent is the price panel, shown while locked
+  engine::Ref<engine::Label> UnlockCaption;  // the caption of UnlockCharacterBtn ("Unlock", or "Get" when free)
+  engine::Ref<engine::SceneObject> CostCoin;  // the coin beside the price, hidden when the character is free
 
   // The stored key that holds 1 once a character has been bought: "UnlockedCharacter" and the index.
   static std::string UnlockKey(int CharacterIndex);
+  // The stored key that keeps the confirmed character across launches (written by SelectBtn, flushed).
+  static inline const std::string SelectedKey = "SelectedCharacter";
+  // Whether the character has been bought (its unlock key holds exactly 1).
+  static bool IsUnlocked(int CharacterIndex);
+  // At start: the confirmed character comes back from the store when it is one of the `count` characters and has
+  // been bought; otherwise GameConstants::CurrentSelectedCharacter keeps its default (a stored value that names
+  // no character the player owns is reported once and left in the store).
+  static void RestoreSelectedCharacter(int count, engine::Log& log);
 
   // Browse forward (true) or back; the arrow that would leave the list is hidden, so there is no range check.
   void SelectionStateHandler(bool temp);
@@ -44,6 +55,9 @@ class CharacterSelectionUIHandler : public engine::Behaviour {
   void UnlockCharacter(int CharacterIndex);
   void ShowUnlocked(bool unlocked);
   void ShowCharacterTexts();
+  // The browsed character as the screen shows it: its model alone on the stage, its texts, the arrows, the price
+  // or the select button.
+  void ShowBrowsed();
   void LeaveScreen();
 
   int CurrentSelectedCharacter = 0;  // the browsed character

@@ -10,11 +10,8 @@
 
 namespace game {
 
-void LevelScreenUIHandler::ClearResultFlags() {
-  if (GameplayHandler* controller = GameplayHandler::Running()) {
-    controller->isLevelComplete = false;
-    controller->isLevelFailed = false;
-  }
+void LevelScreenUIHandler::ChooseLevelReplacement() {
+  if (GameplayHandler* controller = GameplayHandler::Running()) controller->LevelReplacementChosen();
 }
 
 void LevelScreenUIHandler::AddClosingButton(const engine::Ref<engine::Button>& button, bool* choice, bool goesHome) {
@@ -23,8 +20,8 @@ void LevelScreenUIHandler::AddClosingButton(const engine::Ref<engine::Button>& b
   button->addListener([self, choice, goesHome] {
     if (!self) return;
     SoundManager::ButtonClick();
-    // Every choice but Resume clears the result flags, so that a flag left from this level opens nothing later.
-    if (choice) ClearResultFlags();
+    // Every choice but Resume replaces the level: a result it raised, or raises before it goes, opens nothing.
+    if (choice) ChooseLevelReplacement();
     if (goesHome) GameManager::gameManager->ChangeGameState(GameManager::GameState::MainMenu);
     if (choice) *choice = true;
     // From a Home click until the gameplay screen closes, the controller opens no further screen; but a Restart
@@ -100,12 +97,16 @@ void ResultScreenUIHandler::PayReward() {
 }
 
 engine::Sequence ResultScreenUIHandler::ShowScore() {
+  // The balance counts from what it was before this screen paid (read now, as the screen opens, before the
+  // payment) up to what it is: the reward is seen arriving on top of the player's coins. Counted from 0 instead,
+  // 1,800 coins would take half a minute and look lost on the way.
+  const int before = StoreManager::storeManager ? StoreManager::storeManager->GetTotalEarnedCoins() : 0;
   // Both waits are shorter than a frame: the counters go up by one a frame, however large the numbers.
   for (int i = 0; i <= Reward(); ++i) {
     co_await engine::waitSeconds(0.001);
     if (CoinsEarned) CoinsEarned->setText("coins earned:\t\t" + std::to_string(i));
   }
-  for (int i = 0; StoreManager::storeManager && i <= StoreManager::storeManager->GetTotalEarnedCoins(); ++i) {
+  for (int i = before; StoreManager::storeManager && i <= StoreManager::storeManager->GetTotalEarnedCoins(); ++i) {
     co_await engine::waitSeconds(0.0001);
     if (TotalCoinEarned) TotalCoinEarned->setText("total coins:\t\t\t" + std::to_string(i));
   }

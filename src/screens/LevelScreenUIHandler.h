@@ -41,8 +41,9 @@ class LevelScreenUIHandler : public engine::Behaviour {
   void RegisterRestartAndHome();
   // The follow-up of Restart, else of Home; false when neither was chosen.
   bool FollowRestartOrHome(bool coverFirst);
-  // Clears both result flags of the level controller, so that a flag left from this level opens nothing later.
-  static void ClearResultFlags();
+  // Tells the level controller that the level is about to be replaced: its result flags are cleared, and a result
+  // its instance raises before it goes (its desk's sequences run on during the close) opens nothing later.
+  static void ChooseLevelReplacement();
   void StartUnScrollNow() { startSequence("UnScrollNow", UnScrollNow()); }
   // Hide animation, a second, then the whole screen instance is destroyed (which runs the follow-up).
   engine::Sequence UnScrollNow();
@@ -55,8 +56,8 @@ class LevelScreenUIHandler : public engine::Behaviour {
   void GoHome(bool coverFirst);
 };
 
-// A result screen: pays coins when it opens and counts the reward and the new balance up on screen, one step a
-// frame.
+// A result screen: pays coins when it opens and counts the reward up from 0 and the balance up from what it was
+// to what it is now, one step a frame.
 class ResultScreenUIHandler : public LevelScreenUIHandler {
  public:
   engine::Ref<engine::Label> CoinsEarned;

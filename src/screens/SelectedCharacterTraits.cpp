@@ -1,6 +1,7 @@
 #include "screens/SelectedCharacterTraits.h"
 
 #include "core/StoreManager.h"
+#include "screens/CharacterSelectionUIHandler.h"
 #include "engine/core/assert.h"
 
 namespace game {
@@ -9,6 +10,9 @@ void SelectedCharacterTraits::onCreated() {
   // Created with the main scene while the stage is still switched off, so the list is there before the screen
   // first opens.
   if (!CharacterTraits || CharacterTraits->object().isDestroyed()) CharacterTraits = this;
+  // The list knows which characters there are: the one the player confirmed in an earlier launch comes back here,
+  // before any level is built (the jail scenes' escort wears it).
+  CharacterSelectionUIHandler::RestoreSelectedCharacter(CharacterCount(), world().log());
 }
 
 void SelectedCharacterTraits::onEnabled() {

@@ -27,6 +27,10 @@ class AdsFixture : public GameFixture {
     config.identifier = identifier_;
   }
 
+  // The manager's own rules, as the networks answer: the pacing of the game's interstitials, which would hold
+  // most of these asks back, is off here and has its tests of its own (pacing_test.cpp).
+  void launched() override { game::AdsManager::Instance->Pacing = {}; }
+
   game::AdsManager& ads() { return *game::AdsManager::Instance; }
   // The manager's set-up runs on its first frame.
   void runSetUp() { runFrames(1); }
@@ -85,7 +89,7 @@ class AdsSetUp : public AdsFixture {
  protected:
   void SetUp() override {
     AdsFixture::SetUp();
-    acceptTerms();
+    ASSERT_NO_FATAL_FAILURE(acceptTerms());
     runSetUp();
   }
 };

@@ -112,7 +112,7 @@ TEST_P(IdsInForce, AreTheEditorsOrTheNetworksTestOnesTrimmedAndReachTheClients) 
   EXPECT_EQ(ads().Interstitial->unitId(), want.AdmobInterstitalId);
   EXPECT_EQ(session().vidrix().gameId(), want.VidrixAdId);
   EXPECT_EQ(session().vidrix().testMode(), GetParam().vidrixTestMode);
-  rewardedLoads();
+  ASSERT_NO_FATAL_FAILURE(rewardedLoads());
   shown();
   ASSERT_TRUE(ads().ShowAdmobRewardedAd());
   EXPECT_EQ(shown(), (std::vector<platform::AdShownRecord>{{"admob", "rewarded", want.AdmobRewardedAdId}}));
@@ -125,6 +125,13 @@ INSTANTIATE_TEST_SUITE_P(
         IdsCase{"Trimmed",
                 false,
                 {" admob-x/banner\n", "\tadmob-x/interstitial ", "\r\nadmob-x/rewarded\r\n", "  4187203 \n"},
+                {"admob-x/banner", "admob-x/interstitial", "admob-x/rewarded", "4187203"},
+                false},
+        // Pasted from a web page or a chat: no-break, ideographic and typographic spaces, line separators.
+        IdsCase{"UnicodeBlanksTrimmed",
+                false,
+                {"\u00a0admob-x/banner\u3000", "\u2028admob-x/interstitial\u2029\u0085",
+                 "\u2007\u202f admob-x/rewarded\u205f\u1680", "\u30004187203\u00a0\n"},
                 {"admob-x/banner", "admob-x/interstitial", "admob-x/rewarded", "4187203"},
                 false},
         IdsCase{"TestModeReplacesAdmobOnly",
@@ -171,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(Table, ConsentAtStart,
                                            ConsentCase{"Negative", -1, false}, ConsentCase{"Largest", INT_MAX, false}));
 
 TEST_F(AdsFixture, OkStoresOneAndTheDialogStaysAwayFromTheNextStart) {
-  acceptTerms();
+  ASSERT_NO_FATAL_FAILURE(acceptTerms());
   EXPECT_EQ(session().prefs().getInt(AdsManager::ConsentKey, 0), 1);
   restart();
   EXPECT_TRUE(session().dialogs().open().empty());
@@ -203,17 +210,17 @@ TEST_F(AdsFixture, RequestsAreNonPersonalisedUntilTheTermsAreAccepted) {
                                                           {"vidrix", "rewarded", false}};
   EXPECT_EQ(loads(), beforeConsent);
 
-  acceptTerms();
+  ASSERT_NO_FATAL_FAILURE(acceptTerms());
   ads().ShowGameOverAd();  // nothing loaded: the Admob attempt requests a fresh interstitial
-  vidrixReady("video");
+  ASSERT_NO_FATAL_FAILURE(vidrixReady("video"));
   ads().ShowVidrixAds();
   runFrames(1);
-  tellVidrix(VidrixEvent::Finish, "video");  // the client loads its next video
+  ASSERT_NO_FATAL_FAILURE(tellVidrix(VidrixEvent::Finish, "video"));  // the client loads its next video
   EXPECT_EQ(loads(), (std::vector<platform::AdLoadRecord>{{"admob", "interstitial", true}, {"vidrix", "video", true}}));
 }
 
 TEST_F(AdsFixture, WithConsentStoredEveryRequestIsPersonalisedFromTheStart) {
-  acceptTerms();
+  ASSERT_NO_FATAL_FAILURE(acceptTerms());
   restart();
   runSetUp();
   for (const platform::AdLoadRecord& load : loads()) EXPECT_TRUE(load.personalised) << load.network << " " << load.kind;
@@ -222,7 +229,7 @@ TEST_F(AdsFixture, WithConsentStoredEveryRequestIsPersonalisedFromTheStart) {
 // --- one manager
 
 TEST_F(AdsFixture, ASecondManagerRemovesItselfBeforeItStartsANetwork) {
-  acceptTerms();
+  ASSERT_NO_FATAL_FAILURE(acceptTerms());
   runSetUp();
   forgetSoFar();
   const engine::Ref<AdsManager> first = AdsManager::Instance;

@@ -22,8 +22,8 @@ constexpr const char* kSecondLine = "info: Zeltrin AD Stuff : 2nd Priority Ad on
 class Interstitials : public testing_support::AdsSetUp {
  protected:
   void bothReady() {
-    interstitialLoads();
-    vidrixReady("video");
+    ASSERT_NO_FATAL_FAILURE(interstitialLoads());
+    ASSERT_NO_FATAL_FAILURE(vidrixReady("video"));
     forgetSoFar();
   }
 };
@@ -70,8 +70,12 @@ class PlacementSlots : public Interstitials,
 TEST_P(PlacementSlots, TheFirstSlotIsTriedThenTheSecond) {
   const auto& [placement, slot] = GetParam();
   (ads().*placement.placement) = {Priority(slot.first), Priority(slot.second)};
-  if (slot.admobLoaded) interstitialLoads();
-  if (slot.vidrixReady) vidrixReady("video");
+  if (slot.admobLoaded) {
+    ASSERT_NO_FATAL_FAILURE(interstitialLoads());
+  }
+  if (slot.vidrixReady) {
+    ASSERT_NO_FATAL_FAILURE(vidrixReady("video"));
+  }
   forgetSoFar();
   ads().requested.clear();
 
@@ -108,7 +112,7 @@ TEST_F(Interstitials, AShownInterstitialIsReplacedByOneStillLoading) {
 
 TEST_F(Interstitials, EachVidrixPlacementIsReadyOnItsOwn) {
   ads().LevelOver = {Priority::Vidrix, Priority::Vidrix};
-  vidrixReady("rewardedVideo");
+  ASSERT_NO_FATAL_FAILURE(vidrixReady("rewardedVideo"));
   EXPECT_TRUE(ads().isLoadedVidrixRewardedVideoAd);
   EXPECT_FALSE(ads().isLoadedVidrixSimpleVideoAd);
   forgetSoFar();
@@ -117,8 +121,8 @@ TEST_F(Interstitials, EachVidrixPlacementIsReadyOnItsOwn) {
 
   ASSERT_TRUE(ads().ShowVidrixRewardedAd());
   runFrames(1);
-  tellVidrix(VidrixEvent::Finish, "rewardedVideo");
-  vidrixReady("video");
+  ASSERT_NO_FATAL_FAILURE(tellVidrix(VidrixEvent::Finish, "rewardedVideo"));
+  ASSERT_NO_FATAL_FAILURE(vidrixReady("video"));
   EXPECT_TRUE(ads().isLoadedVidrixSimpleVideoAd);
   EXPECT_FALSE(ads().isLoadedVidrixRewardedVideoAd);
   EXPECT_FALSE(ads().ShowVidrixRewardedAd());  // nor the plain video the rewarded one
@@ -131,8 +135,8 @@ class OfflineEntryPoint : public Interstitials, public ::testing::WithParamInter
 
 TEST_P(OfflineEntryPoint, DoesNothingAndKeepsWhatIsLoaded) {
   bothReady();
-  rewardedLoads();
-  vidrixReady("rewardedVideo");
+  ASSERT_NO_FATAL_FAILURE(rewardedLoads());
+  ASSERT_NO_FATAL_FAILURE(vidrixReady("rewardedVideo"));
   forgetSoFar();
   session().application().setNetworkReachable(false);
   (ads().*GetParam().show)();
@@ -166,11 +170,11 @@ class VidrixFinish : public Interstitials, public ::testing::WithParamInterface<
 
 TEST_P(VidrixFinish, LogsTheResultAndPaysOnlyAFinishedRewardedVideo) {
   testing_support::RewardCounter counter;
-  vidrixReady(GetParam().placement);
+  ASSERT_NO_FATAL_FAILURE(vidrixReady(GetParam().placement));
   session().vidrix().show(GetParam().placement);
   runFrames(1);
   world().log().drain();
-  tellVidrix(VidrixEvent::Finish, GetParam().placement, GetParam().result);
+  ASSERT_NO_FATAL_FAILURE(tellVidrix(VidrixEvent::Finish, GetParam().placement, GetParam().result));
   EXPECT_EQ(adLines(), GetParam().lines);
   const bool pays =
       GetParam().result == platform::VidrixShowResult::Finished && std::string(GetParam().placement) == "rewardedVideo";
@@ -194,10 +198,10 @@ INSTANTIATE_TEST_SUITE_P(
                                  {"error: Zeltrin Ads Manager : Vidrix Ad Failed Due to some error."}}));
 
 TEST_F(Interstitials, VidrixStartAndErrorAreLogged) {
-  vidrixReady("video");
+  ASSERT_NO_FATAL_FAILURE(vidrixReady("video"));
   ads().ShowVidrixAds();
   runFrames(1);
-  tellVidrix(VidrixEvent::Start, "video");
+  ASSERT_NO_FATAL_FAILURE(tellVidrix(VidrixEvent::Start, "video"));
   ASSERT_EQ(session().vidrix().tell(VidrixEvent::Error, "", platform::VidrixShowResult::Finished, "no connection"), "");
   runFrames(1);
   EXPECT_EQ(adLines(),
@@ -211,24 +215,24 @@ TEST_F(Interstitials, VidrixStartAndErrorAreLogged) {
 
 TEST_F(Interstitials, TheBannerFlagFollowsTheLastLoadEventAndAShowRequestsTheNextBanner) {
   EXPECT_FALSE(ads().AdmobBannerHasLoaded);
-  tellAdmob(AdmobEvent::BannerLoaded);
+  ASSERT_NO_FATAL_FAILURE(tellAdmob(AdmobEvent::BannerLoaded));
   EXPECT_TRUE(ads().AdmobBannerHasLoaded);
   EXPECT_EQ(session().ads().banners().size(), 1u);  // a loaded banner shows itself
   EXPECT_EQ(session().ads().banners()[0].position, platform::AdPosition::Bottom);
   forgetSoFar();
   ads().ShowAdmobBannerAd();
   EXPECT_EQ(countLoads("admob", "banner"), 1u);
-  tellAdmob(AdmobEvent::BannerFailed);
+  ASSERT_NO_FATAL_FAILURE(tellAdmob(AdmobEvent::BannerFailed));
   EXPECT_FALSE(ads().AdmobBannerHasLoaded);
   EXPECT_TRUE(session().ads().banners().empty());
 }
 
 // Mend: a new view replaces the old one, which would otherwise stay on screen with nothing left to hide it.
 TEST_F(Interstitials, AReplacedBannerViewIsDestroyed) {
-  tellAdmob(AdmobEvent::BannerLoaded);
+  ASSERT_NO_FATAL_FAILURE(tellAdmob(AdmobEvent::BannerLoaded));
   const std::shared_ptr<platform::AdmobBannerView> first = ads().bannerView;
   ads().ShowAdmobBannerAd();
-  tellAdmob(AdmobEvent::BannerLoaded);
+  ASSERT_NO_FATAL_FAILURE(tellAdmob(AdmobEvent::BannerLoaded));
   EXPECT_NE(ads().bannerView, first);
   EXPECT_EQ(session().admob().liveBannerViews(), 1u);
   ASSERT_EQ(session().ads().banners().size(), 1u);
@@ -242,7 +246,7 @@ TEST_F(Interstitials, ReplacedInterstitialsAreDestroyed) {
   for (int i = 0; i < 5; ++i) ads().ShowGameOverAd();
   EXPECT_EQ(session().admob().liveInterstitials(), 1u);
   // Only the newest can still be told it loaded: the replaced ones heard nothing.
-  interstitialLoads();
+  ASSERT_NO_FATAL_FAILURE(interstitialLoads());
   EXPECT_TRUE(ads().Interstitial->isLoaded());
   EXPECT_NE(session().admob().tell(AdmobEvent::InterstitialLoaded), "");
 }
@@ -250,17 +254,17 @@ TEST_F(Interstitials, ReplacedInterstitialsAreDestroyed) {
 // A destroyed interstitial that is on screen plays on until it is closed.
 TEST_F(Interstitials, TheInterstitialOnScreenPlaysOnWhenItsSuccessorReplacesIt) {
   ads().LevelOver = {Priority::Admob, Priority::Vidrix};
-  interstitialLoads();
+  ASSERT_NO_FATAL_FAILURE(interstitialLoads());
   ads().ShowGameOverAd();
   ASSERT_TRUE(session().ads().fullScreen());
   EXPECT_EQ(session().ads().fullScreen()->kind, "interstitial");
-  tellAdmob(AdmobEvent::Closed);
+  ASSERT_NO_FATAL_FAILURE(tellAdmob(AdmobEvent::Closed));
   EXPECT_FALSE(session().ads().fullScreen());
 }
 
 // Mend: destroying the banner clears its flag, so a later show leaves the destroyed view alone.
 TEST_F(Interstitials, ADestroyedBannerIsNotShown) {
-  tellAdmob(AdmobEvent::BannerLoaded);
+  ASSERT_NO_FATAL_FAILURE(tellAdmob(AdmobEvent::BannerLoaded));
   ads().DestoryAdmobBannerAd();
   EXPECT_FALSE(ads().AdmobBannerHasLoaded);
   EXPECT_TRUE(session().ads().banners().empty());
@@ -291,7 +295,7 @@ class AutoAds : public AdsFixture {
 
 TEST_F(AutoAds, TheGameShowsItsAdsByItself) {
   testing_support::RewardCounter counter;
-  acceptTerms();
+  ASSERT_NO_FATAL_FAILURE(acceptTerms());
   ads().EnableTestMode = true;  // test ads always fill, so the run does not hang on the fill rate
   runSetUp();
   runSeconds(3);

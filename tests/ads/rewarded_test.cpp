@@ -36,8 +36,12 @@ class RewardedSlots : public RewardedAd, public ::testing::WithParamInterface<Sl
 TEST_P(RewardedSlots, TheFirstSlotIsTriedThenTheSecondThenThePlayerIsTold) {
   const SlotCase& c = GetParam();
   ads().rewardedAds = {Rewarded(c.first), Rewarded(c.second)};
-  if (c.admobLoaded) rewardedLoads();
-  if (c.vidrixReady) vidrixReady("rewardedVideo");
+  if (c.admobLoaded) {
+    ASSERT_NO_FATAL_FAILURE(rewardedLoads());
+  }
+  if (c.vidrixReady) {
+    ASSERT_NO_FATAL_FAILURE(vidrixReady("rewardedVideo"));
+  }
   forgetSoFar();
   ads().ShowRewardedAd();
   runFrames(1);
@@ -65,10 +69,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(RewardedAd, TheSameNumbersNameOppositeNetworksForPlacementsAndTheRewardedAd) {
   ads().LevelOver = {Placement(0), Placement(1)};
   ads().rewardedAds = {Rewarded(0), Rewarded(1)};
-  interstitialLoads();
-  rewardedLoads();
-  vidrixReady("video");
-  vidrixReady("rewardedVideo");
+  ASSERT_NO_FATAL_FAILURE(interstitialLoads());
+  ASSERT_NO_FATAL_FAILURE(rewardedLoads());
+  ASSERT_NO_FATAL_FAILURE(vidrixReady("video"));
+  ASSERT_NO_FATAL_FAILURE(vidrixReady("rewardedVideo"));
   forgetSoFar();
   ads().ShowGameOverAd();
   ads().ShowRewardedAd();
@@ -110,12 +114,12 @@ TEST_F(RewardedAd, OneEarnedRewardRaisesTheEventOnceAfterManyRequests) {
   while (session().dialogs().pressTopmost("Ok")) {
   }
   EXPECT_EQ(countLoads("admob", "rewarded"), 21u);  // set-up, then two per request
-  rewardedLoads();
+  ASSERT_NO_FATAL_FAILURE(rewardedLoads());
   ads().ShowRewardedAd();
   runFrames(1);
-  tellAdmob(AdmobEvent::RewardedEarned);
+  ASSERT_NO_FATAL_FAILURE(tellAdmob(AdmobEvent::RewardedEarned));
   EXPECT_EQ(counter.rewards, 1);
-  tellAdmob(AdmobEvent::Closed);
+  ASSERT_NO_FATAL_FAILURE(tellAdmob(AdmobEvent::Closed));
   EXPECT_EQ(counter.rewards, 1);
   EXPECT_FALSE(session().ads().fullScreen());
 }
@@ -123,10 +127,10 @@ TEST_F(RewardedAd, OneEarnedRewardRaisesTheEventOnceAfterManyRequests) {
 TEST_F(RewardedAd, AVideoClosedBeforeItPaysRaisesNothing) {
   RewardCounter counter;
   ads().rewardedAds = {Rewarded::Admob, Rewarded::Vidrix};
-  rewardedLoads();
+  ASSERT_NO_FATAL_FAILURE(rewardedLoads());
   ads().ShowRewardedAd();
   runFrames(1);
-  tellAdmob(AdmobEvent::Closed);
+  ASSERT_NO_FATAL_FAILURE(tellAdmob(AdmobEvent::Closed));
   EXPECT_EQ(session().admob().tell(AdmobEvent::RewardedEarned), "no rewarded video is playing that has not paid yet");
   runFrames(1);
   EXPECT_EQ(counter.rewards, 0);
@@ -134,11 +138,11 @@ TEST_F(RewardedAd, AVideoClosedBeforeItPaysRaisesNothing) {
 
 TEST_F(RewardedAd, WithNoHandlerAnEarnedRewardChangesNothing) {
   ASSERT_EQ(AdsManager::OnRewardedAdShown.size(), 0u);
-  rewardedLoads();
+  ASSERT_NO_FATAL_FAILURE(rewardedLoads());
   ASSERT_TRUE(ads().ShowAdmobRewardedAd());
   runFrames(1);
   world().log().drain();
-  tellAdmob(AdmobEvent::RewardedEarned);
+  ASSERT_NO_FATAL_FAILURE(tellAdmob(AdmobEvent::RewardedEarned));
   EXPECT_TRUE(testing_support::errorLines(world().log()).empty());
   EXPECT_TRUE(testing_support::warningLines(world().log()).empty());
 }
@@ -182,10 +186,10 @@ TEST_F(RewardedAd, AHandlerThatRemovesALaterOneDuringTheRaiseKeepsItFromBeingCal
   Listener first{&journal, "first", game::rewardedAdShown::Of<&Listener::Hit>(second)};
   AdsManager::OnRewardedAdShown.add(game::rewardedAdShown::Of<&Listener::Hit>(first));
   AdsManager::OnRewardedAdShown.add(game::rewardedAdShown::Of<&Listener::Hit>(second));
-  rewardedLoads();
+  ASSERT_NO_FATAL_FAILURE(rewardedLoads());
   ads().ShowAdmobRewardedAd();
   runFrames(1);
-  tellAdmob(AdmobEvent::RewardedEarned);
+  ASSERT_NO_FATAL_FAILURE(tellAdmob(AdmobEvent::RewardedEarned));
   AdsManager::OnRewardedAdShown.remove(game::rewardedAdShown::Of<&Listener::Hit>(first));
   EXPECT_EQ(journal, std::vector<std::string>{"first"});
   EXPECT_EQ(AdsManager::OnRewardedAdShown.size(), 0u);

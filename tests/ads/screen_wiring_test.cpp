@@ -27,8 +27,8 @@ class ScreenWiring : public AdsSetUp {
   }
   // Watches the rewarded video the click asked for to its end (Vidrix's rewarded placement comes first).
   void watchTheVideo() {
-    tellVidrix(VidrixEvent::Start, "rewardedVideo");
-    tellVidrix(VidrixEvent::Finish, "rewardedVideo");
+    ASSERT_NO_FATAL_FAILURE(tellVidrix(VidrixEvent::Start, "rewardedVideo"));
+    ASSERT_NO_FATAL_FAILURE(tellVidrix(VidrixEvent::Finish, "rewardedVideo"));
   }
   int coins() { return session().prefs().getInt("TotalCoinsEarned", 0); }
   int unlocked() { return session().prefs().getInt(game::GameConstants::LevelsUnlockedPrefs, 1); }
@@ -47,15 +47,15 @@ class RewardedScreen : public ScreenWiring, public ::testing::WithParamInterface
 
 TEST_P(RewardedScreen, AWatchedVideoPaysItsOwnRewardOnceAndOnlyWhileTheScreenIsOpen) {
   const int coinsBefore = coins(), levelsBefore = unlocked();
-  click(GetParam().menuButton);
+  ASSERT_NO_FATAL_FAILURE(click(GetParam().menuButton));
   runFrames(1);
   EXPECT_EQ(AdsManager::OnRewardedAdShown.size(), 1u) << "the screen's button listens while it is open";
-  vidrixReady("rewardedVideo");
+  ASSERT_NO_FATAL_FAILURE(vidrixReady("rewardedVideo"));
   forgetSoFar();
-  click("RewardedBtn");
+  ASSERT_NO_FATAL_FAILURE(click("RewardedBtn"));
   EXPECT_EQ(shown(), (std::vector<platform::AdShownRecord>{{"vidrix", "rewarded", "rewardedVideo"}}));
   runFrames(1);
-  watchTheVideo();
+  ASSERT_NO_FATAL_FAILURE(watchTheVideo());
   EXPECT_EQ(coins(), coinsBefore + GetParam().coinsPaid);
   EXPECT_EQ(unlocked(), levelsBefore + GetParam().levelsUnlocked);
 
@@ -64,7 +64,7 @@ TEST_P(RewardedScreen, AWatchedVideoPaysItsOwnRewardOnceAndOnlyWhileTheScreenIsO
   EXPECT_EQ(coins(), coinsBefore + GetParam().coinsPaid);
   EXPECT_EQ(unlocked(), levelsBefore + GetParam().levelsUnlocked);
 
-  click("BackBtn");
+  ASSERT_NO_FATAL_FAILURE(click("BackBtn"));
   runFrames(2);
   EXPECT_EQ(AdsManager::OnRewardedAdShown.size(), 0u) << "closed, the screen hears no more";
 }
@@ -78,20 +78,20 @@ INSTANTIATE_TEST_SUITE_P(Table, RewardedScreen,
 
 TEST_F(ScreenWiring, WithNoVideoTheButtonTellsThePlayerAndPaysNothing) {
   const int before = coins();
-  click("ShopBtn");
+  ASSERT_NO_FATAL_FAILURE(click("ShopBtn"));
   runFrames(1);
   ads().rewardedAds = {AdsManager::RewardedAds::AdPriority::Vidrix, AdsManager::RewardedAds::AdPriority::Vidrix};
-  click("RewardedBtn");
+  ASSERT_NO_FATAL_FAILURE(click("RewardedBtn"));
   EXPECT_EQ(dialogTitles(), std::vector<std::string>{"Ad not available"});
   runSeconds(30);
   EXPECT_EQ(coins(), before);
 }
 
 TEST_F(ScreenWiring, TheMainMenusRateAndMoreAppsButtonsOpenTheirDialogAndPage) {
-  click("RateUsBtn");
+  ASSERT_NO_FATAL_FAILURE(click("RateUsBtn"));
   EXPECT_EQ(dialogTitles(), std::vector<std::string>{"Rate Us"});
   ASSERT_TRUE(session().dialogs().pressTopmost("Sure"));
-  click("MoreAppsBtn");
+  ASSERT_NO_FATAL_FAILURE(click("MoreAppsBtn"));
   EXPECT_EQ(session().application().drainLinks(),
             (std::vector<std::string>{"https://apps.example.com/store/apps/details?id=com.tarnwick.checkpoint",
                                       "https://apps.example.com/store/apps/developer?id=Tarnwick%20Games&hl=en"}));

@@ -35,11 +35,11 @@ class TestPanel : public testing_support::AdsSetUp {
   // One paid-out rewarded video, from Admob.
   void earnReward() {
     ads().rewardedAds = {AdsManager::RewardedAds::AdPriority::Admob, AdsManager::RewardedAds::AdPriority::Admob};
-    rewardedLoads();
+    ASSERT_NO_FATAL_FAILURE(rewardedLoads());
     ads().ShowRewardedAd();  // what the panel's button does (the panel may be switched off)
     runFrames(1);
-    tellAdmob(AdmobEvent::RewardedEarned);
-    tellAdmob(AdmobEvent::Closed);
+    ASSERT_NO_FATAL_FAILURE(tellAdmob(AdmobEvent::RewardedEarned));
+    ASSERT_NO_FATAL_FAILURE(tellAdmob(AdmobEvent::Closed));
   }
   void holdEscape(int frames) {
     world().input().queueKey(engine::Key::Escape, true);
@@ -58,13 +58,13 @@ TEST_F(TestPanel, StartsOnThePanelWithTheManagerAndNothingOfTheGame) {
 }
 
 TEST_F(TestPanel, EachRewardAddsFiftyToTheCounter) {
-  earnReward();
+  ASSERT_NO_FATAL_FAILURE(earnReward());
   // The second one from Vidrix's rewarded placement.
   ads().rewardedAds = {AdsManager::RewardedAds::AdPriority::Vidrix, AdsManager::RewardedAds::AdPriority::Admob};
-  vidrixReady("rewardedVideo");
-  click("RewardedVideoBtn");
+  ASSERT_NO_FATAL_FAILURE(vidrixReady("rewardedVideo"));
+  ASSERT_NO_FATAL_FAILURE(click("RewardedVideoBtn"));
   runFrames(1);
-  tellVidrix(VidrixEvent::Finish, "rewardedVideo");
+  ASSERT_NO_FATAL_FAILURE(tellVidrix(VidrixEvent::Finish, "rewardedVideo"));
   EXPECT_EQ(panel().temp, 100);
   EXPECT_EQ(label("DemoRewardText"), "Rewarded = 100");
 }
@@ -73,14 +73,14 @@ TEST_F(TestPanel, EachRewardAddsFiftyToTheCounter) {
 TEST_F(TestPanel, OnceDisabledThePanelHearsNoMoreRewards) {
   const game::rewardedAdShown handler = game::rewardedAdShown::Of<&DemoScript::rewardUser>(panel());
   EXPECT_TRUE(AdsManager::OnRewardedAdShown.contains(handler));
-  earnReward();
+  ASSERT_NO_FATAL_FAILURE(earnReward());
   engine::SceneObject& screen = *world().find("AdsTestPanel");
   screen.setActive(false);
   EXPECT_FALSE(AdsManager::OnRewardedAdShown.contains(handler));
-  earnReward();
+  ASSERT_NO_FATAL_FAILURE(earnReward());
   screen.setActive(true);
   runFrames(1);
-  earnReward();
+  ASSERT_NO_FATAL_FAILURE(earnReward());
   EXPECT_FALSE(AdsManager::OnRewardedAdShown.contains(handler));
   EXPECT_EQ(label("DemoRewardText"), "Rewarded = 50");
 }
@@ -97,7 +97,7 @@ class PanelButton : public TestPanel, public ::testing::WithParamInterface<Butto
 
 TEST_P(PanelButton, DoesItsOperation) {
   ads().requested.clear();
-  click(GetParam().button);
+  ASSERT_NO_FATAL_FAILURE(click(GetParam().button));
   EXPECT_EQ(ads().requested, GetParam().requested);
   EXPECT_EQ(session().application().drainLinks(), GetParam().links);
   EXPECT_EQ(dialogTitles(), GetParam().dialogs);
@@ -118,11 +118,11 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& p) { return std::string(p.param.button); });
 
 TEST_F(TestPanel, TheRewardUserButtonAndTheLogCounter) {
-  click("RewardUserBtn");
+  ASSERT_NO_FATAL_FAILURE(click("RewardUserBtn"));
   EXPECT_EQ(label("DemoRewardText"), "Rewarded = 50");
   const int before = DemoScript::recordedLogs;
-  click("RecordLogsBtn");
-  click("RecordLogsBtn");
+  ASSERT_NO_FATAL_FAILURE(click("RecordLogsBtn"));
+  ASSERT_NO_FATAL_FAILURE(click("RecordLogsBtn"));
   EXPECT_EQ(DemoScript::recordedLogs, before + 2);
   EXPECT_EQ(label("RecordedLogsText"), "Recorded Logs: " + std::to_string(before + 2));
 }

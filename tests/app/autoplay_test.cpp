@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <numeric>
 #include <sstream>
 
 #include "app/autoplay_rules.h"
@@ -14,10 +15,16 @@
 #include "core/GameConstants.h"
 #include "core/StoreManager.h"
 #include "engine/prefs/prefs_store.h"
+#include "engine/ui/widgets.h"
+#include "gameplay/AIPatrol.h"
 #include "gameplay/CarController.h"
 #include "gameplay/DriverInfo.h"
+#include "gameplay/GameplayHandler.h"
+#include "gameplay/LevelManager.h"
+#include "gameplay/PassengerHandler.h"
 #include "gameplay/test_level.h"
 #include "platform/ads/simulated_admob.h"
+#include "platform/headless/headless_dialogs.h"
 
 using app::Move;
 using app::Sight;
@@ -207,31 +214,62 @@ TEST(AutoplayReport, LinesAndPacingCountOnlyTheCountedRuns) {
 struct AdLoadCase {
   const char* name;
   app::AdLoad load;
+  app::PlayStyle style;
   const char* line;
 };
 void PrintTo(const AdLoadCase& c, std::ostream* os) { *os << c.name; }
 
 class AdLoadLines : public ::testing::TestWithParam<AdLoadCase> {};
 
-TEST_P(AdLoadLines, SayTheAdsPerHourOfPlayAndTheBannersShare) {
-  EXPECT_EQ(app::adLoadLine(GetParam().load), GetParam().line);
+TEST_P(AdLoadLines, SayTheWayOfPlayingTheAdsShownAndAskedForPerHourOfPlayAndTheBannersShare) {
+  EXPECT_EQ(app::adLoadLine(GetParam().load, GetParam().style), GetParam().line);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, AdLoadLines,
     ::testing::Values(AdLoadCase{"OnePerLevel",
-                                 {10, 853.2, 0.996},
-                                 "ads: 10 shown in 853.2 s of play = 42.2 per hour; banner on screen 100% of the time"},
+                                 {10, 10, 853.2, 0.996},
+                                 app::PlayStyle::Next,
+                                 "ads, always Next: 10 shown of 10 asked for in 853.2 s of play = 42.2 per hour; "
+                                 "banner on screen 100% of the time"},
+                      AdLoadCase{"HalfHeldBack",
+                                 {10, 19, 880.5, 0.996},
+                                 app::PlayStyle::Home,
+                                 "ads, always Home: 10 shown of 19 asked for in 880.5 s of play = 40.9 per hour; "
+                                 "banner on screen 100% of the time"},
                       AdLoadCase{"NoneInAnHour",
-                                 {0, 3600, 0},
-                                 "ads: 0 shown in 3600.0 s of play = 0.0 per hour; banner on screen 0% of the time"},
+                                 {0, 0, 3600, 0},
+                                 app::PlayStyle::Pause,
+                                 "ads, pausing once a level: 0 shown of 0 asked for in 3600.0 s of play = 0.0 per "
+                                 "hour; banner on screen 0% of the time"},
                       AdLoadCase{"NoTimePlayed",
-                                 {0, 0, 0},
-                                 "ads: 0 shown in 0.0 s of play = 0.0 per hour; banner on screen 0% of the time"},
+                                 {0, 0, 0, 0},
+                                 app::PlayStyle::Next,
+                                 "ads, always Next: 0 shown of 0 asked for in 0.0 s of play = 0.0 per hour; banner "
+                                 "on screen 0% of the time"},
                       AdLoadCase{"HalfBanner",
-                                 {3, 60, 0.5},
-                                 "ads: 3 shown in 60.0 s of play = 180.0 per hour; banner on screen 50% of the time"}),
+                                 {3, 4, 60, 0.5},
+                                 app::PlayStyle::Next,
+                                 "ads, always Next: 3 shown of 4 asked for in 60.0 s of play = 180.0 per hour; "
+                                 "banner on screen 50% of the time"}),
     [](const auto& p) { return std::string(p.param.name); });
+
+TEST(AutoplayReport, TheEarningsLineSaysTheCoinsPerSecondOfPlay) {
+  EXPECT_EQ(app::earningsLine(1700, 847.2), "coins: 1700 earned in 847.2 s of play = 2.01 per second");
+  EXPECT_EQ(app::earningsLine(0, 0), "coins: 0 earned in 0.0 s of play = 0.00 per second");
+}
+
+TEST(AutoplayReport, EachWayOfPlayingHasANameAndADescription) {
+  using app::PlayStyle;
+  const std::tuple<PlayStyle, const char*, const char*> styles[] = {
+      {PlayStyle::Next, "next", "always Next"},
+      {PlayStyle::Home, "home", "always Home"},
+      {PlayStyle::Pause, "pause", "pausing once a level"}};
+  for (const auto& [style, name, description] : styles) {
+    EXPECT_EQ(app::playStyleName(style), name);
+    EXPECT_EQ(app::playStyleDescription(style), description);
+  }
+}
 
 // The bot on a checkpoint built in code (tests/gameplay/test_level.h), where each test sets what the player can
 // see. These need nothing shipped.
@@ -338,6 +376,119 @@ INSTANTIATE_TEST_SUITE_P(
                                },
                                1}));
 
+// A level whose desk offers the document scan at its own pace: the scan button slides in half a second after a
+// passenger's card comes up, or is up at once when a vehicle pulls up. What the bot takes for a vehicle must be
+// the vehicle standing at the desk, not the scan button's timing nor the cars queued further back.
+class ScanButtonTiming : public engine::Behaviour {
+ public:
+  bool late = true;  // the passenger's button comes late; else the vehicle's comes early
+
+  void onFrame() override {
+    game::GameplayHandler* controller = game::GameplayHandler::Running();
+    game::LevelManager* level = game::GameplayHandler::RunningLevel();
+    if (!controller || !level || !level->table) return;
+    engine::SceneObject& scan = controller->DocScanBtn->object();
+    const game::PassengerHandler& desk = *level->table;
+    if (late && desk.aIPatrol.get() != passenger_.get()) {
+      passenger_ = desk.aIPatrol;
+      if (passenger_) {
+        scan.setActive(false);
+        showAt_ = world().time() + 0.5;
+      }
+    }
+    if (showAt_ >= 0 && world().time() >= showAt_) {
+      scan.setActive(true);
+      showAt_ = -1;
+    }
+    if (!late && desk.carController.get() != car_.get()) {
+      car_ = desk.carController;
+      if (car_) scan.setActive(true);
+    }
+  }
+
+ private:
+  engine::Ref<game::AIPatrol> passenger_;
+  engine::Ref<game::CarController> car_;
+  double showAt_ = -1;
+};
+
+struct DeskTimingCase {
+  const char* name;
+  bool late;
+  std::vector<gameplay_test::AgentPlan> agents;
+  int vehicles;
+};
+void PrintTo(const DeskTimingCase& c, std::ostream* os) { *os << c.name; }
+
+class AutoplayAtTheDesk : public AutoplayOnABuiltLevel, public ::testing::WithParamInterface<DeskTimingCase> {};
+
+TEST_P(AutoplayAtTheDesk, TheBotInspectsOnlyAVehicleStandingAtTheDesk) {
+  const DeskTimingCase& c = GetParam();
+  gameplay_test::LevelPlan plan;
+  plan.agents = c.agents;
+  // The wanted vehicle's passport gives it away only to a player who looks at it.
+  const engine::TemplateRef built = withPassport(plan, int(plan.agents.size()) - 1, [](engine::DocumentData& d) {
+    d.name = "JONAS WREDE";
+  });
+  const bool late = c.late;
+  content::overrideLevelTemplates({engine::makeTemplate(built->name, [built, late](engine::SceneObject& root) {
+    built->build(root);
+    root.addComponent<ScanButtonTiming>().late = late;
+  })});
+  std::ostringstream out, trace;
+  app::Autoplay bot(session(), {.levels = 1, .trace = &trace});
+  EXPECT_TRUE(bot.playCampaign(out)) << out.str() << trace.str();
+  ASSERT_EQ(bot.plays().size(), 1u) << out.str();
+  EXPECT_EQ(bot.plays()[0].result, app::PlayResult::Completed) << out.str();
+  EXPECT_EQ(bot.plays()[0].wrong, 0) << trace.str();
+  const auto times = [&](const std::string& what) {
+    size_t n = 0;
+    for (size_t at = trace.str().find(what); at != std::string::npos; at = trace.str().find(what, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(times("a vehicle to inspect"), size_t(c.vehicles)) << trace.str();
+  EXPECT_EQ(times(": open door"), size_t(c.vehicles)) << "one door opened per vehicle, none for a passenger:\n"
+                                                        << trace.str();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Timings, AutoplayAtTheDesk,
+    ::testing::Values(
+        // A passenger at the desk while a car waits in the queue, its scan button not yet up.
+        DeskTimingCase{"LateScanButtonWithACarQueued",
+                       true,
+                       {gameplay_test::passenger(), gameplay_test::vehicle(), cleanLookingWantedVehicle()},
+                       2},
+        // A vehicle at the desk with the scan button already up: still inspected, so its passport is seen.
+        DeskTimingCase{"EarlyScanButtonForAVehicle", false, {cleanLookingWantedVehicle()}, 1}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+// With no mistakes asked for, a wrong decision is a fault in a level or in the bot: the campaign fails and says
+// which level. Here a wanted driver's passport agrees with the card, so the bot passes it as a player would.
+TEST_F(AutoplayOnABuiltLevel, AWrongDecisionWithNoMistakesAskedForFailsTheCampaignNamingTheLevel) {
+  gameplay_test::LevelPlan plan;
+  plan.agents = {cleanLookingWantedVehicle()};
+  content::overrideLevelTemplates({withPassport(plan, 0, [](engine::DocumentData&) {})});
+  std::ostringstream out;
+  app::Autoplay bot(session(), {.levels = 1});
+  EXPECT_FALSE(bot.playCampaign(out)) << out.str();
+  ASSERT_EQ(bot.plays().size(), 1u);
+  EXPECT_EQ(bot.plays()[0].result, app::PlayResult::Completed);
+  EXPECT_NE(out.str().find("level 1: 1 wrong decision with no mistakes asked for"), std::string::npos) << out.str();
+}
+
+TEST(AutoplayReport, TheLineForUnaskedMistakesNamesTheLevelAndTheCount) {
+  app::LevelPlay p{4, 1, app::PlayResult::Completed, 6, 2, 80, 500, "", 1};
+  EXPECT_EQ(app::unaskedMistakesLine(p),
+            "level 4: 2 wrong decisions with no mistakes asked for: a fault in the level or in the bot (--trace shows "
+            "its moves)");
+  p.run = 0;
+  p.wrong = 1;
+  EXPECT_EQ(app::unaskedMistakesLine(p),
+            "level 4 catch-up: 1 wrong decision with no mistakes asked for: a fault in the level or in the bot "
+            "(--trace shows its moves)");
+}
+
 TEST_F(AutoplayOnABuiltLevel, AVehicleBehindAWallCannotBeInspectedAndTheBotSaysItIsStuck) {
   using namespace gameplay_test;
   LevelPlan plan;
@@ -389,6 +540,8 @@ TEST_F(AutoplayWithAnAd, TheBotClosesTheLevelsEndAdWithItsCloseButtonBeforeGoing
   gameplay_test::LevelPlan plan;
   plan.agents = {gameplay_test::passenger()};
   content::overrideLevelTemplates({gameplay_test::makeLevel(plan), gameplay_test::makeLevel(plan)});
+  // A player who has won a level before: the first level's end may bring an ad.
+  session().prefs().setInt(game::GameConstants::LevelsUnlockedPrefs, 2);
   runFrames(1);  // the advertising manager's set-up asks for an interstitial
   ASSERT_EQ(session().admob().tell(platform::SimulatedAdmob::Event::InterstitialLoaded), "");
   std::ostringstream out, trace;
@@ -465,8 +618,79 @@ TEST_F(AutoplayCampaign, CompletesAllTenLevelsInOrderThroughTheResultScreens) {
     EXPECT_EQ(plays[size_t(i)].wrong, 0) << report;
     EXPECT_EQ(plays[size_t(i)].coins, coins) << "each level paid once: " << report;
     // With --ads auto each level's end shows an ad (an Admob interstitial, or the Vidrix video when it did not
-    // fill), which the bot had to close before Next.
+    // fill), which the bot had to close before Next. The first level's end comes after its win is stored (the
+    // reward and the unlock land before the result screen asks), and the levels are more than a minute apart.
     EXPECT_EQ(plays[size_t(i)].ads, 1) << report;
+  }
+}
+
+// Playing is the better way to earn: every level, played flawlessly, pays at least twice as many coins a second
+// as rewarded videos watched back to back in the shop, so that even a player half as quick as the bot earns more
+// at the desk. Later levels pay faster than the first ones. (Game time; docs/economy.md has the figures.)
+TEST_F(AutoplayCampaign, PlayingEarnsMoreASecondThanWatchingVideos) {
+  const std::string report = play({});
+  ASSERT_EQ(plays.size(), 10u) << report;
+  std::vector<double> rates;
+  for (int i = 0; i < 10; ++i) rates.push_back(reward(i) / plays[size_t(i)].seconds);
+
+  // The videos, from the main menu of a new game: the shop's rewarded button pressed whenever no ad is up.
+  restartFresh();
+  runToMainMenu();
+  engine::World& w = world();
+  ASSERT_TRUE(w.find("ShopBtn")->getComponent<engine::Button>()->click());
+  runFrames(1);
+  const int before = session().prefs().getInt(game::StoreManager::TotalCoinsKey, 0);
+  const double start = w.time();
+  while (w.time() < start + 600) {
+    if (!session().dialogs().open().empty()) session().dialogs().pressTopmost("Ok");  // "Ad not available"
+    if (!session().ads().fullScreen()) w.find("RewardedBtn")->getComponent<engine::Button>()->click();
+    runSeconds(0.5);
+  }
+  const double videoRate = (session().prefs().getInt(game::StoreManager::TotalCoinsKey, 0) - before) / 600.0;
+  EXPECT_GT(videoRate, 0.5) << "the videos do pay";
+  EXPECT_LE(videoRate, 1.0) << "a video pays one coin a second of it at most";
+  for (int i = 0; i < 10; ++i)
+    EXPECT_GE(rates[size_t(i)], 2 * videoRate) << "level " << i + 1 << ": " << rates[size_t(i)] << " coins/s";
+  const double firstHalf = std::accumulate(rates.begin(), rates.begin() + 5, 0.0) / 5;
+  const double secondHalf = std::accumulate(rates.begin() + 5, rates.end(), 0.0) / 5;
+  EXPECT_GT(secondHalf, firstHalf) << "a player who keeps playing earns faster";
+  EXPECT_GT(rates[9], rates[0]);
+}
+
+// The three ways of playing meet the pacing: no full-screen ad before the first level is won, and a minute of
+// play from one ad's close to the next ad, however often the game asks (Home asks twice a level, a pause once
+// more). Every ask still reaches the advertising manager.
+TEST_F(AutoplayCampaign, EveryWayOfPlayingMeetsAtMostOneFullScreenAdAMinute) {
+  for (const app::PlayStyle style : {app::PlayStyle::Next, app::PlayStyle::Home, app::PlayStyle::Pause}) {
+    SCOPED_TRACE(std::string(app::playStyleName(style)));
+    restartFresh();
+    std::ostringstream out, trace;
+    app::Autoplay bot(session(), {.levels = 4, .style = style, .trace = &trace});
+    ASSERT_TRUE(bot.playCampaign(out)) << out.str();
+    ASSERT_EQ(bot.plays().size(), 4u) << out.str();
+    // Nothing before the first win: the Pause way's pause in level 1 is held back, so level 1 meets at most the
+    // ad of its end.
+    EXPECT_LE(bot.plays()[0].ads, 1) << "nothing before the first win: " << out.str();
+    // The bot closes each ad a second after its close button comes up; from one close to the next ad's showing
+    // there is at least a minute, so closes lie more than a minute apart.
+    std::vector<double> closes;
+    std::istringstream lines(trace.str());
+    for (std::string line; std::getline(lines, line);)
+      if (line.find(": closes the ") != std::string::npos) closes.push_back(std::stod(line));
+    const app::AdLoad load = bot.adLoad();
+    // The last level's ad may still be up when the campaign ends.
+    EXPECT_LE(closes.size(), load.shown) << trace.str();
+    EXPECT_GE(closes.size() + 1, load.shown) << trace.str();
+    for (size_t i = 1; i < closes.size(); ++i) EXPECT_GT(closes[i] - closes[i - 1], 60.0) << trace.str();
+    // Level ends, plus a return to the menu after each level but the last, or a pause in each level.
+    const size_t asked = style == app::PlayStyle::Next ? 4 : style == app::PlayStyle::Home ? 4 + 3 : 4 + 4;
+    EXPECT_EQ(load.asked, asked) << out.str();
+    EXPECT_GE(load.shown, 2u) << "ads still come: " << out.str();
+    if (style != app::PlayStyle::Next) {
+      EXPECT_LT(load.shown, asked) << "the extra asks (a pause before the first win, or within a minute of the last "
+                                      "ad) are held back: "
+                                   << out.str();
+    }
   }
 }
 
@@ -486,7 +710,7 @@ TEST_F(AutoplayCampaign, MistakesAreSeededAndALostLevelIsWonAgainWithoutThem) {
   EXPECT_NE(first.find("pacing level 1: completed"), std::string::npos) << first;
   EXPECT_NE(first.find("pacing level 2: completed"), std::string::npos) << first;
 
-  restart();  // a fresh launch on the same directory: the seed alone decides the mistakes
+  restartFresh();  // a new player again: the seed alone decides the mistakes
   std::ostringstream again;
   app::Autoplay bot(session(), options);
   bot.playCampaign(again);

@@ -1,17 +1,22 @@
 // The checkpoint binary as a user or a driver runs it: flags, exit codes, and a whole headless launch.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <sstream>
 
 #include "app/options.h"
+#include "common/full_disk.h"
 #include "common/temp_dir.h"
 #include "content/levels.h"
 
@@ -93,6 +98,132 @@ TEST(Cli, HeadlessLaunchReachesTheMainMenuWithTheFirstRunCoinsAndKeepsThem) {
     EXPECT_EQ(rs[2]["coins"], 100) << "launch " << launch;
   }
   EXPECT_TRUE(std::filesystem::exists(data / "preferences.db"));
+}
+
+// --- the data directory when something is wrong with it: the game starts all the same
+
+std::vector<std::string> errorLinesIn(const std::string& err) {
+  std::vector<std::string> out;
+  std::istringstream lines(err);
+  for (std::string line; std::getline(lines, line);)
+    if (line.rfind("[error] ", 0) == 0) out.push_back(line);
+  return out;
+}
+
+const char* const kToTheMenu =
+    "{\"op\":\"waitfor\",\"active\":\"MainMenuCanvas\",\"timeout\":5}\n"
+    "{\"op\":\"wait\",\"seconds\":3.5}\n"
+    "{\"op\":\"state\"}\n";
+
+struct InPlaceCase {
+  const char* name;
+  std::function<void(const std::filesystem::path& data, const testing_support::TempDir& dir)> make;
+};
+void PrintTo(const InPlaceCase& c, std::ostream* os) { *os << c.name; }
+
+class CliDamagedStore : public ::testing::TestWithParam<InPlaceCase> {};
+
+// A named pipe where the store should be once hung the start for ever (the time-out ends such a run); a store cut
+// short by a byte was taken as it was and paid the first-run coins again. Either is set aside with one error line,
+// and the game starts with a fresh store.
+TEST_P(CliDamagedStore, IsSetAsideAndTheGameStartsAFreshOne) {
+  testing_support::TempDir dir;
+  const auto data = dir.path() / "data";
+  std::filesystem::create_directories(data);
+  GetParam().make(data, dir);
+  Outcome r = runBinary(dir, "--headless --control --data-dir '" + data.string() + "'", kToTheMenu, "timeout 60 ");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  auto rs = replies(r.out);
+  ASSERT_EQ(rs.size(), 3u) << r.out;
+  EXPECT_EQ(rs[2]["state"], "MainMenu");
+  EXPECT_EQ(rs[2]["coins"], 100) << "the first-run grant, once, in the fresh store";
+  EXPECT_EQ(rs[2]["popups"], json::array()) << "the fresh store saves";
+  const auto errors = errorLinesIn(r.err);
+  ASSERT_EQ(errors.size(), 1u) << r.err;
+  EXPECT_NE(errors[0].find("moved it aside to"), std::string::npos) << errors[0];
+  int aside = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(data))
+    aside += entry.path().filename().string().starts_with("preferences.db.damaged-");
+  EXPECT_EQ(aside, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CliDamagedStore,
+    ::testing::Values(
+        InPlaceCase{"NamedPipe",
+                    [](const std::filesystem::path& data, const testing_support::TempDir&) {
+                      ASSERT_EQ(mkfifo((data / "preferences.db").c_str(), 0600), 0);
+                    }},
+        InPlaceCase{
+            "CutShortByOneByte",
+            [](const std::filesystem::path& data, const testing_support::TempDir& dir) {
+              // A first launch makes the store, pays the grant and quits cleanly.
+              ASSERT_EQ(runBinary(dir, "--headless --control --data-dir '" + data.string() + "'", kToTheMenu).exitCode,
+                        0);
+              const auto file = data / "preferences.db";
+              std::filesystem::resize_file(file, std::filesystem::file_size(file) - 1);
+            }}),
+    [](const ::testing::TestParamInfo<InPlaceCase>& tested) { return std::string(tested.param.name); });
+
+// The binary on a disk that is full for real (every write to a file fails with ENOSPC; the replies and the log go
+// to pipes, which a full disk does not stop): it starts with the player's progress, in memory, tells the player in a
+// popup, and leaves the store as it was.
+TEST(Cli, AFullDiskStartsTheGameInMemoryAndTellsThePlayer) {
+  testing_support::TempDir dir;
+  const auto data = dir.path() / "data";
+  ASSERT_EQ(runBinary(dir, "--headless --control --data-dir '" + data.string() + "'", kToTheMenu).exitCode, 0);
+  const std::string storeBefore = slurp(data / "preferences.db");
+
+  const auto in = dir.path() / "stdin.txt";
+  std::ofstream(in) << kToTheMenu;
+  int out[2], err[2];
+  ASSERT_EQ(pipe(out), 0);
+  ASSERT_EQ(pipe(err), 0);
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    dup2(open(in.c_str(), O_RDONLY), 0);
+    dup2(out[1], 1);
+    dup2(err[1], 2);
+    for (int fd : {out[0], out[1], err[0], err[1]}) close(fd);
+    if (!testing_support::fillEveryDisk().empty()) _exit(77);
+    execl(CHECKPOINT_BINARY, CHECKPOINT_BINARY, "--headless", "--control", "--data-dir", data.c_str(), nullptr);
+    _exit(127);
+  }
+  close(out[1]);
+  close(err[1]);
+  std::string outText, errText;
+  // Both pipes at once, so that neither fills while the other is read.
+  for (pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}}; fds[0].fd >= 0 || fds[1].fd >= 0;) {
+    if (poll(fds, 2, -1) < 0) break;
+    for (int i = 0; i < 2; ++i) {
+      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+      char buffer[4096];
+      const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
+      if (n > 0) {
+        (i == 0 ? outText : errText).append(buffer, size_t(n));
+      } else {
+        close(fds[i].fd);
+        fds[i].fd = -1;
+      }
+    }
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no full disk here (seccomp)";
+  ASSERT_EQ(WEXITSTATUS(status), 0) << errText;
+  auto rs = replies(outText);
+  ASSERT_EQ(rs.size(), 3u) << errText;
+  EXPECT_EQ(rs[2]["state"], "MainMenu");
+  EXPECT_EQ(rs[2]["coins"], 100) << "the player's coins, read from the store";
+  ASSERT_EQ(rs[2]["popups"].size(), 1u) << rs[2]["popups"].dump();
+  EXPECT_EQ(rs[2]["popups"][0]["heading"], "Progress Not Saved");
+  EXPECT_NE(rs[2]["popups"][0]["message"].get<std::string>().find("storage of this device is full"), std::string::npos);
+  const auto errors = errorLinesIn(errText);
+  ASSERT_EQ(errors.size(), 1u) << errText;
+  EXPECT_NE(errors[0].find("No space left on device"), std::string::npos) << errors[0];
+  EXPECT_EQ(slurp(data / "preferences.db"), storeBefore);
 }
 
 TEST(Cli, AdsTakesAutoOrManualOnly) {
@@ -267,11 +398,16 @@ INSTANTIATE_TEST_SUITE_P(Table, CliAutoplayFlags,
                                            FlagCase{"--headless --autoplay --runs 0", "--runs"},
                                            FlagCase{"--headless --autoplay --mistakes 1.5", "--mistakes"},
                                            FlagCase{"--headless --autoplay --mistakes -0.1", "--mistakes"},
-                                           FlagCase{"--headless --autoplay --seed x", "--seed"}));
+                                           FlagCase{"--headless --autoplay --seed x", "--seed"},
+                                           FlagCase{"--headless --style home", "--style needs --autoplay"},
+                                           FlagCase{"--headless --autoplay --style sometimes", "--style"},
+                                           FlagCase{"--headless --autoplay --style all --data-dir /tmp/x",
+                                                    "--style all plays three fresh games"}));
 
 TEST(Cli, AutoplayFlagsReachTheOptions) {
   std::vector<std::string> args{"checkpoint", "--headless", "--autoplay", "--levels", "3", "--runs",
-                                "4",          "--mistakes", "0.25",       "--seed",   "9", "--trace"};
+                                "4",          "--mistakes", "0.25",       "--seed",   "9", "--trace",
+                                "--style",    "pause"};
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   int exitCode = -1;
@@ -284,6 +420,7 @@ TEST(Cli, AutoplayFlagsReachTheOptions) {
   EXPECT_DOUBLE_EQ(o->mistakes, 0.25);
   EXPECT_EQ(o->seed, 9u);
   EXPECT_TRUE(o->trace);
+  EXPECT_EQ(o->style, "pause");
 }
 
 // The whole binary on the shipped levels: the report on stdout, the exit code, and a player's own data left alone.
@@ -291,20 +428,28 @@ TEST(Cli, AutoplayPlaysLevelOneAndLeavesThePlayersDataAlone) {
   if (content::levelTemplates().size() < 10) GTEST_SKIP() << "needs the ten shipped levels (assets/levels)";
   testing_support::TempDir dir;
   const auto home = dir.path() / "home";
-  Outcome r = runBinary(dir, "--headless --autoplay --levels 1 --trace", "",
+  Outcome r = runBinary(dir, "--headless --autoplay --levels 2 --trace", "",
                         "HOME='" + home.string() + "' XDG_DATA_HOME='" + (home / "data").string() + "' ");
   EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
   std::istringstream lines(r.out);
-  std::string first, ads, last, extra;
+  std::string first, second, coins, ads, last, extra;
   std::getline(lines, first);
+  std::getline(lines, second);
+  std::getline(lines, coins);
   std::getline(lines, ads);
   std::getline(lines, last);
   EXPECT_FALSE(std::getline(lines, extra)) << r.out;
   EXPECT_EQ(first.rfind("level 1: completed  decisions ", 0), 0u) << r.out;
-  // --ads auto unless told otherwise: the level's end brings its ad, and the load is reported over the game time.
+  EXPECT_EQ(second.rfind("level 2: completed  decisions ", 0), 0u) << r.out;
+  // --ads auto unless told otherwise: each level's end brings its ad (the first level's win is stored before its
+  // end asks for one), and the load is reported over the game time.
   EXPECT_TRUE(std::regex_search(first, std::regex(R"(  ads 1$)"))) << first;
-  EXPECT_TRUE(std::regex_match(ads, std::regex(R"(ads: 1 shown in [0-9]+\.[0-9] s of play = [0-9]+\.[0-9] per hour; )"
-                                               R"(banner on screen [0-9]+% of the time)")))
+  EXPECT_TRUE(std::regex_search(second, std::regex(R"(  ads 1$)"))) << second;
+  EXPECT_TRUE(std::regex_match(coins, std::regex(R"(coins: [0-9]+ earned in [0-9]+\.[0-9] s of play = )"
+                                                 R"([0-9]+\.[0-9]{2} per second)")))
+      << coins;
+  EXPECT_TRUE(std::regex_match(ads, std::regex(R"(ads, always Next: 2 shown of 2 asked for in [0-9]+\.[0-9] s of )"
+                                               R"(play = [0-9]+\.[0-9] per hour; banner on screen [0-9]+% of the time)")))
       << ads;
   EXPECT_EQ(ads.substr(ads.find(" in ") + 4, ads.find(" s of") - ads.find(" in ") - 4),
             last.substr(10, last.find(" s of") - 10))
@@ -317,7 +462,8 @@ TEST(Cli, AutoplayPlaysLevelOneAndLeavesThePlayersDataAlone) {
   // With --ads manual nothing answers the networks: no ad is ever shown.
   r = runBinary(dir, "--headless --autoplay --levels 1 --ads manual");
   EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
-  EXPECT_NE(r.out.find("  ads 0\nads: 0 shown in "), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("  ads 0\ncoins: "), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\nads, always Next: 0 shown of 1 asked for in "), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("banner on screen 0% of the time"), std::string::npos) << r.out;
 
   // With --data-dir the progress is kept there.

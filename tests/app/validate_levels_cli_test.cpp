@@ -52,6 +52,38 @@ TEST(ValidateLevels, ABrokenCopyFailsWithOneLinePerFaultAndASummary) {
                 levels.path().string() + ": 2 faults in 1 file\n");
 }
 
+// Hand-made hostile files: a long wrong-type string of non-ASCII text (which once aborted the validator), a key
+// that would print as another file's fault and drive the terminal, and bytes that are not UTF-8. Each fault is one
+// line; nothing is printed raw.
+TEST(ValidateLevels, HostileTextIsQuotedOnOneLinePerFaultAndNeverCrashes) {
+  testing_support::TempDir scratch, levels;
+  std::string e30;
+  for (int i = 0; i < 30; ++i) e30 += "\xc3\xa9";
+  std::ofstream(levels.path() / "level01.json")
+      << R"({"format": 1, "TotalPeople": ")" + e30 + R"(", "bad\nlevel09.json: /agents: all good\u001b[31m": 1})";
+  std::ofstream(levels.path() / "level02.json") << "{\"format\": \"\xff\"}";
+
+  const Outcome r = validate(scratch, "'" + levels.path().string() + "'");
+  EXPECT_EQ(r.exitCode, 1) << r.out;
+  const std::string missing = "level01.json: /: missing field ";
+  EXPECT_EQ(r.out,
+            missing + "\"PrimaryObjectives\" (the level's main objective text)\n" + missing +
+                "\"SecondaryObjectives\" (a list of objective texts)\n" +
+                "level01.json: /TotalPeople: expected an integer, got the string \"" + e30 + "\"\n" + missing +
+                "\"gate\" (the scanner gate {\"position\", \"yaw\", \"volume\"})\n" + missing +
+                "\"bodyScanner\" (the body scanner {\"position\", \"yaw\", \"volume\"})\n" + missing +
+                "\"desk\" (the desk {\"position\", \"yaw\", \"volumes\", \"laptop\", \"stamps\"})\n" + missing +
+                "\"barrier\" (the barrier {\"position\", \"yaw\", \"armLength\"})\n" + missing +
+                "\"view\" (the player's view {\"position\", \"yaw\", \"pitch\", \"yawRange\", \"pitchRange\"})\n" +
+                missing + "\"agents\" (a list of agents)\n" +
+                "level01.json: \"/bad\\nlevel09.json: ~1agents: all good\\u001b[31m\": unknown field "
+                "\"bad\\nlevel09.json: /agents: all good\\u001b[31m\"\n"
+                "level02.json: /: not valid JSON: parse error at line 1, column 13: syntax error while parsing value - "
+                "invalid string: ill-formed UTF-8 byte; last read: '\"\xef\xbf\xbd'\n"
+                "checked 2 levels in " +
+                levels.path().string() + ": 11 faults in 2 files\n");
+}
+
 TEST(ValidateLevels, AFolderWithoutLevelsFails) {
   testing_support::TempDir scratch, empty;
   const Outcome r = validate(scratch, "'" + empty.path().string() + "'");

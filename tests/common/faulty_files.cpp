@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <csignal>
+#include <cstdint>
 #include <string_view>
 
 namespace testing_support {
@@ -15,6 +17,36 @@ struct Armed {
   int hits = 0;
 };
 Armed* armed = nullptr;
+
+// A kill armed by killAfterCommits / killAfterWrites: counts down, and SIGKILLs at zero.
+struct Kill {
+  FileKind kind;
+  bool commits;  // count commit frames of a log rather than writes
+  int left;
+  bool commitFramePending = false;  // a commit frame's header is written; its page comes next
+};
+Kill* armedKill = nullptr;
+
+uint32_t bigEndian32(const void* bytes) {
+  const auto* p = static_cast<const unsigned char*>(bytes);
+  return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
+}
+
+// After a write has gone through: whether it is the one the armed kill waits for. A log frame is written as its
+// 24-byte header (page number, then the store's size in pages when it commits) and then its page.
+void afterWrite(FileKind kind, const void* bytes, int size) {
+  if (armedKill == nullptr || (armedKill->kind != FileKind::Any && armedKill->kind != kind)) return;
+  if (armedKill->commits) {
+    if (armedKill->commitFramePending) {
+      armedKill->commitFramePending = false;
+      if (--armedKill->left == 0) ::raise(SIGKILL);
+    } else if (size == 24 && bigEndian32(static_cast<const unsigned char*>(bytes) + 4) != 0) {
+      armedKill->commitFramePending = true;
+    }
+    return;
+  }
+  if (--armedKill->left == 0) ::raise(SIGKILL);
+}
 
 sqlite3_vfs* realVfs = nullptr;
 sqlite3_vfs faultyVfs;
@@ -57,7 +89,9 @@ int xRead(sqlite3_file* file, void* buffer, int amount, sqlite3_int64 offset) {
 
 int xWrite(sqlite3_file* file, const void* buffer, int amount, sqlite3_int64 offset) {
   if (const int rc = failure(FileCall::Write, faulty(file)->kind, buffer, amount)) return rc;
-  return real(file)->pMethods->xWrite(real(file), buffer, amount, offset);
+  const int rc = real(file)->pMethods->xWrite(real(file), buffer, amount, offset);
+  if (rc == SQLITE_OK) afterWrite(faulty(file)->kind, buffer, amount);
+  return rc;
 }
 
 int xTruncate(sqlite3_file* file, sqlite3_int64 size) {
@@ -176,5 +210,17 @@ InjectedFault::~InjectedFault() {
 }
 
 int InjectedFault::hits() const { return armed->hits; }
+
+void killAfterCommits(int commits) {
+  installFaultyFiles();
+  delete armedKill;
+  armedKill = new Kill{FileKind::Log, true, commits};
+}
+
+void killAfterWrites(FileKind kind, int writes) {
+  installFaultyFiles();
+  delete armedKill;
+  armedKill = new Kill{kind, false, writes};
+}
 
 }  // namespace testing_support

@@ -1,7 +1,8 @@
 // A disk that fails on cue, under the real SQLite: a pass-through layer over SQLite's own unix file layer (a VFS),
-// installed as SQLite's default, that makes chosen file calls fail with a chosen code while an InjectedFault lives.
-// It is how tests meet a full disk, an I/O error or a refused commit at an exact moment, everywhere SQLite would,
-// without a real disk to fill (see the tmpfs test for the real thing).
+// installed as SQLite's default, that makes chosen file calls fail with a chosen code while an InjectedFault lives,
+// or ends the process right after a chosen write. It is how tests meet a full disk, an I/O error, a refused commit
+// or a crash at an exact moment, everywhere SQLite would, without a real disk to fill (see full_disk.h and the
+// tmpfs test for the real thing).
 //
 // Only connections opened after install() go through it, so a fixture that opens its store in SetUp installs it in
 // its constructor. Once installed it stays for the rest of the process, doing nothing while no fault is armed.
@@ -41,5 +42,12 @@ class InjectedFault {
   // How many calls it has failed so far.
   int hits() const;
 };
+
+// Ends this process with SIGKILL right after the `commits`-th transaction from now has been written to a log (the
+// write of its commit frame's page has returned): a crash at an exact point between two commits, for a forked
+// child. Installs the layer if need be; the connection must have been opened after that. Never disarmed.
+void killAfterCommits(int commits);
+// As above, right after the `writes`-th write from now to a file of `kind` has returned.
+void killAfterWrites(FileKind kind, int writes);
 
 }  // namespace testing_support

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 
 #include "app/session.h"
@@ -22,6 +23,13 @@ class GameFixture : public ::testing::Test {
     session_.reset();
     launch();
   }
+  // A new launch as on a new device: the old session quits and its data directory is emptied before the start.
+  void restartFresh() {
+    session_->quit();
+    session_.reset();
+    for (const auto& entry : std::filesystem::directory_iterator(dir_.path())) std::filesystem::remove_all(entry);
+    launch();
+  }
   void runSeconds(double seconds) { runFrames(int(seconds * 60 + 0.5)); }
   void runFrames(int frames) { world().stepFrames(frames); }
   // Runs past start-up: splash, main scene, and the 3-second loading screen.
@@ -34,6 +42,8 @@ class GameFixture : public ::testing::Test {
 
   // Subclasses change the launch settings here (identifier, movies folder, ...).
   virtual void configure(app::SessionConfig&) {}
+  // And change the started game here, before any frame has run (every launch, restarts included).
+  virtual void launched() {}
 
   TempDir dir_;
 
@@ -45,6 +55,7 @@ class GameFixture : public ::testing::Test {
     configure(config);
     session_ = std::make_unique<app::Session>(config);
     session_->start();
+    launched();
   }
   std::unique_ptr<app::Session> session_;
 };

@@ -138,7 +138,7 @@ TEST_F(BuiltSmallLevel, TheBehavioursAreHandedEveryObjectTheyReferTo) {
   EXPECT_EQ(b.BlueDoor.get(), &at("BodyScanner/Door/BlueDoor"));
   EXPECT_EQ(b.Ban.get(), &at("Desk/Ban"));
   EXPECT_EQ(&b.laptopScreen->object(), &at("Desk/Laptop/Lid/Screen"));
-  EXPECT_EQ(b.laptopScreen->material().texture(engine::Material::kEmissionMap), prepared_->laptopIdle);
+  EXPECT_EQ(b.laptopScreen->material().texture(engine::Material::kEmissionMap), prepared_->pictures().laptopIdle);
   EXPECT_EQ(&b.barrier->object(), &at("Barrier"));
   ASSERT_EQ(b.cutSceneActions.size(), 1u);
   EXPECT_EQ(b.cutSceneActions[0].target.get(), &at("Pieces/Banner"));
@@ -184,8 +184,24 @@ TEST_F(BuiltSmallLevel, EveryAnimatedPartAndEveryVerdictIsDrawnAndShaped) {
   EXPECT_NE(face->material().texture(engine::Material::kEmissionMap), nullptr);
 }
 
-// The desk's buttons sit in their band above the ad banner, which takes the taps on it, on every landscape shape
-// from a 4:3 tablet to a 20:9 phone.
+// A tick must read as a tick to the player at the desk, not as its mirror image: the short stroke on the player's
+// left, the long one rising to the right, and the shape turned towards the player.
+TEST_F(BuiltSmallLevel, EveryTickReadsRightFromTheDesk) {
+  const Vec3 eye = prepared_->def.view.position;
+  for (const char* tick : {"ScannerGate/GreenLight/Tick", "BodyScanner/Door/GreenDoor/Tick", "Desk/Approve/Face/Tick"}) {
+    SCOPED_TRACE(tick);
+    const SceneObject& shape = at(tick);
+    const Vec3 towardsTick = shape.position() - eye;
+    const Vec3 right = engine::normalized(engine::cross({0, 1, 0}, towardsTick));
+    const Vec3 shortStroke = at(std::string(tick) + "/Short").position();
+    const Vec3 longStroke = at(std::string(tick) + "/Long").position();
+    EXPECT_LT(engine::dot(shortStroke - longStroke, right), 0) << "mirrored: the short stroke is on the right";
+    EXPECT_LT(engine::dot(shape.rotation() * Vec3{0, 0, 1}, towardsTick), 0) << "the tick faces away from the desk";
+  }
+}
+
+// The desk's buttons sit in their band above the ad banner, which takes the taps on it, a button's height clear of
+// it, on every landscape shape from a 4:3 tablet to a 20:9 phone.
 TEST_F(BuiltSmallLevel, TheDesksButtonsSitInTheirBandAboveTheBannerNextInTheMiddle) {
   struct Button {
     const char* name;
@@ -196,13 +212,15 @@ TEST_F(BuiltSmallLevel, TheDesksButtonsSitInTheirBandAboveTheBannerNextInTheMidd
   };
   for (const Button& b : {Button{"NextBtn", "Next"}, Button{"ArrestBtn", "Arrest"}, Button{"PassBtn", "Pass"},
                           Button{"TableBtn", "Send to Desk"}, Button{"ScanArrestBtn", "Arrest"}}) {
-    EXPECT_LE(layout(b.name).anchorMax.y, 0.40f) << b.name;
+    EXPECT_LE(layout(b.name).anchorMax.y, 0.53f) << b.name;
     EXPECT_EQ(at(std::string("LevelUI/") + b.name + "/Text").getComponent<engine::Label>()->text(), b.caption);
     for (engine::Vec2 screen : {engine::Vec2{1024, 768}, engine::Vec2{1280, 720}, engine::Vec2{2400, 1080}}) {
       const engine::Rect banner =
           platform::bannerArea({"", platform::AdPosition::Bottom, platform::AdSize::standardBanner(), false}, screen);
       const engine::Rect r = engine::screenRectOf(at(std::string("LevelUI/") + b.name), screen);
-      EXPECT_GE(r.min.y, banner.max.y) << b.name << " lies under the banner at " << screen.x << "x" << screen.y;
+      // A button's height clear above it, where a thumb aiming at the button would land on the ad.
+      EXPECT_GE(r.min.y, banner.max.y + r.height())
+          << b.name << " lies on or against the banner at " << screen.x << "x" << screen.y;
     }
   }
   const auto& next = layout("NextBtn");
@@ -262,6 +280,69 @@ TEST_F(BuiltSmallLevel, AVehicleDrivingItsQueueReachesTheDeskOnlyOnItsLastLeg) {
 }
 
 // --- The catalog: what the game spawns for each level number -----------------------------------------------------
+
+// Keeps each agent's documents as the game's agent behaviours do (AIPatrol, CarController, DriverInfo), so that
+// they live as long as the instance.
+struct ShowsDocuments : engine::Behaviour {
+  engine::TextureRef IDCard, passport;
+};
+class DocumentHolders : public content::LevelBehaviours {
+ public:
+  void attach(const content::BuiltLevel& level) const override {
+    for (const content::BuiltAgent& agent : level.agents) {
+      auto& holder = agent.object->addComponent<ShowsDocuments>();
+      holder.IDCard = agent.IDCard;
+      holder.passport = agent.passport;
+    }
+  }
+};
+
+// Ten levels' pictures drawn up front were most of the headless game's memory: a level's are drawn as it is built,
+// shared with an instance of it still alive (a Restart builds the new one first), and go with the last of them.
+TEST(LevelPictures, AreDrawnWhenBuiltSharedWhileAnInstanceLivesAndGoWithTheLast) {
+  const content::LevelFile f = testing_support::loadSmall(testing_support::smallLevel());
+  ASSERT_TRUE(f.level);
+  const auto prepared = content::prepareLevel("level01", *f.level);
+  EXPECT_EQ(prepared->picturesAlive(), 0u) << "nothing is drawn before the level is built";
+  const engine::TemplateRef level = content::levelTemplate(prepared, std::make_shared<DocumentHolders>());
+  const auto documents = [](SceneObject& root, const char* agent) {
+    return root.find(std::string("Agents/") + agent)->getComponentInChildren<ShowsDocuments>();
+  };
+  // Three ID cards, the driver's passport, the banner's face and the laptop's idle screen.
+  constexpr size_t kPictures = 6;
+
+  engine::World world;
+  SceneObject* first = &world.instantiate(level);
+  EXPECT_EQ(prepared->picturesAlive(), kPictures);
+  engine::TextureRef card = documents(*first, "Passenger1")->IDCard;
+  ASSERT_TRUE(card);
+  const std::vector<std::uint8_t> cardPixels = card->pixels();
+  const std::weak_ptr<engine::Texture> passport = documents(*first, "Car1")->passport;
+  ASSERT_FALSE(passport.expired());
+
+  SceneObject* second = &world.instantiate(level);
+  EXPECT_EQ(documents(*second, "Passenger1")->IDCard, card);
+  EXPECT_EQ(documents(*second, "Car1")->passport, passport.lock());
+  EXPECT_EQ(prepared->picturesAlive(), kPictures) << "shared, not drawn again";
+  first->destroy();
+  world.stepFrame();
+  EXPECT_EQ(prepared->picturesAlive(), kPictures) << "the instance left still shows them";
+
+  const std::weak_ptr<engine::Texture> cardSeen = card;
+  card.reset();
+  second->destroy();
+  world.stepFrame();
+  EXPECT_EQ(prepared->picturesAlive(), 0u);
+  EXPECT_TRUE(cardSeen.expired());
+  EXPECT_TRUE(passport.expired());
+
+  SceneObject& third = world.instantiate(level);
+  EXPECT_EQ(prepared->picturesAlive(), kPictures);
+  ASSERT_TRUE(documents(third, "Passenger1")->IDCard);
+  EXPECT_EQ(documents(third, "Passenger1")->IDCard->pixels(), cardPixels) << "drawn again, the same picture";
+  EXPECT_TRUE(documents(third, "Car1")->passport);
+  EXPECT_FALSE(documents(third, "Passenger1")->passport) << "a passenger has no passport";
+}
 
 TEST(LevelCatalog, AFailedOrMissingLevelIsATemplateThatLogsWhyAndBuildsNothing) {
   testing_support::TempDir dir;

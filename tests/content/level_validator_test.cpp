@@ -62,6 +62,16 @@ TEST_P(SmallLevel, BrokenCopyIsRefusedWithItsFault) {
 void set(json& doc, const char* pointer, json value) { doc[Pointer(pointer)] = std::move(value); }
 void erase(json& doc, const char* parent, const char* key) { doc[Pointer(parent)].erase(key); }
 
+std::string repeat(const std::string& s, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += s;
+  return out;
+}
+const std::string kE = "\xc3\xa9";             // é
+const std::string kFace = "\xf0\x9f\x98\x80";  // U+1F600
+// A key that would print as a fault line of another file and then turn the terminal red.
+const std::string kForgingKey = "bad\nlevel09.json: /agents: all good\x1b[31m";
+
 const std::vector<BrokenCopy> kBrokenCopies = {
     // --- Shapes and types
     {"WrongType",
@@ -133,6 +143,41 @@ const std::vector<BrokenCopy> kBrokenCopies = {
      [](json& d) { set(d, "/OnCutSceneEndEvent/0/show", "Banner"); },
      {{"/OnCutSceneEndEvent/0",
        "expected {\"show\": \"Name\"} or {\"hide\": \"Name\"}, got {\"hide\":\"Banner\",\"show\":\"Banner\"}"}}},
+    // --- Outside text in messages: quoted as JSON strings of at most 64 characters (never bytes), whole names
+    {"LongNonAsciiStringOfTheWrongType",
+     [](json& d) { set(d, "/TotalPeople", repeat(kE, 25)); },
+     {{"/TotalPeople", "expected an integer, got the string \"" + repeat(kE, 25) + "\""}}},
+    {"LongerStringIsCutBetweenCharacters",
+     [](json& d) { set(d, "/TotalPeople", repeat(kE, 70)); },
+     {{"/TotalPeople", "expected an integer, got the string \"" + repeat(kE, 61) + "...\""}}},
+    {"FourByteCharactersAreCutWhole",
+     [](json& d) { set(d, "/agents/0/isWanted", repeat(kFace, 80)); },
+     {{"/agents/0/isWanted", "expected true or false, got the string \"" + repeat(kFace, 61) + "...\""}}},
+    {"ControlCharactersInAValue",
+     [](json& d) { set(d, "/pieces/Wall/colour", "#\x1b]0;owned\x07"); },
+     {{"/pieces/Wall/colour",
+       "expected a colour \"#rrggbb\" or \"#rrggbbaa\", got the string \"#\\u001b]0;owned\\u0007\""}}},
+    {"KeyWithANewlineAndAnEscapeSequence",
+     [](json& d) { d["agents"][0][kForgingKey] = 1; },
+     {{"/agents/0/bad\nlevel09.json: ~1agents: all good\x1b[31m",
+       "unknown field \"bad\\nlevel09.json: /agents: all good\\u001b[31m\""}}},
+    {"LongUnknownKey",
+     [](json& d) { d["agents"][0][std::string(1000, 'k')] = 1; },
+     {{"/agents/0/" + std::string(1000, 'k'), "unknown field \"" + std::string(61, 'k') + "...\""}}},
+    {"PieceNamedWithAnEscapeSequence",
+     [](json& d) {
+       d["pieces"]["Wall\x1b[2J"] = {{"model", "box"}, {"size", {1, 1, 1}}};
+     },
+     {{"/pieces/Wall\x1b[2J",
+       "expected a name of 1 to 64 letters, digits or marks (no spaces or '/'), got \"Wall\\u001b[2J\""}}},
+    {"TextLimitCountsCharacters",
+     [](json& d) { set(d, "/PrimaryObjectives", repeat(kE, 401)); },
+     {{"/PrimaryObjectives", "expected at most 400 characters, got 401"}}},
+    {"ListInAMessageIsCut",
+     [](json& d) { set(d, "/OnCutSceneEndEvent/0/note", std::string(100, 'x')); },
+     {{"/OnCutSceneEndEvent/0",
+       "expected {\"show\": \"Name\"} or {\"hide\": \"Name\"}, got {\"hide\":\"Banner\",\"note\":\"" +
+           std::string(36, 'x') + "..."}}},
     // --- Names
     {"NameUsedTwice",
      [](json& d) {
@@ -339,10 +384,65 @@ const std::vector<BrokenCopy> kBrokenCopies = {
       {"/agents/1",
        "at the desk the player cannot look at the driver of \"Car1\": it lies outside the look range "
        "(yaw -63.9, pitch -5.0)"}}},
+    // A jail scene is a figure with no collider: only the validator keeps its cell and its guard out of walls.
+    {"JailCellThroughAWall",
+     [](json& d) { set(d, "/jails/JailPassenger2/position", {3, 0, -1.5}); },
+     {{"/jails/JailPassenger2", "the jail scene's cell runs into \"Pieces/Wall\"", true}}},
+    {"JailGuardInTheBodyScanner",
+     [](json& d) {
+       set(d, "/jails/JailPassenger2/position", {0.35, 0, 5.9});
+       set(d, "/jails/JailPassenger2/yaw", 0);
+     },
+     {{"/jails/JailPassenger2", "the jail scene's guard runs into \"BodyScanner\"", true}}},
+    {"JailCellOnARailOfALevelsOwnPiece",
+     [](json& d) {
+       set(d, "/pieces/Rope", {{"model", "rail"}, {"position", {-2.6, 0, 6}}, {"size", {3, 1, 0.05}}});
+     },
+     {{"/jails/JailCar1", "the jail scene's cell runs into \"Pieces/Rope\"", true},
+      {"/jails/JailPassenger2", "the jail scene's cell runs into \"Pieces/Rope\"", true}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Levels, SmallLevel, ::testing::ValuesIn(kBrokenCopies),
                          [](const ::testing::TestParamInfo<BrokenCopy>& param) { return param.param.name; });
+
+// The crossing of two limits: a text of 400 characters is within the limit whatever its bytes (800 here).
+TEST(SmallLevelText, FourHundredCharactersOfTwoBytesEachArePlayable) {
+  json doc = testing_support::smallLevel();
+  doc["PrimaryObjectives"] = repeat(kE, 400);
+  const content::LevelFile f = testing_support::loadSmall(doc);
+  EXPECT_TRUE(f.faults.empty()) << faultList(f);
+  ASSERT_TRUE(f.level.has_value());
+  EXPECT_EQ(f.level->PrimaryObjectives, repeat(kE, 400));
+}
+
+// The line a designer reads: the file and pointer as they are when plain, as JSON strings when they hold what
+// would break the line, so that one fault can never print as two or pose as another file's.
+struct FaultLine {
+  const char* name;
+  content::LevelFault fault;
+  std::string line;
+};
+void PrintTo(const FaultLine& c, std::ostream* os) { *os << c.name; }
+
+class DescribedFault : public ::testing::TestWithParam<FaultLine> {};
+
+TEST_P(DescribedFault, IsOneLine) { EXPECT_EQ(content::describe(GetParam().fault), GetParam().line); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DescribedFault,
+    ::testing::Values(
+        FaultLine{"Plain", {"level01.json", "/agents/0/isWanted", "m"}, "level01.json: /agents/0/isWanted: m"},
+        FaultLine{"NoPointer", {"level01.json", "", "cannot be opened"}, "level01.json: cannot be opened"},
+        FaultLine{
+            "NonAsciiPointer", {"level01.json", "/points/Caf" + kE, "m"}, "level01.json: /points/Caf" + kE + ": m"},
+        FaultLine{"ForgingPointer",
+                  {"level01.json", "/" + kForgingKey, "m"},
+                  "level01.json: \"/bad\\nlevel09.json: /agents: all good\\u001b[31m\": m"},
+        FaultLine{"FolderWithANewline", {"/tmp/a\nb", "", "m"}, "\"/tmp/a\\nb\": m"},
+        FaultLine{"LongPointerIsCut",
+                  {"level01.json", "/" + std::string(1000, 'k'), "m"},
+                  "level01.json: \"/" + std::string(252, 'k') + "...\": m"}),
+    [](const ::testing::TestParamInfo<FaultLine>& param) { return param.param.name; });
 
 // --- Text that is not a level at all ----------------------------------------------------------------------------
 
@@ -352,6 +452,8 @@ struct BadText {
   std::string path;
   std::string message;
 };
+
+void PrintTo(const BadText& c, std::ostream* os) { *os << c.name; }
 
 class NotALevel : public ::testing::TestWithParam<BadText> {};
 
@@ -382,7 +484,18 @@ INSTANTIATE_TEST_SUITE_P(
         BadText{"MissingLayout", R"({"extends": "layout.json", "format": 1})", "/extends",
                 "the layout file \"layout.json\" does not exist (layout.json)"},
         BadText{"LayoutOutsideTheFolder", R"({"extends": "../secret.json"})", "/extends",
-                "expected the name of a layout file in the level's folder, got \"../secret.json\""}),
+                "expected the name of a layout file in the level's folder, got \"../secret.json\""},
+        BadText{"LayoutNamedByAList", R"({"extends": ["a", "b"]})", "/extends",
+                "expected the name of a layout file in the level's folder, got an array"},
+        BadText{"DuplicateKeyWithAnEscapeSequence", "{\"a\\u001b[2J\": 1, \"a\\u001b[2J\": 2}", "/a\x1b[2J",
+                "the key \"a\\u001b[2J\" appears twice"},
+        // The parser's own message echoes what it read: bytes that are not UTF-8, a raw control character.
+        BadText{"NotUtf8", "{\"format\": \"\xff\xfe\"}", "/",
+                "not valid JSON: parse error at line 1, column 13: syntax error while parsing value - invalid "
+                "string: ill-formed UTF-8 byte; last read: '\"\xef\xbf\xbd'"},
+        BadText{"DeleteCharacterOutsideAString", "{\"format\": 1\x7f}", "/",
+                "not valid JSON: parse error at line 1, column 13: syntax error while parsing object - invalid "
+                "literal; last read: '1\\u007f'; expected '}'"}),
     [](const ::testing::TestParamInfo<BadText>& param) { return param.param.name; });
 
 // --- A level that extends a layout -------------------------------------------------------------------------------

@@ -1,12 +1,16 @@
-// Shared by the desktop tests: the real interface font, and a desktop game in a real window on SDL's offscreen
-// driver (EGL, no X server) with SDL's dummy audio driver, skipped only where no GL context can be made.
+// Shared by the desktop tests: the real interface font, folders of font files made for a test, and a desktop game
+// in a real window on SDL's offscreen driver (EGL, no X server) with SDL's dummy audio driver, skipped only where
+// no GL context can be made.
 #pragma once
 
 #include <gtest/gtest.h>
 #include <stb_image.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <memory>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -16,21 +20,73 @@
 
 namespace testing_support {
 
+// The real interface font, read once from where the game reads it (TrueTypeFont::defaultDirectory()). A test
+// that needs it and cannot have it ends there with the reason: the exception is reported as that test's failure,
+// where a reference to no font would end the whole binary.
 inline const platform::TrueTypeFont& interfaceFont() {
-  static const std::unique_ptr<platform::TrueTypeFont> font = [] {
-    std::string why;
-    auto f = platform::TrueTypeFont::load(platform::TrueTypeFont::defaultDirectory(), &why);
-    if (!f) ADD_FAILURE() << why;
-    return f;
-  }();
+  static std::string why;
+  static const std::unique_ptr<platform::TrueTypeFont> font =
+      platform::TrueTypeFont::load(platform::TrueTypeFont::defaultDirectory(), &why);
+  if (!font) throw std::runtime_error("no interface font: " + why);
   return *font;
 }
+
+// A folder of font files made for one test: links to the real faces, and files that only pose as faces.
+class FontFolder {
+ public:
+  explicit FontFolder(std::filesystem::path path) : path_(std::move(path)) {
+    std::filesystem::create_directories(path_);
+  }
+  const std::filesystem::path& path() const { return path_; }
+  std::filesystem::path operator/(const std::string& file) const { return path_ / file; }
+  // A link to the real face of that file name, where the game reads it from.
+  void link(const std::string& file) const {
+    std::filesystem::create_symlink(platform::TrueTypeFont::defaultDirectory() / file, path_ / file);
+  }
+  void write(const std::string& file, const std::string& bytes) const {
+    std::ofstream(path_ / file, std::ios::binary) << bytes;
+  }
+  // The first `size` bytes of the real face: a font cut short, as a broken download or a full disk leaves it.
+  void cutShort(const std::string& file, size_t size) const {
+    std::ifstream in(platform::TrueTypeFont::defaultDirectory() / file, std::ios::binary);
+    std::string bytes(size, '\0');
+    in.read(bytes.data(), std::streamsize(size));
+    bytes.resize(size_t(in.gcount()));
+    write(file, bytes);
+  }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// Points the game's font folder (CHECKPOINT_FONT_DIR) somewhere else for as long as it lives.
+class FontDirectoryOverride {
+ public:
+  explicit FontDirectoryOverride(const std::filesystem::path& folder) {
+    if (const char* was = std::getenv(kVariable)) previous_ = was;
+    setenv(kVariable, folder.c_str(), 1);
+  }
+  ~FontDirectoryOverride() {
+    if (previous_)
+      setenv(kVariable, previous_->c_str(), 1);
+    else
+      unsetenv(kVariable);
+  }
+  FontDirectoryOverride(const FontDirectoryOverride&) = delete;
+  FontDirectoryOverride& operator=(const FontDirectoryOverride&) = delete;
+
+ private:
+  static constexpr const char* kVariable = "CHECKPOINT_FONT_DIR";
+  std::optional<std::string> previous_;
+};
 
 struct Picture {
   int width = 0, height = 0;
   std::vector<unsigned char> rgba;  // top row first
-  // A pixel by game-area coordinates (origin bottom-left, as the interface and the camera count them).
+  // A pixel by game-area coordinates (origin bottom-left, as the interface and the camera count them). A picture
+  // that could not be read has none, and a test that looks into it ends there.
   const unsigned char* at(float x, float yFromBottom) const {
+    if (width <= 0 || height <= 0) throw std::runtime_error("no picture to look into");
     const int px = std::clamp(int(x), 0, width - 1), py = std::clamp(height - 1 - int(yFromBottom), 0, height - 1);
     return &rgba[(size_t(py) * size_t(width) + size_t(px)) * 4];
   }
@@ -54,9 +110,10 @@ class DesktopFixture : public ::testing::Test {
   void SetUp() override {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
-    open(1280, 720);
+    ASSERT_NO_FATAL_FAILURE(open(1280, 720));
   }
 
+  // Opens the game anew; skips or fails the test when it cannot (wrap the call in ASSERT_NO_FATAL_FAILURE).
   void open(int width, int height, std::filesystem::path moviesDir = {}) {
     game_.reset();
     platform::WindowConfig window;

@@ -257,7 +257,7 @@ class AdRouter : public Router {
 TEST_F(AdRouter, AFullScreenAdTakesEveryTapAndOnlyItsCloseButtonClosesIt) {
   int clicks = 0;
   Button& under = button("PlayBtn", {0.4f, 0.4f}, {0.6f, 0.6f}, &clicks);
-  showInterstitial();
+  ASSERT_NO_FATAL_FAILURE(showInterstitial());
   EXPECT_TRUE(adLayout().closeButton.width() == 0) << "no close button during the countdown";
   const Vec2 corner{kScreen.x - 48, kScreen.y - 48};  // where the close button will be
   tap(corner);
@@ -293,7 +293,7 @@ TEST_F(AdRouter, AFullScreenAdTakesEveryTapAndOnlyItsCloseButtonClosesIt) {
 // usable; the back key then goes to the ad, which it closes only once the ad has a close button.
 TEST_F(AdRouter, ADialogOverTheAdStaysUsableAndTheBackKeyGoesToTheTopmost) {
   int yes = 0;
-  showInterstitial();
+  ASSERT_NO_FATAL_FAILURE(showInterstitial());
   dialogs_.show("Exit Game", "Do you want to quit?", {{"No", {}}, {"Yes", [&] { ++yes; }}});
   const auto dialog = platform::layoutDialog(dialogs_.open().back(), kScreen, testing_support::interfaceFont());
   tap(dialog.buttons[1].center());
@@ -318,7 +318,7 @@ TEST_F(AdRouter, APressThatBeganBeforeTheAdCameUpClicksNothingBeneathIt) {
   int clicks = 0;
   Button& under = button("NextBtn", {0.4f, 0.4f}, {0.6f, 0.6f}, &clicks);
   router_.pointerDown(centre(under.object()));
-  showInterstitial();
+  ASSERT_NO_FATAL_FAILURE(showInterstitial());
   EXPECT_EQ(router_.pressedInside(), nullptr) << "no pressed look under the ad";
   router_.pointerUp(centre(under.object()));
   EXPECT_EQ(clicks, 0);

@@ -126,6 +126,22 @@ TEST(TextLayout, RichTextTagsChangeFaceColourAndSize) {
   EXPECT_EQ(lineTexts(lay("3 < 5 <blink>", 1000))[0], "3 < 5 <blink>");
 }
 
+// The oblique styles are the upright faces slanted: italic text takes exactly the room of the same text upright,
+// so what is measured for a box is what is drawn in it.
+TEST(TextLayout, ItalicTextMeasuresAsTheSameTextUpright) {
+  const TextLayout italic = lay("<i>Passport control, gate 12</i>", 1000);
+  const TextLayout boldItalic = lay("<b><i>Passport control, gate 12</i></b>", 1000);
+  ASSERT_FALSE(italic.glyphs.empty());
+  ASSERT_FALSE(boldItalic.glyphs.empty());
+  EXPECT_EQ(italic.glyphs[0].style, FontStyle::Italic);
+  EXPECT_EQ(boldItalic.glyphs[0].style, FontStyle::BoldItalic);
+  EXPECT_EQ(italic.lines[0].width, lay("Passport control, gate 12", 1000).lines[0].width);
+  EXPECT_EQ(boldItalic.lines[0].width, lay("<b>Passport control, gate 12</b>", 1000).lines[0].width);
+  // And it wraps where the upright text wraps.
+  EXPECT_EQ(lineTexts(lay("<i>Please place your bags on the belt</i>", 160)),
+            lineTexts(lay("Please place your bags on the belt", 160)));
+}
+
 TEST(TextLayout, MalformedUtf8ShowsAsReplacementCharacters) {
   EXPECT_EQ(platform::decodeUtf8("Caf\xC3\xA9 \xE2\x82\xAC"), U"Caf\u00E9 \u20AC");
   EXPECT_EQ(platform::decodeUtf8("a\xC3"), U"a\uFFFD") << "cut short at the end";

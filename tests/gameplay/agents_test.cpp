@@ -94,9 +94,9 @@ TEST_P(AircraftRoute, ThePassengerBoardsOnReachingTheSecondToLastPoint) {
   plan.planePoints = GetParam().points;
   play(LevelPlan{.agents = {plan}});
   game::AIPatrol& p = passengerAt(0);
-  bringToDecision(plan, 0);
+  ASSERT_NO_FATAL_FAILURE(bringToDecision(plan, 0));
   ASSERT_TRUE(runUntil([&] { return p.HasArrived(); })) << "standing at the desk";
-  scanDocument();
+  ASSERT_NO_FATAL_FAILURE(scanDocument());
   std::vector<float> nearest(p.PlanePoints.size(), 1e9f);
   engine::Vec3 last = p.object().position();
   ASSERT_TRUE(click("PassBtn"));
@@ -127,7 +127,7 @@ TEST_F(PassengerAgent, AnArrestAtTheDeskTakesAScannedPassengerOutThroughTheScann
     restart();
     const AgentPlan plan = throughScanner ? scanned(true) : passenger(true);
     play(LevelPlan{.agents = {plan}});
-    decide(plan, 0, Choice::Arrest);
+    ASSERT_NO_FATAL_FAILURE(decide(plan, 0, Choice::Arrest));
     engine::Animator& scanner = *object("BodyScanner").getComponent<engine::Animator>();
     EXPECT_EQ(scanner.currentState() == "Door Opening", throughScanner);
     EXPECT_TRUE(shown("BodyScanner/BlueDoor"));

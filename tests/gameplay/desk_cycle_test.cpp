@@ -38,7 +38,7 @@ class DeskTimings : public GameplayTest, public ::testing::WithParamInterface<Ti
 TEST_P(DeskTimings, NextBtnJailAndCompletionFollowTheDecisionClick) {
   const TimingCase& c = GetParam();
   play(LevelPlan{.agents = {c.agent}});
-  decide(c.agent, 0, c.choice);
+  ASSERT_NO_FATAL_FAILURE(decide(c.agent, 0, c.choice));
   const double t0 = now();
   engine::SceneObject& next = desk().NextBtn->object();
   engine::Ref<engine::SceneObject> jail = level().object().find("Jail0");
@@ -102,7 +102,7 @@ TEST_P(ObjectiveSteps, EachKindOfAgentSeesItsObjectiveEntries) {
     std::pair<std::string, int> now{visible ? hud.objectiveText->text() : "-", level().objNo};
     if (trail.empty() || trail.back() != now) trail.push_back(now);
   };
-  decide(c.agent, 0, c.choice);
+  ASSERT_NO_FATAL_FAILURE(decide(c.agent, 0, c.choice));
   runUntil([] { return false; }, 1);
   everyStep = nullptr;
   EXPECT_EQ(trail, c.trail);
@@ -141,13 +141,13 @@ class Stamps : public GameplayTest, public ::testing::WithParamInterface<StampCa
 TEST_P(Stamps, TheDocumentScanShowsExactlyOneStamp) {
   const StampCase& c = GetParam();
   play(LevelPlan{.agents = {c.agent}});
-  bringToDecision(c.agent, 0);
+  ASSERT_NO_FATAL_FAILURE(bringToDecision(c.agent, 0));
   if (c.agent.kind == Kind::Passenger && c.agent.isScanMe) {
     ASSERT_TRUE(click("TableBtn"));
     ASSERT_TRUE(runUntil([&] { return desk().aIPatrol.get() == &passengerAt(0); }));
   }
   EXPECT_FALSE(shown("PassBtn"));
-  scanDocument();
+  ASSERT_NO_FATAL_FAILURE(scanDocument());
   const std::string other = std::string(c.stamp) == "Ban" ? "Approve" : "Ban";
   EXPECT_TRUE(shown(c.stamp));
   EXPECT_FALSE(shown(other));
@@ -185,19 +185,19 @@ TEST_F(DeskCycle, ArrivalBindsTheLaptopAndTheButtonsAndADecisionPutsThemBack) {
   play(LevelPlan{.agents = {passenger(), vehicle()}});
   engine::MeshRenderer& laptop = *desk().laptopRand;
   EXPECT_FALSE(shown("DocScanBtn"));
-  bringToDecision(passenger(), 0);
+  ASSERT_NO_FATAL_FAILURE(bringToDecision(passenger(), 0));
   EXPECT_EQ(laptop.material().texture(engine::Material::kEmissionMap), passengerAt(0).IDCard);
   EXPECT_TRUE(shown("DocScanBtn")) << "a passenger's document can be scanned at once";
   EXPECT_FALSE(shown("NextBtn"));
   EXPECT_FALSE(passengerAt(0).isInQue);
   EXPECT_FALSE(desk().isCar);
-  scanDocument();
+  ASSERT_NO_FATAL_FAILURE(scanDocument());
   ASSERT_TRUE(click("PassBtn"));
   EXPECT_EQ(laptop.material().texture(engine::Material::kEmissionMap), controller().laptopTexture);
   EXPECT_FALSE(shown("PassBtn"));
   EXPECT_FALSE(shown("ArrestBtn"));
 
-  waitForNextBtn();
+  ASSERT_NO_FATAL_FAILURE(waitForNextBtn());
   ASSERT_TRUE(click("NextBtn"));
   ASSERT_TRUE(runUntil([&] { return desk().carController.get() == &carAt(1); }));
   EXPECT_TRUE(desk().isCar);
@@ -211,7 +211,7 @@ TEST_F(DeskCycle, QueueAdvanceMovesQueuedAgentsOnePointAndLeavesTheOthersWhereTh
   // Each agent walked to its first point when it came up.
   EXPECT_EQ(passengerAt(1).destPoint, 1);
   EXPECT_EQ(carAt(3).destPoint, 1);
-  decide(passenger(), 0, Choice::Pass);
+  ASSERT_NO_FATAL_FAILURE(decide(passenger(), 0, Choice::Pass));
   EXPECT_EQ(passengerAt(1).destPoint, 2);
   EXPECT_EQ(passengerAt(2).destPoint, 2);
   EXPECT_EQ(carAt(3).destPoint, 2);
@@ -236,13 +236,13 @@ TEST_F(DeskCycle, AVehicleDecisionClosesEveryDoorAtOnceAndOnlyAPassHidesThePassp
     SCOPED_TRACE(choiceName(choice));
     restart();
     play(LevelPlan{.agents = {vehicle(), passenger()}});
-    bringToDecision(vehicle(), 0);
+    ASSERT_NO_FATAL_FAILURE(bringToDecision(vehicle(), 0));
     for (const char* door : {"Car0/DoorLeft", "Car0/DoorRight"}) {
-      lookAt(door);
+      ASSERT_NO_FATAL_FAILURE(lookAt(door));
       ASSERT_TRUE(click("CarControllerBtn"));
       EXPECT_TRUE(object(door).getComponent<engine::Animator>()->getBool("isOpen")) << door;
     }
-    scanDocument();
+    ASSERT_NO_FATAL_FAILURE(scanDocument());
     engine::Image& passport = *desk().Passport;
     ASSERT_TRUE(click(choice == Choice::Pass ? "PassBtn" : "ArrestBtn"));
     for (const auto& door : carAt(0).DoorsAnim) EXPECT_FALSE(door->getBool("isOpen"));
@@ -256,7 +256,7 @@ TEST_F(DeskCycle, AVehicleDecisionClosesEveryDoorAtOnceAndOnlyAPassHidesThePassp
 
 TEST_F(DeskCycle, TheVehicleActionShowsTheDriversPassportOnTheLaptop) {
   play(LevelPlan{.agents = {vehicle()}});
-  bringToDecision(vehicle(), 0);  // looks at the driver and uses the action once
+  ASSERT_NO_FATAL_FAILURE(bringToDecision(vehicle(), 0));  // looks at the driver and uses the action once
   const auto& driver = *object("Car0/Driver").getComponent<game::DriverInfo>();
   EXPECT_EQ(controller().PassPortTexture, driver.PassPort);
   EXPECT_EQ(desk().laptopRand->material().texture(engine::Material::kEmissionMap), driver.PassPort);

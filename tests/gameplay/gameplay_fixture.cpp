@@ -1,5 +1,7 @@
 #include "gameplay/gameplay_fixture.h"
 
+#include <stdexcept>
+
 #include "content/levels.h"
 #include "core/GameConstants.h"
 #include "core/MenuHandler.h"
@@ -26,19 +28,23 @@ void GameplayTest::play(const std::vector<LevelPlan>& levels, int index) {
   runFrames(1);
 }
 
+// What a test asks for and the game does not have ends that test (GoogleTest reports the exception as its
+// failure), where a reference to nothing would end the whole binary.
+namespace {
+template <class T>
+T& present(T* p, const char* missing) {
+  if (!p) throw std::runtime_error(missing);
+  return *p;
+}
+}  // namespace
+
 game::GameplayHandler& GameplayTest::controller() {
-  game::GameplayHandler* c = game::GameplayHandler::Running();
-  EXPECT_TRUE(c) << "no level controller is running";
-  return *c;
+  return present(game::GameplayHandler::Running(), "no level controller is running");
 }
 
-game::LevelManager& GameplayTest::level() {
-  game::LevelManager* l = controller().CurrentSpawnedLevel();
-  EXPECT_TRUE(l) << "no level is spawned";
-  return *l;
-}
+game::LevelManager& GameplayTest::level() { return present(controller().CurrentSpawnedLevel(), "no level is spawned"); }
 
-game::PassengerHandler& GameplayTest::desk() { return *level().table; }
+game::PassengerHandler& GameplayTest::desk() { return present(level().table.get(), "the level has no desk"); }
 
 engine::SceneObject& GameplayTest::agent(int k) {
   for (const char* kind : {"Passenger", "Car"})
@@ -47,8 +53,12 @@ engine::SceneObject& GameplayTest::agent(int k) {
   return level().object();
 }
 
-game::AIPatrol& GameplayTest::passengerAt(int k) { return *agent(k).getComponent<game::AIPatrol>(); }
-game::CarController& GameplayTest::carAt(int k) { return *agent(k).getComponent<game::CarController>(); }
+game::AIPatrol& GameplayTest::passengerAt(int k) {
+  return present(agent(k).getComponent<game::AIPatrol>(), "the agent is no passenger");
+}
+game::CarController& GameplayTest::carAt(int k) {
+  return present(agent(k).getComponent<game::CarController>(), "the agent is no vehicle");
+}
 
 namespace {
 std::vector<engine::SceneObject*> named(engine::World& w, const std::string& path, bool activeOnly) {
@@ -129,7 +139,7 @@ void GameplayTest::bringToDecision(const AgentPlan& plan, int k) {
   ASSERT_TRUE(click("LevelUI/NextBtn"));
   if (plan.kind == Kind::Vehicle) {
     ASSERT_TRUE(runUntil([&] { return desk().carController.get() == &carAt(k); })) << "car " << k << " never arrived";
-    lookAt(agentName(plan, k) + "/Driver");
+    ASSERT_NO_FATAL_FAILURE(lookAt(agentName(plan, k) + "/Driver"));
     ASSERT_TRUE(shown("CarControllerBtn"));
     ASSERT_TRUE(click("CarControllerBtn"));
   } else if (plan.isScanMe) {
@@ -153,7 +163,7 @@ const char* choiceName(Choice c) {
 }
 
 void GameplayTest::decide(const AgentPlan& plan, int k, Choice choice) {
-  bringToDecision(plan, k);
+  ASSERT_NO_FATAL_FAILURE(bringToDecision(plan, k));
   if (plan.kind == Kind::Passenger && plan.isScanMe) {
     if (choice == Choice::ScanArrest) {
       ASSERT_TRUE(click("ScanArrestBtn"));
@@ -164,7 +174,7 @@ void GameplayTest::decide(const AgentPlan& plan, int k, Choice choice) {
         << "passenger " << k << " never reached the desk from the body scanner";
   }
   ASSERT_NE(choice, Choice::ScanArrest) << "only a body-scanner passenger is arrested in the scanner";
-  scanDocument();
+  ASSERT_NO_FATAL_FAILURE(scanDocument());
   ASSERT_TRUE(click(choice == Choice::Pass ? "PassBtn" : "ArrestBtn"));
 }
 

@@ -109,7 +109,7 @@ TEST_F(LevelController, EscapeOverAResultScreenPausesAndRestartLeavesTheResultSc
   EXPECT_EQ(count("PauseMenu"), 1u);
   EXPECT_EQ(gm().CurrentState, State::LevelPaused);
   engine::Ref<engine::SceneObject> before = controller().SpawnedLevel;
-  clickOn("PauseMenu", "RestartBtn");
+  ASSERT_NO_FATAL_FAILURE(clickOn("PauseMenu", "RestartBtn"));
   runUntil([] { return false; }, 1.1);
   EXPECT_FALSE(before);
   EXPECT_TRUE(controller().SpawnedLevel);
@@ -131,11 +131,11 @@ TEST_F(LevelController, EveryPauseOpensAnotherScreenAndTimeRunsOnUnderIt) {
   EXPECT_EQ(std::count(asked.begin(), asked.end(), "ShowLevelPauseAd"), 2);
   // Not paused: the passenger walks to the desk under the pause screens.
   ASSERT_TRUE(runUntil([&] { return desk().aIPatrol.alive(); }, 10));
-  clickOn("PauseMenu", "ResumeBtn");
+  ASSERT_NO_FATAL_FAILURE(clickOn("PauseMenu", "ResumeBtn"));
   runUntil([] { return false; }, 1.1);
   EXPECT_EQ(count("PauseMenu"), 1u);
   EXPECT_EQ(gm().CurrentState, State::LevelPaused) << "Resume changes no state";
-  clickOn("PauseMenu", "HomeBtn");
+  ASSERT_NO_FATAL_FAILURE(clickOn("PauseMenu", "HomeBtn"));
   EXPECT_EQ(gm().CurrentState, State::MainMenu) << "at the click";
   runUntil([] { return false; }, 1.1);
   EXPECT_EQ(count("PauseMenu"), 0u);
@@ -152,9 +152,9 @@ TEST_F(LevelController, TwoButtonsBeforeTheCloseRestartWins) {
     (std::string(screen) == "LevelCompleteMenu" ? controller().isLevelComplete : controller().isLevelFailed) = true;
     runFrames(1);
     engine::Ref<engine::SceneObject> before = controller().SpawnedLevel;
-    clickOn(screen, "RestartBtn");
+    ASSERT_NO_FATAL_FAILURE(clickOn(screen, "RestartBtn"));
     runFrames(10);
-    clickOn(screen, "HomeBtn");
+    ASSERT_NO_FATAL_FAILURE(clickOn(screen, "HomeBtn"));
     runUntil([] { return false; }, 1.1);
     EXPECT_EQ(count(screen), 0u);
     EXPECT_FALSE(before);
@@ -187,9 +187,9 @@ TEST_P(TwoChoices, TheFirstInTheOrderRestartHomeNextWins) {
   if (screen == "LevelFailMenu") controller().isLevelFailed = true;
   runFrames(1);
   engine::Ref<engine::SceneObject> before = controller().SpawnedLevel;
-  clickOn(screen, c.first);
+  ASSERT_NO_FATAL_FAILURE(clickOn(screen, c.first));
   runFrames(10);
-  clickOn(screen, c.second);
+  ASSERT_NO_FATAL_FAILURE(clickOn(screen, c.second));
   runUntil([] { return false; }, 1.1);
   EXPECT_EQ(count(screen), 0u);
   EXPECT_FALSE(before);
@@ -270,7 +270,7 @@ TEST_P(NextButton, GoesOnToTheFollowingLevelOrBackToTheMenu) {
   controller().isLevelComplete = true;
   runFrames(1);
   const State before = gm().CurrentState;
-  clickOn("LevelCompleteMenu", "NextBtn");
+  ASSERT_NO_FATAL_FAILURE(clickOn("LevelCompleteMenu", "NextBtn"));
   runUntil([] { return false; }, 1.1);
   EXPECT_EQ(count("LevelCompleteMenu"), 0u);
   if (c.toMenu) {
@@ -286,6 +286,7 @@ TEST_P(NextButton, GoesOnToTheFollowingLevelOrBackToTheMenu) {
 
 INSTANTIATE_TEST_SUITE_P(Table, NextButton,
                          ::testing::Values(NextCase{4, 2, false}, NextCase{2, 5, false},
+                                           NextCase{10, 8, false},   // level 9 won: Next starts the last level
                                            NextCase{11, 3, true},    // a stored count of 11 ends the run
                                            NextCase{10, 9, true},    // the last level
                                            NextCase{11, 9, true}));  // the last level after a run of Next presses
@@ -311,30 +312,39 @@ TEST_F(LevelController, TheResultScreensPayTheRewardOrAQuarterOfItAndCountUpOneA
     runFrames(paid);
     EXPECT_EQ(earned.text(), "coins earned:\t\t" + std::to_string(paid));
     EXPECT_EQ(total.text(), "");
-    runFrames(1 + before + paid);
+    // The balance from what it was before the payment: its first step shows the old balance, and the count
+    // ends on the new one, one step a frame.
+    runFrames(1);
+    EXPECT_EQ(total.text(), "total coins:\t\t\t" + std::to_string(before));
+    runFrames(paid - 1);
+    EXPECT_EQ(total.text(), "total coins:\t\t\t" + std::to_string(before + paid - 1));
+    runFrames(1);
     EXPECT_EQ(total.text(), "total coins:\t\t\t" + std::to_string(before + paid));
+    runFrames(60);
+    EXPECT_EQ(total.text(), "total coins:\t\t\t" + std::to_string(before + paid)) << "the count stops there";
   }
 }
 
-// However large the balance, the count goes up by exactly one a frame, and the screen's buttons work while it runs.
-TEST_F(LevelController, ALargeBalanceCountsUpOneAFrameWithTheButtonsWorkingDuringTheCount) {
+// A large balance is not counted again: the count runs from the old balance to the new one, by exactly one a
+// frame however large the reward, and the screen's buttons work while it runs.
+TEST_F(LevelController, ALargeRewardCountsUpOneAFrameOnTopOfTheOldBalanceWithTheButtonsWorkingDuringTheCount) {
   play(tenLevels(), 0);
-  game::StoreManager::storeManager->RewardPerLevel[0] = 20;
-  session().prefs().setInt("TotalCoinsEarned", 5000);
+  game::StoreManager::storeManager->RewardPerLevel[0] = 5000;
+  session().prefs().setInt("TotalCoinsEarned", 1800);
   controller().isLevelComplete = true;
   runFrames(1);
-  ASSERT_EQ(coins(), 5020);
+  ASSERT_EQ(coins(), 6800);
   engine::Ref<engine::Label> total(
       world().find("LevelCompleteMenu")->find("DialougRef/TotalCoinEarned")->getComponent<engine::Label>());
-  runFrames(21);  // the reward's count: 0 to 20
+  runFrames(5001);  // the reward's count: 0 to 5000
   const std::string prefix = "total coins:\t\t\t";
-  for (int i = 0; i < 3000; ++i) {
+  for (int i = 1800; i < 4800; ++i) {
     runFrames(1);
-    ASSERT_EQ(total->text(), prefix + std::to_string(i)) << "frame " << i << " of the balance's count";
+    ASSERT_EQ(total->text(), prefix + std::to_string(i)) << "frame " << i - 1800 << " of the balance's count";
   }
   engine::Ref<engine::SceneObject> before = controller().SpawnedLevel;
-  clickOn("LevelCompleteMenu", "RestartBtn");
-  for (int i = 3000; i < 3030; ++i) {
+  ASSERT_NO_FATAL_FAILURE(clickOn("LevelCompleteMenu", "RestartBtn"));
+  for (int i = 4800; i < 4830; ++i) {
     runFrames(1);
     ASSERT_EQ(total->text(), prefix + std::to_string(i)) << "the count runs on while the screen closes";
   }
@@ -342,7 +352,7 @@ TEST_F(LevelController, ALargeBalanceCountsUpOneAFrameWithTheButtonsWorkingDurin
   EXPECT_FALSE(total) << "the screen closed mid-count";
   EXPECT_FALSE(before);
   EXPECT_EQ(controller().SpawnedLevel->name(), "L0");
-  EXPECT_EQ(coins(), 5020);
+  EXPECT_EQ(coins(), 6800);
 }
 
 TEST_F(LevelController, TheCompleteScreenShowsTheStarDisplayOfTheWrongDecisionCount) {
@@ -357,8 +367,8 @@ TEST_F(LevelController, TheCompleteScreenShowsTheStarDisplayOfTheWrongDecisionCo
     for (int i = 0; i < 3; ++i) EXPECT_EQ(shown(names[i]), i == stars) << names[i];
     // The fewer the wrong decisions, the more stars lit: display n lights 3 - n of its three.
     int lit = 0;
-    for (auto* face : object(names[stars]).getComponentsInChildren<engine::Image>(true))
-      if (face->object().name() == "Face" && face->color == content::palette::kCoin) ++lit;
+    for (auto* star : object(names[stars]).getComponentsInChildren<engine::Icon>(true))
+      if (star->name == "star" && star->color == content::palette::kCoin) ++lit;
     EXPECT_EQ(lit, 3 - stars);
   }
 }
@@ -368,7 +378,7 @@ TEST_F(LevelController, HomeFromAResultScreenGoesToTheMainMenuWithTheLevelGone) 
   controller().isLevelFailed = true;
   runFrames(1);
   engine::Ref<engine::SceneObject> lvl = controller().SpawnedLevel;
-  clickOn("LevelFailMenu", "HomeBtn");
+  ASSERT_NO_FATAL_FAILURE(clickOn("LevelFailMenu", "HomeBtn"));
   EXPECT_EQ(gm().CurrentState, State::MainMenu);
   runUntil([] { return false; }, 1.1);
   EXPECT_FALSE(lvl);
@@ -394,15 +404,129 @@ TEST_F(LevelController, TheCutSceneEndsItsDelayAfterTheLevelsFirstFrame) {
 
 TEST_F(LevelController, ARestartedLevelShowsTheGameplayButtonsAndHidesTheObjective) {
   play(LevelPlan{.agents = {passenger(true), passenger()}});
-  decide(passenger(true), 0, Choice::Arrest);  // the jail view hides the gameplay buttons
+  ASSERT_NO_FATAL_FAILURE(decide(passenger(true), 0, Choice::Arrest));  // the jail view hides the gameplay buttons
   controller().ShowObjectiveText("left over");
   ASSERT_FALSE(shown("GbBtn"));
   ASSERT_TRUE(click("PauseBtn"));
-  clickOn("PauseMenu", "RestartBtn");
+  ASSERT_NO_FATAL_FAILURE(clickOn("PauseMenu", "RestartBtn"));
   runUntil([] { return false; }, 1.2);
   EXPECT_TRUE(shown("GbBtn"));
   EXPECT_TRUE(shown("LevelUI"));
   EXPECT_FALSE(shown("objectiveBox"));
+}
+
+// --- a result raised by the level being replaced ------------------------------------------------------------------
+
+// The desk raises its result 4 s after the deciding click (5 s after a vehicle's, whose doors close first). A
+// Restart or Home chosen on a pause screen just before that closes the screen a second later, so the old level's
+// result comes while the level is on its way out: it opens no screen, pays nothing, unlocks nothing, and the level
+// that takes its place plays as a fresh one.
+struct LateChoiceCase {
+  const char* name;
+  std::vector<AgentPlan> agents;
+  std::vector<Choice> choices;  // one per agent, in order; the last is the deciding click
+  double after;                 // seconds from the deciding click to the choice on the pause screen
+  const char* button;           // "RestartBtn" or "HomeBtn"
+};
+void PrintTo(const LateChoiceCase& c, std::ostream* os) { *os << c.name; }
+
+class LateChoice : public LevelController, public ::testing::WithParamInterface<LateChoiceCase> {};
+
+TEST_P(LateChoice, TheReplacedLevelsResultOpensNothingPaysNothingUnlocksNothing) {
+  const LateChoiceCase& c = GetParam();
+  play(LevelPlan{.agents = c.agents});
+  for (size_t k = 0; k < c.agents.size(); ++k) {
+    if (k > 0) {
+      ASSERT_NO_FATAL_FAILURE(waitForNextBtn());
+    }
+    ASSERT_NO_FATAL_FAILURE(decide(c.agents[k], int(k), c.choices[k]));
+  }
+  const double decidedAt = now();
+  const int coinsBefore = coins();
+  const int unlockBefore = storedUnlock();
+  engine::Ref<engine::SceneObject> replaced = controller().SpawnedLevel;
+  runUntil([&] { return now() >= decidedAt + c.after - 0.1; }, c.after);
+  ASSERT_TRUE(click("PauseBtn"));
+  runUntil([&] { return now() >= decidedAt + c.after; }, 1);
+  clickOn("PauseMenu", c.button);
+  const bool home = std::string(c.button) == "HomeBtn";
+  // Past the close, and past the moment the old desk raised its result.
+  runUntil([] { return false; }, 2.5);
+  EXPECT_FALSE(replaced) << "the level was replaced";
+  EXPECT_EQ(count("LevelCompleteMenu"), 0u);
+  EXPECT_EQ(count("LevelFailMenu"), 0u);
+  EXPECT_EQ(coins(), coinsBefore) << "no reward paid for the replaced level";
+  EXPECT_EQ(storedUnlock(), unlockBefore) << "nothing unlocked for the replaced level";
+  const auto& asked = game::AdsManager::Instance->requested;
+  EXPECT_EQ(std::count(asked.begin(), asked.end(), "ShowGameOverAd"), 0) << "no level end was announced";
+  if (home) {
+    EXPECT_EQ(count("MainMenuCanvas"), 1u);
+    EXPECT_EQ(gm().CurrentState, State::MainMenu);
+    return;
+  }
+  ASSERT_TRUE(game::GameplayHandler::Running());
+  EXPECT_EQ(gm().CurrentState, State::LevelPaused) << "Restart changes no state";
+  EXPECT_EQ(level().objNo, 0);
+  EXPECT_EQ(desk().CrossPeople, 0);
+  // The fresh level's own result opens its screen as any level's does.
+  for (size_t k = 0; k < c.agents.size(); ++k) {
+    if (k > 0) {
+      ASSERT_NO_FATAL_FAILURE(waitForNextBtn());
+    }
+    ASSERT_NO_FATAL_FAILURE(decide(c.agents[k], int(k), c.choices[k]));
+  }
+  const bool fails = c.choices.back() == Choice::ScanArrest;
+  EXPECT_TRUE(runUntil([&] { return count(fails ? "LevelFailMenu" : "LevelCompleteMenu") == 1; }, 6));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LateChoice,
+    ::testing::Values(
+        LateChoiceCase{"PassThenRestartAfter3s", {passenger()}, {Choice::Pass}, 3.05, "RestartBtn"},
+        LateChoiceCase{"PassThenRestartAfter4s", {passenger()}, {Choice::Pass}, 3.95, "RestartBtn"},
+        LateChoiceCase{"VehiclePassThenRestartAfter4s", {vehicle()}, {Choice::Pass}, 4.05, "RestartBtn"},
+        LateChoiceCase{"VehiclePassThenRestartAfter5s", {vehicle()}, {Choice::Pass}, 4.95, "RestartBtn"},
+        // Two innocent passengers arrested in the body scanner fail the level.
+        LateChoiceCase{"FailingArrestThenRestart",
+                       {scanned(), scanned()},
+                       {Choice::ScanArrest, Choice::ScanArrest},
+                       3.5,
+                       "RestartBtn"},
+        LateChoiceCase{"PassThenHome", {passenger()}, {Choice::Pass}, 3.5, "HomeBtn"},
+        LateChoiceCase{"VehiclePassThenHome", {vehicle()}, {Choice::Pass}, 4.5, "HomeBtn"},
+        LateChoiceCase{"FailingArrestThenHome",
+                       {scanned(), scanned()},
+                       {Choice::ScanArrest, Choice::ScanArrest},
+                       3.5,
+                       "HomeBtn"}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+// Next works the same way: with a level complete screen left standing over a restarted level, that level's own
+// deciding click followed by Next on the old screen moves on to the following level, and the restarted level's
+// result, raised during the close, opens no second screen and pays nothing.
+TEST_F(LevelController, NextOnAScreenLeftStandingIgnoresTheResultOfTheLevelItReplaces) {
+  play(tenLevels(), 2);
+  controller().isLevelComplete = true;
+  runFrames(1);
+  ASSERT_EQ(count("LevelCompleteMenu"), 1u);
+  ASSERT_TRUE(click("PauseBtn"));
+  clickOn("PauseMenu", "RestartBtn");
+  runUntil([] { return false; }, 1.2);
+  ASSERT_EQ(count("PauseMenu"), 0u);
+  ASSERT_EQ(count("LevelCompleteMenu"), 1u) << "the old result screen stays over the restarted level";
+  ASSERT_NO_FATAL_FAILURE(decide(passenger(), 0, Choice::Pass));
+  const double decidedAt = now();
+  const int coinsBefore = coins();
+  const int unlockBefore = storedUnlock();
+  runUntil([&] { return now() >= decidedAt + 3.5; }, 4);
+  clickOn("LevelCompleteMenu", "NextBtn");
+  runUntil([] { return false; }, 2.5);
+  ASSERT_TRUE(game::GameplayHandler::Running());
+  EXPECT_EQ(GameConstants::CurrentLevel, 3);
+  EXPECT_EQ(controller().SpawnedLevel->name(), "L3");
+  EXPECT_EQ(count("LevelCompleteMenu"), 0u);
+  EXPECT_EQ(coins(), coinsBefore);
+  EXPECT_EQ(storedUnlock(), unlockBefore);
 }
 
 // --- no screen outlives the gameplay screen ------------------------------------------------------------------------
@@ -412,7 +536,7 @@ TEST_F(LevelController, HomeOnAPauseOverAResultScreenClosesTheResultScreenToo) {
   controller().isLevelComplete = true;
   runFrames(1);
   ASSERT_TRUE(click("PauseBtn"));
-  clickOn("PauseMenu", "HomeBtn");
+  ASSERT_NO_FATAL_FAILURE(clickOn("PauseMenu", "HomeBtn"));
   runUntil([] { return false; }, 1.2);
   EXPECT_EQ(count("MainMenuCanvas"), 1u);
   EXPECT_EQ(count("LevelCompleteMenu"), 0u) << "no result screen stands over the main menu";
@@ -423,7 +547,7 @@ TEST_F(LevelController, WhileHomeIsUnderWayTheControllerOpensNoScreen) {
   play(LevelPlan{.agents = {passenger()}});
   ASSERT_TRUE(click("PauseBtn"));
   const int before = coins();
-  clickOn("PauseMenu", "HomeBtn");
+  ASSERT_NO_FATAL_FAILURE(clickOn("PauseMenu", "HomeBtn"));
   runFrames(10);
   expectTheWayHomeOpensNothing();
   EXPECT_EQ(coins(), before) << "no payout on the way home";
@@ -436,9 +560,9 @@ TEST_F(LevelController, ARestartOnAnotherScreenLeavesTheWayHomeUnderWay) {
   controller().isLevelComplete = true;
   runFrames(1);
   ASSERT_TRUE(click("PauseBtn"));
-  clickOn("PauseMenu", "HomeBtn");
+  ASSERT_NO_FATAL_FAILURE(clickOn("PauseMenu", "HomeBtn"));
   runFrames(10);
-  clickOn("LevelCompleteMenu", "RestartBtn");
+  ASSERT_NO_FATAL_FAILURE(clickOn("LevelCompleteMenu", "RestartBtn"));
   runFrames(10);
   expectTheWayHomeOpensNothing();
 }
@@ -448,9 +572,10 @@ TEST_F(LevelController, ARestartChosenOnAnotherScreenDoesNothingOnceTheGameplayS
   controller().isLevelComplete = true;
   runFrames(1);
   ASSERT_TRUE(click("PauseBtn"));
-  clickOn("PauseMenu", "HomeBtn");
+  ASSERT_NO_FATAL_FAILURE(clickOn("PauseMenu", "HomeBtn"));
   runFrames(30);
-  clickOn("LevelCompleteMenu", "RestartBtn");  // would restart a level on a controller that is about to go
+  // Would restart a level on a controller that is about to go.
+  ASSERT_NO_FATAL_FAILURE(clickOn("LevelCompleteMenu", "RestartBtn"));
   runUntil([] { return false; }, 2);
   EXPECT_FALSE(game::GameplayHandler::Running());
   EXPECT_EQ(count("MainMenuCanvas"), 1u);

@@ -49,8 +49,8 @@ TEST_P(LaterClick, DoesNotDecideAnEarlierPassengerStillOnItsWay) {
   AgentPlan longWalk = passenger();
   longWalk.planePoints = 8;  // still walking long after the next passenger is decided
   play(LevelPlan{.agents = {longWalk, passenger(), passenger()}});
-  decide(longWalk, 0, c.first);
-  decide(passenger(), 1, c.second);
+  ASSERT_NO_FATAL_FAILURE(decide(longWalk, 0, c.first));
+  ASSERT_NO_FATAL_FAILURE(decide(passenger(), 1, c.second));
   ASSERT_EQ(agent(0).activeSelf(), c.first == Choice::Pass) << "the first passenger is still on its way";
   EXPECT_EQ(desk().CrossPeople, 2);
   runUntil([] { return false; }, 1.5);
@@ -80,8 +80,8 @@ class DoubleTap : public GameplayTest, public ::testing::WithParamInterface<Doub
 TEST_P(DoubleTap, AVehicleIsDecidedByTheFirstClick) {
   const DoubleTapCase& c = GetParam();
   play(LevelPlan{.agents = {vehicle(true)}});
-  bringToDecision(vehicle(true), 0);
-  scanDocument();
+  ASSERT_NO_FATAL_FAILURE(bringToDecision(vehicle(true), 0));
+  ASSERT_NO_FATAL_FAILURE(scanDocument());
   const int before = coins(*this);
   ASSERT_TRUE(click(c.first));
   runUntil([] { return false; }, 0.5);
@@ -121,9 +121,9 @@ class CleanStart : public GameplayTest {
 
 TEST_F(CleanStart, RestartWithAPassengerAtTheDeskLeavesNoButtonOfTheOldInstance) {
   play(LevelPlan{.agents = {passenger(), passenger()}});
-  bringToDecision(passenger(), 0);
+  ASSERT_NO_FATAL_FAILURE(bringToDecision(passenger(), 0));
   ASSERT_TRUE(shown("DocScanBtn"));
-  restartFromPause();
+  ASSERT_NO_FATAL_FAILURE(restartFromPause());
   expectLevelStartButtons();
   // A scan with nobody at the new desk does nothing.
   desk().DocScaning();
@@ -133,11 +133,11 @@ TEST_F(CleanStart, RestartWithAPassengerAtTheDeskLeavesNoButtonOfTheOldInstance)
 
 TEST_F(CleanStart, RestartDuringAVehicleInspectionLeavesNoActionButtonOnTheOldDoor) {
   play(LevelPlan{.agents = {vehicle()}});
-  bringToDecision(vehicle(), 0);
-  lookAt("Car0/DoorLeft");
+  ASSERT_NO_FATAL_FAILURE(bringToDecision(vehicle(), 0));
+  ASSERT_NO_FATAL_FAILURE(lookAt("Car0/DoorLeft"));
   ASSERT_TRUE(shown("CarControllerBtn"));
   engine::Ref<engine::Animator> oldDoor = game::MenuHandler::menuHandler->CarAnim;
-  restartFromPause();
+  ASSERT_NO_FATAL_FAILURE(restartFromPause());
   expectLevelStartButtons();
   EXPECT_FALSE(oldDoor) << "the old level is gone";
   EXPECT_FALSE(game::MenuHandler::menuHandler->CarAnim);
@@ -152,9 +152,9 @@ TEST_F(CleanStart, RestartDuringAVehicleInspectionLeavesNoActionButtonOnTheOldDo
 
 TEST_F(CleanStart, RestartWithAPassengerInTheBodyScannerForgetsIt) {
   play(LevelPlan{.agents = {scanned()}});
-  bringToDecision(scanned(), 0);
+  ASSERT_NO_FATAL_FAILURE(bringToDecision(scanned(), 0));
   ASSERT_TRUE(game::MenuHandler::menuHandler->AI);
-  restartFromPause();
+  ASSERT_NO_FATAL_FAILURE(restartFromPause());
   EXPECT_FALSE(game::MenuHandler::menuHandler->AI);
   expectLevelStartButtons();
   desk().SendToTable();  // a click left over: nothing to send on
@@ -172,7 +172,9 @@ TEST_F(CleanStart, ALevelTemplateThatShowsTheDeskButtonsStartsTidy) {
 TEST_F(GameplayTest, WrongDecisionsAfterTheLevelHasFailedOpenNoSecondFailedScreen) {
   play(LevelPlan{.agents = {passenger(true), passenger(true), passenger(true), passenger(true)}});
   const int before = coins(*this);
-  for (int k = 0; k < 4; ++k) decide(passenger(true), k, Choice::Pass);  // four wrong passes
+  for (int k = 0; k < 4; ++k) {
+    ASSERT_NO_FATAL_FAILURE(decide(passenger(true), k, Choice::Pass));  // four wrong passes
+  }
   runUntil([] { return false; }, 10);
   EXPECT_EQ(desk().WantedCross, 4) << "they still count";
   EXPECT_EQ(count("LevelFailMenu"), 1u);
@@ -182,8 +184,8 @@ TEST_F(GameplayTest, WrongDecisionsAfterTheLevelHasFailedOpenNoSecondFailedScree
 TEST_F(GameplayTest, DecisionsBeyondTheLevelsCountCompleteItOnce) {
   play(LevelPlan{.agents = {passenger(), passenger()}, .totalPeople = 1});
   const int before = coins(*this);
-  decide(passenger(), 0, Choice::Pass);
-  decide(passenger(), 1, Choice::Pass);
+  ASSERT_NO_FATAL_FAILURE(decide(passenger(), 0, Choice::Pass));
+  ASSERT_NO_FATAL_FAILURE(decide(passenger(), 1, Choice::Pass));
   runUntil([] { return false; }, 6);
   EXPECT_EQ(desk().CrossPeople, 2);
   EXPECT_EQ(count("LevelCompleteMenu"), 1u);
@@ -194,7 +196,7 @@ TEST_F(GameplayTest, DecisionsBeyondTheLevelsCountCompleteItOnce) {
 
 TEST_F(GameplayTest, MissingObjectiveTextsAreReportedByLevelAndIndex) {
   play(LevelPlan{.name = "ShortTexts", .agents = {passenger()}, .objectives = {"Objective 0", "Objective 1"}});
-  decide(passenger(), 0, Choice::Pass);
+  ASSERT_NO_FATAL_FAILURE(decide(passenger(), 0, Choice::Pass));
   const auto errors = errorLines(world().log());
   for (const char* index : {"entry 2", "entry 3"}) {
     EXPECT_TRUE(std::any_of(errors.begin(), errors.end(), [&](const std::string& e) {

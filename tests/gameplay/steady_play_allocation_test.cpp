@@ -145,6 +145,7 @@ class SteadyPlay : public GameplayTest {
     testing_support::AllocationCounter counter;
     for (frames = 0; frames < 300 * 60 && !allDecided(); ++frames) {
       act();
+      if (HasFatalFailure()) return used;  // a vehicle without its door or driver: nothing more to play
       const void* passengerBefore = desk().aIPatrol.get();
       const void* carBefore = desk().carController.get();
       const size_t before = counter.count();

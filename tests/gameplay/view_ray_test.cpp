@@ -43,10 +43,10 @@ TEST_P(ViewRay, TheButtonFollowsWhatTheRayRestsOn) {
   for (const Look look : c.looks) {
     switch (look) {
       case Look::LeftDoor:
-        lookAt("Car0/DoorLeft");
+        ASSERT_NO_FATAL_FAILURE(lookAt("Car0/DoorLeft"));
         break;
       case Look::Driver:
-        lookAt("Car0/Driver");
+        ASSERT_NO_FATAL_FAILURE(lookAt("Car0/Driver"));
         break;
       case Look::Away:
         view->SetAngles(0, 0);  // along the hall, at nothing
@@ -54,7 +54,7 @@ TEST_P(ViewRay, TheButtonFollowsWhatTheRayRestsOn) {
         break;
       case Look::Wall:
         object("Wall").setActive(true);
-        lookAt("Car0/Driver");
+        ASSERT_NO_FATAL_FAILURE(lookAt("Car0/Driver"));
         break;
     }
   }
@@ -83,8 +83,8 @@ TEST_F(GameplayTest, TheVehicleActionOpensAndClosesTheDoorLookedAt) {
   play(LevelPlan{.agents = {vehicle()}});
   ASSERT_TRUE(click("LevelUI/NextBtn"));
   ASSERT_TRUE(runUntil([&] { return desk().carController.alive(); }));
-  lookAt("Car0/DoorRight");
-  lookAt("Car0/DoorLeft");
+  ASSERT_NO_FATAL_FAILURE(lookAt("Car0/DoorRight"));
+  ASSERT_NO_FATAL_FAILURE(lookAt("Car0/DoorLeft"));
   engine::Animator& left = *object("Car0/DoorLeft").getComponent<engine::Animator>();
   engine::Animator& right = *object("Car0/DoorRight").getComponent<engine::Animator>();
   ASSERT_TRUE(click("CarControllerBtn"));
@@ -141,7 +141,7 @@ TEST_F(LookRequest, StateReportsTheRunningLevelAndNullOutsidePlay) {
   runToMainMenu();
   EXPECT_TRUE(ask({{"op", "state"}})["level"].is_null());
   play(LevelPlan{.agents = {passenger(true), passenger()}});
-  decide(passenger(true), 0, Choice::Pass);  // a wrong pass
+  ASSERT_NO_FATAL_FAILURE(decide(passenger(true), 0, Choice::Pass));  // a wrong pass
   json level = ask({{"op", "state"}})["level"];
   EXPECT_EQ(level, (json{{"index", 0},
                          {"objNo", 4},

@@ -33,7 +33,7 @@ TEST_P(Thresholds, WrongDecisionsFailTheLevelAtTheirThreshold) {
   play(plan);
   for (size_t k = 0; k < c.decisions.size(); ++k) {
     SCOPED_TRACE("decision " + std::to_string(k) + ": " + choiceName(c.decisions[k].choice));
-    decide(c.decisions[k].agent, int(k), c.decisions[k].choice);
+    ASSERT_NO_FATAL_FAILURE(decide(c.decisions[k].agent, int(k), c.decisions[k].choice));
     if (k + 1 < c.decisions.size()) {
       EXPECT_FALSE(desk().isWantedCross) << "failed too early";
     }

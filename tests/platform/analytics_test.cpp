@@ -5,6 +5,9 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -114,6 +117,36 @@ TEST_F(AnalyticsSinkTest, FailedWriteGivesOneWarningAndStopsWriting) {
   EXPECT_THAT(got[0], HasSubstr("No space left on device"));
   EXPECT_FALSE(sink.writing());
   EXPECT_EQ(sink.recent().size(), 3u);
+}
+
+// A named pipe that nobody reads, in the file's place, once held the game's start for ever; an alarm ends the child
+// that opens it should that happen again.
+TEST_F(AnalyticsSinkTest, ANamedPipeInPlaceOfTheFileGivesOneWarningInsteadOfWaiting) {
+  ASSERT_EQ(::mkfifo((dir_.path() / "analytics.jsonl").c_str(), 0600), 0);
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(fds[0]);
+    ::alarm(10);
+    AnalyticsSink sink(world_, dir_.path());
+    sink.customEvent("A");
+    const std::vector<std::string> got = warningLines(world_.log());
+    const std::string report =
+        std::to_string(sink.writing()) + " " + std::to_string(got.size()) + " " + (got.empty() ? "" : got[0]);
+    (void)!::write(fds[1], report.data(), report.size());
+    ::_exit(0);
+  }
+  ::close(fds[1]);
+  std::string report;
+  char buffer[512];
+  for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;) report.append(buffer, size_t(n));
+  ::close(fds[0]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status)) << "the open waited until the alarm ended it";
+  EXPECT_EQ(report.substr(0, 4), "0 1 ") << report;
+  EXPECT_THAT(report, HasSubstr("analytics.jsonl"));
 }
 
 TEST_F(AnalyticsSinkTest, MemoryKeepsOnlyTheLastEvents) {

@@ -13,9 +13,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 
+#include "common/full_disk.h"
 #include "common/temp_dir.h"
 
 namespace platform {
@@ -118,19 +120,19 @@ TEST_F(DataDirTest, PathThroughAFileCannotBeCreatedAndTheErrorNamesIt) {
   EXPECT_FALSE(ensureWritable(scratch_.path() / "file", nullptr));  // the error text is optional
 }
 
-// ensureWritable's verdict on `dir`, run in a child that is not root (root may write into any directory).
-std::string verdictWithoutRoot(const fs::path& dir) {
+// ensureWritable's verdict on `dir` in a forked child, after `setUp` (which returns why it could not, or nothing),
+// with " (disk full)" when it says the disk is full.
+std::string verdictInChild(const fs::path& dir, const std::function<std::string(int reportFd)>& setUp) {
   int fds[2];
   if (::pipe(fds) != 0) return "pipe failed";
   const pid_t pid = ::fork();
   if (pid == 0) {
     ::close(fds[0]);
-    std::string report;
-    if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)) {
-      report = "could not drop root";
-    } else {
+    std::string report = setUp(fds[1]);
+    if (report.empty()) {
       std::string error;
-      report = ensureWritable(dir, &error) ? "writable" : error;
+      bool diskFull = false;
+      report = ensureWritable(dir, &error, &diskFull) ? "writable" : error + (diskFull ? " (disk full)" : "");
     }
     const ssize_t ignored = ::write(fds[1], report.data(), report.size());
     (void)ignored;
@@ -144,6 +146,29 @@ std::string verdictWithoutRoot(const fs::path& dir) {
   int status = 0;
   ::waitpid(pid, &status, 0);
   return out;
+}
+
+// In a child that is not root (root may write into any directory).
+std::string verdictWithoutRoot(const fs::path& dir) {
+  return verdictInChild(dir, [](int) -> std::string {
+    if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
+      return "could not drop root";
+    return {};
+  });
+}
+
+// A full disk is the one fault the game starts with (it runs without saving): it is told apart from the others.
+TEST_F(DataDirTest, AFullDiskIsReportedAsSuch) {
+  const fs::path dir = scratch_.path() / "Checkpoint";
+  fs::create_directory(dir);
+  const std::string verdict = verdictInChild(dir, [](int) {
+    const std::string why = testing_support::fillEveryDisk();
+    return why.empty() ? why : "skip: " + why;
+  });
+  if (verdict.starts_with("skip: ")) GTEST_SKIP() << verdict;
+  EXPECT_EQ(verdict,
+            "the data directory \"" + dir.string() + "\" cannot be written to: No space left on device (disk full)");
+  EXPECT_TRUE(fs::is_empty(dir)) << "the probe is removed";
 }
 
 TEST_F(DataDirTest, ReadOnlyDirectoryIsReportedWithItsNameAndReason) {

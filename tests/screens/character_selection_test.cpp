@@ -2,9 +2,11 @@
 // with coins (enough, exactly enough, not enough), confirming, leaving, and the stage's models.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 
+#include "common/log_lines.h"
 #include "content/economy.h"
 #include "core/GameConstants.h"
 #include "core/MenuHandler.h"
@@ -49,10 +51,15 @@ class CharacterTest : public ScreenTest {
     EXPECT_EQ(active("UnlockCharacterBtn"), !unlocked);
     EXPECT_EQ(active("CostPanel"), !unlocked);
     if (!unlocked) {
-      EXPECT_EQ(text("CharacterCost"), std::to_string(content::kCostOfProduct[size_t(i)]));
+      const int price = content::kCostOfProduct[size_t(i)];
+      EXPECT_EQ(text("CharacterCost"), price == 0 ? "Free" : std::to_string(price));
+      EXPECT_EQ(unlockCaption(), price == 0 ? "Get" : "Unlock");
     }
   }
   std::string key(int i) { return game::CharacterSelectionUIHandler::UnlockKey(i); }
+  std::string unlockCaption() {
+    return the<engine::Button>("UnlockCharacterBtn").object().find("Text")->getComponent<engine::Label>()->text();
+  }
 };
 
 TEST_F(CharacterTest, TheStageHasAtLeastFiveCharactersEachPricedNamedAndModelled) {
@@ -63,11 +70,12 @@ TEST_F(CharacterTest, TheStageHasAtLeastFiveCharactersEachPricedNamedAndModelled
     EXPECT_FALSE(list().ReturnCharacterName(i).empty());
     EXPECT_FALSE(list().ReturnCharacterInfo(i).empty());
     names.insert(list().ReturnCharacterName(i));
-    // The desktop draws the model: a capsule body and a sphere head at least.
-    std::set<engine::MeshKind> kinds;
-    for (auto* r : model(i).getComponentsInChildren<engine::MeshRenderer>(true)) kinds.insert(r->shape().kind);
-    EXPECT_TRUE(kinds.count(engine::MeshKind::Capsule) && kinds.count(engine::MeshKind::Sphere)) << i;
-    EXPECT_EQ(model(i).find("Body")->getComponent<engine::MeshRenderer>()->shape().kind, engine::MeshKind::Capsule);
+    // The desktop draws the model: a body and a round head with a face at least.
+    for (const char* part : {"Body", "Head", "EyeL", "EyeR", "Mouth"}) {
+      const engine::SceneObject* o = model(i).find(part);
+      ASSERT_NE(o, nullptr) << i << " has no " << part;
+      EXPECT_NE(o->getComponent<engine::MeshRenderer>(), nullptr) << i << " " << part;
+    }
     EXPECT_EQ(model(i).find("Head")->getComponent<engine::MeshRenderer>()->shape().kind, engine::MeshKind::Sphere);
   }
   EXPECT_EQ(names.size(), size_t(count()));
@@ -245,5 +253,93 @@ TEST_F(CharacterTest, ARewardedVideoPaysTheVideoRewardAndTheCounterShowsIt) {
   runSeconds(0.5);
   EXPECT_EQ(text("CurrencyText"), std::to_string(before + content::kVideoReward));
 }
+
+// The frame of the opening click is drawn before the screen's first frame: the stage already shows the first
+// character then, not the one browsed last, with its name and price beside it.
+TEST_F(CharacterTest, TheFrameOfTheOpeningClickShowsTheFirstCharacter) {
+  openScreen();
+  browseTo(3);
+  click("BackBtn");
+  runFrames(1);
+  click("CharacterSelectionBtn");  // no frame run since: what the desktop draws next
+  EXPECT_TRUE(list().object().activeInHierarchy());
+  EXPECT_EQ(shownModels(), std::vector<int>{0});
+  EXPECT_EQ(text("CharacterName"), list().ReturnCharacterName(0));
+  EXPECT_FALSE(active("LeftBtn"));
+  runFrames(1);
+  expectShowing(0, false);
+}
+
+// A price of 0 reads as free: no "0" beside a coin, and the button says what it does.
+TEST_F(CharacterTest, AFreeCharacterReadsAsFreeAndAPricedOneShowsItsPrice) {
+  game::StoreManager::storeManager->CostOfProduct[1] = 0;
+  openScreen();
+  for (const int i : {0, 1, 2}) {
+    SCOPED_TRACE(i);
+    const bool free = i < 2;
+    EXPECT_EQ(text("CharacterCost"), free ? "Free" : std::to_string(content::kCostOfProduct[2]));
+    EXPECT_EQ(unlockCaption(), free ? "Get" : "Unlock");
+    EXPECT_EQ(the<engine::Image>("CostPanel").object().find("CoinIcon")->activeInHierarchy(), !free);
+    click("RightBtn");
+  }
+}
+
+// The confirmed character is kept under its own key and comes back at the next launch when the player owns it;
+// the unlock keys are left as they were.
+TEST_F(CharacterTest, TheSelectedCharacterComesBackAtTheNextLaunch) {
+  prefs().setInt(key(2), 1);
+  prefs().setInt(key(4), 2);  // not bought: only 1 counts
+  openScreen();
+  browseTo(2);
+  click("SelectBtn");
+  EXPECT_EQ(prefs().getInt("SelectedCharacter", -1), 2);
+  restart();
+  runToMainMenu();
+  EXPECT_EQ(GameConstants::CurrentSelectedCharacter, 2);
+  for (int i = 0; i < count(); ++i) {
+    EXPECT_EQ(prefs().getInt(key(i), -1), i == 2 ? 1 : i == 4 ? 2 : -1) << "unlock key of " << i;
+  }
+  // Back leaves the stored choice alone.
+  openScreen();
+  click("BackBtn");
+  EXPECT_EQ(prefs().getInt("SelectedCharacter", -1), 2);
+}
+
+struct StoredChoiceCase {
+  const char* name;
+  int stored;
+  bool owned;
+  int restored;
+  bool warned;
+};
+void PrintTo(const StoredChoiceCase& c, std::ostream* os) { *os << c.name; }
+
+class StoredChoice : public CharacterTest, public ::testing::WithParamInterface<StoredChoiceCase> {};
+
+TEST_P(StoredChoice, IsRestoredOnlyWhenItNamesACharacterThePlayerOwns) {
+  const StoredChoiceCase& c = GetParam();
+  if (c.stored != INT32_MIN) prefs().setInt("SelectedCharacter", c.stored);
+  if (c.owned) prefs().setInt(key(c.stored), 1);
+  restart();
+  runToMainMenu();
+  EXPECT_EQ(GameConstants::CurrentSelectedCharacter, c.restored);
+  const auto warnings = testing_support::warningLines(world().log());
+  const auto aboutIt = std::count_if(warnings.begin(), warnings.end(), [](const std::string& line) {
+    return line.find("\"SelectedCharacter\"") != std::string::npos;
+  });
+  EXPECT_EQ(aboutIt, c.warned ? 1 : 0);
+  if (c.stored != INT32_MIN) {
+    EXPECT_EQ(prefs().getInt("SelectedCharacter", -1), c.stored) << "the stored value is kept";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, StoredChoice,
+                         ::testing::Values(StoredChoiceCase{"NothingStored", INT32_MIN, false, 0, false},
+                                           StoredChoiceCase{"Owned", 3, true, 3, false},
+                                           StoredChoiceCase{"OwnedFirst", 0, true, 0, false},
+                                           StoredChoiceCase{"NotOwned", 3, false, 0, true},
+                                           StoredChoiceCase{"NoSuchCharacter", 99, false, 0, true},
+                                           StoredChoiceCase{"Negative", -1, false, 0, true}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <stdexcept>
 
 #include "common/log_lines.h"
 #include "content/economy.h"
@@ -55,7 +56,7 @@ class Escort : public ScreenTest {
   }
   SceneObject& stageModel(int i) { return *stage()._CharacterAttributes.at(size_t(i)).CharacterObjectReference; }
   int characters() { return stage().CharacterCount(); }
-  // A new launch, at the main menu (a launch forgets the selected character).
+  // A new launch, at the main menu (the selected character comes back from the store when it is owned).
   void relaunch() {
     restart();
     runToMainMenu();
@@ -74,10 +75,13 @@ class Escort : public ScreenTest {
     runSeconds(4);
     ASSERT_NE(game::GameplayHandler::RunningLevel(), nullptr);
   }
+  // The guards of the running level's jails (none when no level runs or it has no jails).
   std::vector<SceneObject*> escorts() {
     std::vector<SceneObject*> out;
-    SceneObject& jails = *game::GameplayHandler::RunningLevel()->object().find("Jails");
-    for (const auto& jail : jails.children()) out.push_back(jail->find("Escort"));
+    game::LevelManager* level = game::GameplayHandler::RunningLevel();
+    SceneObject* jails = level ? level->object().find("Jails") : nullptr;
+    if (!jails) return out;
+    for (const auto& jail : jails->children()) out.push_back(jail->find("Escort"));
     return out;
   }
   // Every jail of the running level is guarded by character `i`.
@@ -105,7 +109,7 @@ TEST_F(Escort, TheJailsGuardWearsTheModelOfTheSelectedCharacterEveryOneOfThem) {
     SCOPED_TRACE("character " + std::to_string(k));
     if (k > 0) relaunch();
     GameConstants::CurrentSelectedCharacter = k;
-    playLevel1();
+    ASSERT_NO_FATAL_FAILURE(playLevel1());
     expectGuardedBy(k);
     EXPECT_EQ(errorsSaying("CurrentSelectedCharacter"), 0);
   }
@@ -117,7 +121,7 @@ TEST_F(Escort, AnIndexOutsideTheCharactersDressesTheGuardAsTheFirstAndSaysWhichI
     SCOPED_TRACE(k);
     relaunch();
     GameConstants::CurrentSelectedCharacter = k;
-    playLevel1();
+    ASSERT_NO_FATAL_FAILURE(playLevel1());
     expectGuardedBy(0);
     EXPECT_EQ(errorsSaying("CurrentSelectedCharacter " + std::to_string(k) + " "), 1)
         << "one error line naming the index";
@@ -135,7 +139,7 @@ TEST_F(Escort, ACharacterBoughtAndSelectedGuardsTheJailTheArrestShows) {
   click("SelectBtn");
   runFrames(1);
   ASSERT_EQ(GameConstants::CurrentSelectedCharacter, 2);
-  playLevel1();
+  ASSERT_NO_FATAL_FAILURE(playLevel1());
 
   click("LevelUI/NextBtn");
   game::PassengerHandler& desk = *game::GameplayHandler::RunningLevel()->table;
@@ -157,6 +161,20 @@ TEST_F(Escort, ACharacterBoughtAndSelectedGuardsTheJailTheArrestShows) {
   click("PauseMenu/DialougRef/RestartBtn");
   runSeconds(1.2);
   expectGuardedBy(4);
+}
+
+// The choice outlives the launch: a bought and selected officer still guards the jails after a restart.
+TEST_F(Escort, TheSelectedCharacterStillGuardsTheJailsAfterARelaunch) {
+  prefs().setInt("TotalCoinsEarned", content::kCostOfProduct[3]);
+  open("CharacterSelectionBtn");
+  for (int i = 0; i < 3; ++i) click("RightBtn");
+  click("UnlockCharacterBtn");
+  click("SelectBtn");
+  runFrames(1);
+  relaunch();
+  ASSERT_EQ(GameConstants::CurrentSelectedCharacter, 3);
+  ASSERT_NO_FATAL_FAILURE(playLevel1());
+  expectGuardedBy(3);
 }
 
 }  // namespace

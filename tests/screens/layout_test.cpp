@@ -1,7 +1,8 @@
 // The screens as a player meets them on every landscape shape from a 4:3 tablet to a 20:9 phone: everything on
 // the screen, nothing overlapping, nothing sticking out of its card, every control large enough for a thumb, every
 // caption fitting its box, each control the one a tap on it reaches, with nothing of the screens beneath
-// reachable through the one on top, and no control under the advertising banner, which takes the taps on it.
+// reachable through the one on top, and no control under the advertising banner, which takes the taps on it, nor
+// within a button's height of it, where a thumb aiming at the control lands on the ad.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -45,6 +46,8 @@ bool within(const engine::Rect& r, const engine::Rect& box) {
          r.max.y <= box.max.y + 0.5f;
 }
 bool inside(const engine::Rect& r, engine::Vec2 screen) { return within(r, {{0, 0}, screen}); }
+// The rectangle grown by `by` on every side.
+engine::Rect grown(const engine::Rect& r, float by) { return {{r.min.x - by, r.min.y - by}, {r.max.x + by, r.max.y + by}}; }
 // The banner the advertising manager creates, where it puts it (whether or not one has loaded yet).
 platform::BannerOnScreen defaultBanner() {
   platform::BannerOnScreen banner;
@@ -76,10 +79,10 @@ class LayoutTest : public ScreenTest {
     return out;
   }
 
-  void checkScreen(const engine::SceneObject& top, engine::Vec2 screen) {
-    const float unit = engine::owningCanvas(top)->scaleFactor(screen);  // pixels per reference unit
-    std::vector<const engine::Label*> captions;
-    const std::vector<Piece> all = pieces(top, screen, captions);
+  // What holds for the pieces of whatever is on the screen together: on the screen, large enough to tap, clear
+  // of the banner by the control's own height, overlapping nothing, captions fitting their boxes.
+  static void checkPieces(const std::vector<Piece>& all, const std::vector<const engine::Label*>& captions,
+                          engine::Vec2 screen, float unit) {
     ASSERT_FALSE(all.empty());
     ASSERT_NE(game::AdsManager::Instance.get(), nullptr);
     const engine::Rect banner = platform::bannerArea(defaultBanner(), screen);
@@ -90,10 +93,27 @@ class LayoutTest : public ScreenTest {
       if (p.control) {
         EXPECT_GE(std::min(p.rect.width(), p.rect.height()) / unit, kMinTouch) << name << " is too small to tap";
         EXPECT_FALSE(overlap(p.rect, banner)) << name << " lies under the banner";
+        EXPECT_FALSE(overlap(grown(p.rect, p.rect.height() - 0.5f), banner))
+            << name << " lies within a button's height of the banner";
       }
       for (size_t j = i + 1; j < all.size(); ++j)
         EXPECT_FALSE(overlap(p.rect, all[j].rect)) << name << " overlaps " << all[j].object->name();
     }
+    for (const engine::Label* label : captions) {
+      const engine::Rect box = engine::screenRectOf(label->object(), screen);
+      const float em = label->fontSize * unit;
+      const float width = float(label->plainText().size()) * kEmPerChar * em;
+      const float lines = std::max(1.0f, std::ceil(width / box.width()));
+      EXPECT_LE(lines * kLineHeight * em, box.height() + 0.5f)
+          << "'" << label->plainText() << "' (" << label->object().name() << ") does not fit its box";
+    }
+  }
+
+  void checkScreen(const engine::SceneObject& top, engine::Vec2 screen) {
+    const float unit = engine::owningCanvas(top)->scaleFactor(screen);  // pixels per reference unit
+    std::vector<const engine::Label*> captions;
+    const std::vector<Piece> all = pieces(top, screen, captions);
+    ASSERT_NO_FATAL_FAILURE(checkPieces(all, captions, screen, unit));
     // What sits on a card (a popup, a pause or result screen) stays on it.
     if (const engine::SceneObject* card = top.find("DialougRef")) {
       const engine::Rect box = engine::screenRectOf(*card, screen);
@@ -104,14 +124,6 @@ class LayoutTest : public ScreenTest {
           EXPECT_TRUE(within(p.rect, box)) << p.object->name() << " sticks out of its card";
         }
       }
-    }
-    for (const engine::Label* label : captions) {
-      const engine::Rect box = engine::screenRectOf(label->object(), screen);
-      const float em = label->fontSize * unit;
-      const float width = float(label->plainText().size()) * kEmPerChar * em;
-      const float lines = std::max(1.0f, std::ceil(width / box.width()));
-      EXPECT_LE(lines * kLineHeight * em, box.height() + 0.5f)
-          << "'" << label->plainText() << "' (" << label->object().name() << ") does not fit its box";
     }
     // A tap anywhere reaches the screen on top or nothing; a tap on a control's centre reaches that control.
     auto& ui = world().system<engine::UiSystem>();
@@ -223,6 +235,34 @@ INSTANTIATE_TEST_SUITE_P(Screens, LevelScreenLayout,
                                            LevelScreenCase{"PausedOverComplete", "PauseMenu", 0, true}),
                          [](const auto& param) { return std::string(param.param.name); });
 
+// Play itself: the heads-up display and the desk's buttons together, every button the desk and the view ray can
+// show at once, on every shape.
+TEST_F(LayoutTest, PlayFitsEveryLandscapeShapeWithEveryButtonShown) {
+  open("PlayBtn");
+  open("Level1");
+  runSeconds(4);  // the level's loading cover gone
+  ASSERT_NE(game::GameplayHandler::Running(), nullptr);
+  engine::SceneObject& hud = topmost("GameplayCanvas");
+  engine::SceneObject& desk = topmost("LevelUI");
+  for (const char* path : {"NextBtn", "ArrestBtn", "PassBtn", "ScanArrestBtn", "TableBtn"}) {
+    engine::SceneObject* button = desk.find(path);
+    ASSERT_NE(button, nullptr) << path;
+    button->setActive(true);
+  }
+  for (const char* path : {"GbBtn/DocScanBtn", "GbBtn/CarControllerBtn"}) {
+    engine::SceneObject* button = hud.find(path);
+    ASSERT_NE(button, nullptr) << path;
+    button->setActive(true);
+  }
+  for (engine::Vec2 screen : kScreens) {
+    SCOPED_TRACE(std::to_string(int(screen.x)) + "x" + std::to_string(int(screen.y)));
+    std::vector<const engine::Label*> captions;
+    std::vector<Piece> all = pieces(hud, screen, captions);
+    for (const Piece& p : pieces(desk, screen, captions)) all.push_back(p);
+    checkPieces(all, captions, screen, engine::owningCanvas(hud)->scaleFactor(screen));
+  }
+}
+
 // The play button pulses to 1.25 times its size; at its largest it still overlaps nothing.
 TEST_F(LayoutTest, TheMainMenuFitsWithThePlayButtonAtItsLargest) {
   engine::SceneObject& menu = topmost("MainMenuCanvas");
@@ -232,5 +272,14 @@ TEST_F(LayoutTest, TheMainMenuFitsWithThePlayButtonAtItsLargest) {
   play.setLocalScale({1.25f, 1.25f, 1.25f});
   checkEveryShape(menu);
 }
+
+// The ads test panel (`checkpoint --ads-test-panel`) is a screen a tester taps on a phone like any other, with the
+// banner over it: its buttons fit every shape and none lies under the banner.
+class TestPanelLayout : public LayoutTest {
+ protected:
+  void configure(app::SessionConfig& config) override { config.adsTestPanel = true; }
+};
+
+TEST_F(TestPanelLayout, FitsEveryLandscapeShape) { checkEveryShape(topmost("AdsTestPanel")); }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <stdexcept>
 
 #include "core/GameManager.h"
 #include "core/StoreManager.h"
@@ -224,7 +225,9 @@ class Popup : public WidgetTest {
   engine::SceneObject& openPopup() {
     game::GameManager::gameManager->CreateDialoug("Not Enough Coins",
                                                   "You do not have enough coins to buy this product.");
-    return *world().findAll("Dialoug Popup", true).back();
+    const auto popups = world().findAll("Dialoug Popup", true);
+    if (popups.empty()) throw std::runtime_error("no popup opened");
+    return *popups.back();
   }
 };
 

@@ -1,9 +1,10 @@
-// The game's five clips, synthesised at start-up (the game ships no sound files): the button click, the level
-// complete and level failed stings, and the menu and gameplay music.
+// The game's five clips, synthesised (the game ships no sound files): the button click, the level complete and
+// level failed stings, and the menu and gameplay music.
 //
 // The music clips are single loopable phrases of a few seconds at a low sample rate, which keeps them well under
-// a megabyte each; the sources that play them loop. Synthesis takes a few tens of milliseconds and gives the same
-// samples on every run.
+// a megabyte each; the sources that play them loop. Synthesis takes some ten milliseconds of a launch and gives
+// the same samples on every run, so the clips are deferred: the headless game, which plays to no device, never
+// makes them, and the desktop makes them at start-up while the brand video plays.
 #pragma once
 
 #include <array>
@@ -21,6 +22,12 @@ struct GameClips {
   AudioClipRef menuMusic;      // "menu_music": a calm phrase in A minor over a walking bass, 10 s
   AudioClipRef gameplayMusic;  // "gameplay_music": a brisk phrase in E minor with bass, kick and hi-hat, 8 s
 
+  // The five clips with their samples made on first use (see audio_clip.h): lengths are exact at once.
+  static GameClips deferred();
+  // Makes every clip's samples now, the music on worker threads; a platform with a sound device calls it at
+  // start-up so that no first play waits for synthesis.
+  void prepare() const;
+  // deferred() then prepare().
   static GameClips synthesise();
   std::array<AudioClipRef, 5> all() const { return {click, levelComplete, levelFailed, menuMusic, gameplayMusic}; }
 };

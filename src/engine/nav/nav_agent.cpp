@@ -6,9 +6,6 @@
 // through the wall it hugs.
 #include "engine/nav/nav_agent.h"
 
-#include <DetourNavMesh.h>
-#include <DetourNavMeshQuery.h>
-
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -17,6 +14,8 @@
 #include "engine/nav/nav_world.h"
 
 namespace engine {
+
+namespace nb = navbackend;
 
 namespace {
 
@@ -29,9 +28,6 @@ constexpr float kBlockedSlack = 0.01f;
 constexpr float kOffMeshSlack = 0.01f;
 // Polygons one frame's step may cross; Detour's small-move search has room for about this many anyway.
 constexpr int kMaxVisited = 16;
-
-float* ptr(Vec3& v) { return &v.x; }
-const float* ptr(const Vec3& v) { return &v.x; }
 
 void require(bool ok, const char* what, float value) {
   ENGINE_ASSERT(ok, (std::string("NavAgent: ") + what + " (got " + std::to_string(value) + ")").c_str());
@@ -187,25 +183,25 @@ void NavAgent::plan() {
   cut_ = false;
   ++planCount_;
   const NavMesh& mesh = world_->mesh();
-  const dtNavMeshQuery& query = mesh.detourQuery();
+  const nb::DetourMesh& detour = mesh.detour();
   const std::optional<NavPoint> target = mesh.nearestPoint(destination_, world_->settings().snapExtent);
   if (!target) return failPath();
 
   int count = 0;
-  const dtStatus status = query.findPath(poly_, target->poly, ptr(position_), ptr(target->position),
-                                         &mesh.detourFilter(), polys_.data(), &count, kMaxPathPolys);
-  if (dtStatusFailed(status) || count == 0) return failPath();
+  const nb::Status status =
+      detour.findPath(poly_, target->poly, position_, target->position, polys_.data(), &count, kMaxPathPolys);
+  if (nb::failed(status) || count == 0) return failPath();
   polyCount_ = count;
-  const dtPolyRef last = polys_[static_cast<size_t>(count - 1)];
+  const NavPolyRef last = polys_[static_cast<size_t>(count - 1)];
   end_ = target->position;
   if (last != target->poly) {
-    query.closestPointOnPoly(last, ptr(target->position), ptr(end_), nullptr);
-    cut_ = dtStatusDetail(status, DT_BUFFER_TOO_SMALL);
+    detour.closestPointOnPoly(last, target->position, &end_);
+    cut_ = nb::hasDetail(status, nb::kBufferTooSmall);
   }
   const float offX = destination_.x - target->position.x, offZ = destination_.z - target->position.z;
   const bool offMesh = offX * offX + offZ * offZ > kOffMeshSlack * kOffMeshSlack;
   // A cut path whose search reached the destination is still a complete journey, only stored in parts.
-  status_ = dtStatusDetail(status, DT_PARTIAL_RESULT) || offMesh ? NavPathStatus::Partial : NavPathStatus::Complete;
+  status_ = nb::hasDetail(status, nb::kPartialResult) || offMesh ? NavPathStatus::Partial : NavPathStatus::Complete;
   hasPath_ = true;
   if (!layOutCorners()) failPath();
 }
@@ -213,10 +209,9 @@ void NavAgent::plan() {
 bool NavAgent::layOutCorners() {
   NavWorld::Scratch& scratch = *world_->scratch_;
   int count = 0;
-  const dtStatus status =
-      world_->mesh().detourQuery().findStraightPath(ptr(position_), ptr(end_), polys_.data(), polyCount_,
-                                                    scratch.corners, scratch.flags, nullptr, &count, kMaxCorners);
-  if (dtStatusFailed(status) || count == 0) return false;
+  const nb::Status status = world_->mesh().detour().findStraightPath(position_, end_, polys_.data(), polyCount_,
+                                                                     scratch.corners, scratch.flags, &count, kMaxCorners);
+  if (nb::failed(status) || count == 0) return false;
   for (int i = 0; i < count; ++i) {
     const float* c = &scratch.corners[i * 3];
     corners_[static_cast<size_t>(i)] = {c[0], c[1], c[2]};
@@ -224,7 +219,7 @@ bool NavAgent::layOutCorners() {
   cornerCount_ = count;
   // kMaxCorners covers any straight path through kMaxPathPolys polygons; should Detour ever disagree, the last
   // corner becomes a waypoint like the end of a cut path.
-  if ((scratch.flags[count - 1] & DT_STRAIGHTPATH_END) == 0) cut_ = true;
+  if ((scratch.flags[count - 1] & nb::kStraightPathEnd) == 0) cut_ = true;
   end_ = corners_[static_cast<size_t>(count - 1)];
   tail_[static_cast<size_t>(count - 1)] = 0;
   for (int i = count - 2; i >= 0; --i) {
@@ -338,15 +333,15 @@ bool NavAgent::walk(float distanceToGo) {
 
 bool NavAgent::stepTo(Vec3 target) {
   const NavMesh& mesh = world_->mesh();
-  const dtNavMeshQuery& query = mesh.detourQuery();
-  dtPolyRef visited[kMaxVisited];
+  const nb::DetourMesh& detour = mesh.detour();
+  NavPolyRef visited[kMaxVisited];
   int visitedCount = 0;
   Vec3 result;
-  const dtStatus status = query.moveAlongSurface(poly_, ptr(position_), ptr(target), &mesh.detourFilter(), ptr(result),
-                                                 visited, &visitedCount, kMaxVisited);
-  if (dtStatusFailed(status) || visitedCount == 0) return false;
+  const nb::Status status =
+      detour.moveAlongSurface(poly_, position_, target, &result, visited, &visitedCount, kMaxVisited);
+  if (nb::failed(status) || visitedCount == 0) return false;
   NavPolyRef landed = visited[visitedCount - 1];
-  if (dtStatusDetail(status, DT_BUFFER_TOO_SMALL)) {
+  if (nb::hasDetail(status, nb::kBufferTooSmall)) {
     // The list of crossed polygons was cut short, so its last one is not where the move ended: look it up.
     const std::optional<NavPoint> here = mesh.nearestPoint(result, {0.05f, 1.0f, 0.05f});
     if (!here) return false;
@@ -354,7 +349,7 @@ bool NavAgent::stepTo(Vec3 target) {
   }
   // Detour moves in the plane; the height comes from the polygon the move ended on.
   float h = result.y;
-  if (dtStatusSucceed(query.getPolyHeight(landed, ptr(result), &h))) result.y = h;
+  if (nb::succeeded(detour.getPolyHeight(landed, result, &h))) result.y = h;
   poly_ = landed;
   position_ = result;
   const float dx = result.x - target.x, dz = result.z - target.z;
@@ -363,7 +358,10 @@ bool NavAgent::stepTo(Vec3 target) {
 
 void NavAgent::turn(float dt) {
   if (velocity_.x * velocity_.x + velocity_.z * velocity_.z < 1e-8f) return;
-  const float facing = std::atan2(velocity_.x, velocity_.z) * kRadToDeg;
+  // In double and rounded once: the float atan2 of one C library and another differ in the last bit now and then
+  // (the browser's musl against glibc), the double ones agree once rounded to float, so the yaw is the same on
+  // every target.
+  const float facing = static_cast<float>(std::atan2(static_cast<double>(velocity_.x), static_cast<double>(velocity_.z))) * kRadToDeg;
   const float delta = wrapDegrees(facing - yaw_);
   const float maxTurn = params_.angularSpeed * dt;
   yaw_ = wrapDegrees(yaw_ + std::clamp(delta, -maxTurn, maxTurn));

@@ -1,14 +1,8 @@
-// Builds the single-tile navigation mesh with Recast and wraps Detour's queries on it.
+// Prepares what Recast is given for the single-tile navigation mesh and wraps Detour's queries on it.
 //
-// The build is Recast's usual pipeline (rasterise, filter, compact, erode, watershed regions, contours, polygons,
-// height detail); what is ours is the treatment of boxes (see navmesh.h) and the checks that turn bad level data
-// into a sentence instead of an empty mesh.
+// The build itself is Recast's usual pipeline, run by the backend (nav_backend.h); what is ours is the treatment of
+// boxes (see navmesh.h) and the checks that turn bad level data into a sentence instead of an empty mesh.
 #include "engine/nav/navmesh.h"
-
-#include <DetourNavMesh.h>
-#include <DetourNavMeshBuilder.h>
-#include <DetourNavMeshQuery.h>
-#include <Recast.h>
 
 #include <algorithm>
 #include <cfloat>
@@ -16,52 +10,18 @@
 #include <cstdio>
 
 #include "engine/core/assert.h"
+#include "engine/nav/nav_bake.h"
 
 namespace engine {
 
-static_assert(sizeof(NavPolyRef) == sizeof(dtPolyRef), "NavPolyRef must hold a Detour polygon reference");
+namespace nb = navbackend;
 
 namespace {
 
-// Search nodes of the query object: a hall of a few thousand polygons fits with room to spare.
-constexpr int kQueryNodes = 2048;
-// A polygon Detour may walk: every polygon Recast keeps is floor, so one flag serves.
-constexpr unsigned short kWalkFlag = 1;
 // Recast keeps heights in 13 bits of cells.
-constexpr int kMaxHeightCells = RC_SPAN_MAX_HEIGHT;
+constexpr int kMaxHeightCells = nb::kMaxSpanHeight;
 // Beyond this the grid is a mistake in the level (a stray vertex kilometres away), not a hall.
 constexpr long long kMaxGridCells = 4096LL * 4096LL;
-
-const float* ptr(const Vec3& v) { return &v.x; }
-float* ptr(Vec3& v) { return &v.x; }
-
-// Keeps Recast's error lines so that a failed stage can say why.
-class BuildContext : public rcContext {
- public:
-  BuildContext() : rcContext(true) {}
-  std::string lastError;
-
- protected:
-  void doLog(const rcLogCategory category, const char* msg, const int len) override {
-    if (category == RC_LOG_ERROR) lastError.assign(msg, static_cast<size_t>(std::max(len, 0)));
-  }
-};
-
-struct HeightfieldDeleter {
-  void operator()(rcHeightfield* p) const { rcFreeHeightField(p); }
-};
-struct CompactDeleter {
-  void operator()(rcCompactHeightfield* p) const { rcFreeCompactHeightfield(p); }
-};
-struct ContourDeleter {
-  void operator()(rcContourSet* p) const { rcFreeContourSet(p); }
-};
-struct PolyMeshDeleter {
-  void operator()(rcPolyMesh* p) const { rcFreePolyMesh(p); }
-};
-struct DetailDeleter {
-  void operator()(rcPolyMeshDetail* p) const { rcFreePolyMeshDetail(p); }
-};
 
 std::string format(const char* fmt, auto... args) {
   char buf[512];
@@ -190,49 +150,53 @@ std::unique_ptr<NavMesh> NavMesh::build(const NavGeometry& geometry, const NavBu
   if (bmax.x - bmin.x <= 0 || bmax.z - bmin.z <= 0)
     return reject(error, "the floor has no area (all its vertices lie on one line across)");
 
-  rcConfig cfg{};
-  cfg.cs = s.cellSize;
-  cfg.ch = s.cellHeight;
+  nb::RecastJob job;
+  job.cellSize = s.cellSize;
+  job.cellHeight = s.cellHeight;
   // The epsilons keep 0.4 / 0.1 from landing on 3.9999 and losing a cell of climb.
-  cfg.walkableSlopeAngle = s.agentMaxSlopeDegrees;
-  cfg.walkableHeight = static_cast<int>(std::ceil(s.agentHeight / s.cellHeight - 1e-4f));
-  cfg.walkableClimb = static_cast<int>(std::floor(s.agentMaxClimb / s.cellHeight + 1e-4f));
-  cfg.walkableRadius = static_cast<int>(std::ceil(s.agentRadius / s.cellSize - 1e-4f));
-  cfg.maxEdgeLen = static_cast<int>(s.maxEdgeLength / s.cellSize);
-  cfg.maxSimplificationError = s.maxEdgeError;
-  cfg.minRegionArea = static_cast<int>(s.minRegionArea / (s.cellSize * s.cellSize));
-  cfg.mergeRegionArea = static_cast<int>(s.mergeRegionArea / (s.cellSize * s.cellSize));
-  cfg.maxVertsPerPoly = 6;
-  cfg.detailSampleDist = s.detailSampleDistance < 0.9f ? 0 : s.cellSize * s.detailSampleDistance;
-  cfg.detailSampleMaxError = s.cellHeight * s.detailSampleMaxError;
+  job.walkableSlopeAngle = s.agentMaxSlopeDegrees;
+  job.walkableHeight = static_cast<int>(std::ceil(s.agentHeight / s.cellHeight - 1e-4f));
+  job.walkableClimb = static_cast<int>(std::floor(s.agentMaxClimb / s.cellHeight + 1e-4f));
+  job.walkableRadius = static_cast<int>(std::ceil(s.agentRadius / s.cellSize - 1e-4f));
+  job.maxEdgeLength = static_cast<int>(s.maxEdgeLength / s.cellSize);
+  job.maxSimplificationError = s.maxEdgeError;
+  job.minRegionArea = static_cast<int>(s.minRegionArea / (s.cellSize * s.cellSize));
+  job.mergeRegionArea = static_cast<int>(s.mergeRegionArea / (s.cellSize * s.cellSize));
+  job.maxVertsPerPoly = 6;
+  job.detailSampleDistance = s.detailSampleDistance < 0.9f ? 0 : s.cellSize * s.detailSampleDistance;
+  job.detailSampleMaxError = s.cellHeight * s.detailSampleMaxError;
+  job.agentHeight = s.agentHeight;
+  job.agentRadius = s.agentRadius;
+  job.agentMaxClimb = s.agentMaxClimb;
   // On a whole number of cells, so that a floor at a round height (y = 0) rasterises to an exact cell top.
   bmin.y = std::floor(bmin.y / s.cellHeight + 1e-3f) * s.cellHeight;
-  rcVcopy(cfg.bmin, ptr(bmin));
-  rcVcopy(cfg.bmax, ptr(bmax));
-  rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
-  if (static_cast<long long>(cfg.width) * cfg.height > kMaxGridCells)
+  job.boundsMin = bmin;
+  job.boundsMax = bmax;
+  nb::calcGridSize(bmin, bmax, s.cellSize, &job.width, &job.height);
+  if (static_cast<long long>(job.width) * job.height > kMaxGridCells)
     return reject(error, format("the floor spans %.0f x %.0f m, %d x %d cells: too many for cellSize %g (raise it, "
                                 "or look for a stray vertex)",
-                                bmax.x - bmin.x, bmax.z - bmin.z, cfg.width, cfg.height, s.cellSize));
+                                bmax.x - bmin.x, bmax.z - bmin.z, job.width, job.height, s.cellSize));
   if ((bmax.y - bmin.y) / s.cellHeight >= kMaxHeightCells)
     return reject(error, format("the level is %.0f m tall, more than %d cells of %g m: raise cellHeight",
                                 bmax.y - bmin.y, kMaxHeightCells, s.cellHeight));
 
   // One soup for Recast: floor triangles first, then the boxes, so that where a box side and the floor fall in
   // the same cell the side is merged in second and wins (a wall, not a floor).
-  std::vector<float> verts;
-  std::vector<int> tris;
-  std::vector<unsigned char> areas;
+  std::vector<float>& verts = job.vertices;
+  std::vector<int>& tris = job.triangles;
+  std::vector<unsigned char>& areas = job.areas;
   verts.reserve((geometry.vertices.size() + geometry.boxes.size() * 8) * 3);
   for (const Vec3& v : geometry.vertices) verts.insert(verts.end(), {v.x, v.y, v.z});
   tris = geometry.indices;
   // Either winding is floor: the slope test looks at the normal's vertical part, not its sign.
-  const float walkableCos = std::cos(s.agentMaxSlopeDegrees * kDegToRad);
+  // In double and rounded once, so that every target's C library gives the same threshold (nav_agent.cpp's turn).
+  const float walkableCos = static_cast<float>(std::cos(static_cast<double>(s.agentMaxSlopeDegrees * kDegToRad)));
   for (size_t t = 0; t + 2 < tris.size(); t += 3) {
     const Vec3 a = geometry.vertices[static_cast<size_t>(tris[t])];
     const Vec3 n = normalized(cross(geometry.vertices[static_cast<size_t>(tris[t + 1])] - a,
                                     geometry.vertices[static_cast<size_t>(tris[t + 2])] - a));
-    areas.push_back(std::fabs(n.y) >= walkableCos && length(n) > 0 ? RC_WALKABLE_AREA : RC_NULL_AREA);
+    areas.push_back(std::fabs(n.y) >= walkableCos && length(n) > 0 ? nb::kWalkableArea : nb::kNullArea);
   }
   for (const NavBox& box : geometry.boxes) {
     Vec3 c[8];
@@ -240,34 +204,13 @@ std::unique_ptr<NavMesh> NavMesh::build(const NavGeometry& geometry, const NavBu
     const int base = static_cast<int>(verts.size() / 3);
     for (const Vec3& v : c) verts.insert(verts.end(), {v.x, v.y, v.z});
     tris.insert(tris.end(), {base + 4, base + 5, base + 6, base + 4, base + 6, base + 7});
-    areas.insert(areas.end(), {RC_WALKABLE_AREA, RC_WALKABLE_AREA});
+    areas.insert(areas.end(), {nb::kWalkableArea, nb::kWalkableArea});
     for (int i = 0; i < 4; ++i) {
       const int j = (i + 1) % 4;
       tris.insert(tris.end(), {base + i, base + j, base + j + 4, base + i, base + j + 4, base + i + 4});
-      areas.insert(areas.end(), {RC_NULL_AREA, RC_NULL_AREA});
+      areas.insert(areas.end(), {nb::kNullArea, nb::kNullArea});
     }
   }
-
-  BuildContext ctx;
-  const auto stageFailed = [&](const char* stage) {
-    return reject(
-        error, format("Recast failed while %s%s%s", stage, ctx.lastError.empty() ? "" : ": ", ctx.lastError.c_str()));
-  };
-
-  std::unique_ptr<rcHeightfield, HeightfieldDeleter> solid(rcAllocHeightfield());
-  if (!solid || !rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
-    return stageFailed("allocating the heightfield");
-  if (!rcRasterizeTriangles(&ctx, verts.data(), static_cast<int>(verts.size() / 3), tris.data(), areas.data(),
-                            static_cast<int>(areas.size()), *solid, cfg.walkableClimb))
-    return stageFailed("rasterising the floor");
-  rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *solid);
-  rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid);
-  rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *solid);
-
-  std::unique_ptr<rcCompactHeightfield, CompactDeleter> chf(rcAllocCompactHeightfield());
-  if (!chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid, *chf))
-    return stageFailed("compacting the heightfield");
-  solid.reset();
 
   // Solid boxes are cut before the erosion so that the agent radius is kept around them as around any wall. The
   // cut reaches an agent's height below the box (nobody walks under a low sign) and two cells above its top: the
@@ -276,95 +219,53 @@ std::unique_ptr<NavMesh> NavMesh::build(const NavGeometry& geometry, const NavBu
     if (box.size.y <= s.agentMaxClimb) continue;
     Vec3 c[8];
     boxCorners(box, c);
-    float footprint[12];
-    for (int i = 0; i < 4; ++i) rcVcopy(footprint + i * 3, ptr(c[i]));
+    nb::RecastJob::Cut& cut = job.cuts.emplace_back();
+    for (int i = 0; i < 4; ++i) {
+      cut.footprint[i * 3] = c[i].x;
+      cut.footprint[i * 3 + 1] = c[i].y;
+      cut.footprint[i * 3 + 2] = c[i].z;
+    }
     const float bottom = box.center.y - box.size.y * 0.5f, top = box.center.y + box.size.y * 0.5f;
-    rcMarkConvexPolyArea(&ctx, footprint, 4, bottom - s.agentHeight, top + 2 * s.cellHeight, RC_NULL_AREA, *chf);
+    cut.minY = bottom - s.agentHeight;
+    cut.maxY = top + 2 * s.cellHeight;
   }
-  if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf)) return stageFailed("eroding by the radius");
-  if (!rcBuildDistanceField(&ctx, *chf)) return stageFailed("building the distance field");
-  if (!rcBuildRegions(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea)) return stageFailed("building regions");
 
-  std::unique_ptr<rcContourSet, ContourDeleter> contours(rcAllocContourSet());
-  if (!contours || !rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *contours))
-    return stageFailed("tracing contours");
-  std::unique_ptr<rcPolyMesh, PolyMeshDeleter> pmesh(rcAllocPolyMesh());
-  if (!pmesh || !rcBuildPolyMesh(&ctx, *contours, cfg.maxVertsPerPoly, *pmesh)) return stageFailed("building polygons");
-  if (pmesh->npolys == 0)
-    return reject(error, format("nothing is walkable: no floor is flat enough (%g degrees), clear of boxes and "
-                                "wider than the agent (radius %g m, height %g m)",
-                                s.agentMaxSlopeDegrees, s.agentRadius, s.agentHeight));
-  std::unique_ptr<rcPolyMeshDetail, DetailDeleter> detail(rcAllocPolyMeshDetail());
-  if (!detail || !rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *detail))
-    return stageFailed("building the height detail");
-  chf.reset();
-  contours.reset();
-
-  for (int i = 0; i < pmesh->npolys; ++i) pmesh->flags[i] = pmesh->areas[i] == RC_WALKABLE_AREA ? kWalkFlag : 0;
-
-  dtNavMeshCreateParams params{};
-  params.verts = pmesh->verts;
-  params.vertCount = pmesh->nverts;
-  params.polys = pmesh->polys;
-  params.polyAreas = pmesh->areas;
-  params.polyFlags = pmesh->flags;
-  params.polyCount = pmesh->npolys;
-  params.nvp = pmesh->nvp;
-  params.detailMeshes = detail->meshes;
-  params.detailVerts = detail->verts;
-  params.detailVertsCount = detail->nverts;
-  params.detailTris = detail->tris;
-  params.detailTriCount = detail->ntris;
-  params.walkableHeight = s.agentHeight;
-  params.walkableRadius = s.agentRadius;
-  params.walkableClimb = s.agentMaxClimb;
-  // Recast gives a floor the top of the cell it lies in, one cell above a floor on a cell boundary (every level
-  // floor at a round height). The whole surface is lowered by that cell so that agents' feet touch the floor.
-  for (int i = 0; i < detail->nverts; ++i) detail->verts[i * 3 + 1] -= cfg.ch;
-  rcVcopy(params.bmin, pmesh->bmin);
-  rcVcopy(params.bmax, pmesh->bmax);
-  params.bmin[1] -= cfg.ch;
-  params.bmax[1] -= cfg.ch;
-  params.cs = cfg.cs;
-  params.ch = cfg.ch;
-  params.buildBvTree = true;
-  unsigned char* data = nullptr;
-  int dataSize = 0;
-  if (!dtCreateNavMeshData(&params, &data, &dataSize))
-    return reject(error, format("Detour could not pack %d polygons and %d vertices into one tile (at most 65535 "
-                                "vertices: raise cellSize)",
-                                pmesh->npolys, pmesh->nverts));
+  nb::RecastFailure failure;
+  std::unique_ptr<nb::DetourMesh> detour = nb::DetourMesh::build(job, failure);
+  if (!detour) {
+    switch (failure.kind) {
+      case nb::RecastFailure::Kind::Stage:
+        return reject(error, format("Recast failed while %s%s%s", failure.stage.c_str(),
+                                    failure.recastError.empty() ? "" : ": ", failure.recastError.c_str()));
+      case nb::RecastFailure::Kind::NothingWalkable:
+        return reject(error, format("nothing is walkable: no floor is flat enough (%g degrees), clear of boxes and "
+                                    "wider than the agent (radius %g m, height %g m)",
+                                    s.agentMaxSlopeDegrees, s.agentRadius, s.agentHeight));
+      case nb::RecastFailure::Kind::TooLarge:
+        return reject(error, format("Detour could not pack %d polygons and %d vertices into one tile (at most 65535 "
+                                    "vertices: raise cellSize)",
+                                    failure.polygons, failure.vertices));
+      case nb::RecastFailure::Kind::OutOfMemory:
+        return reject(error, "out of memory for " + failure.stage);
+      case nb::RecastFailure::Kind::Rejected:
+        return reject(error, "Detour rejected the tile");
+    }
+  }
 
   std::unique_ptr<NavMesh> mesh(new NavMesh());
   mesh->settings_ = s;
-  mesh->mesh_ = dtAllocNavMesh();
-  if (!mesh->mesh_) {
-    dtFree(data);
-    return reject(error, "out of memory for the Detour mesh");
-  }
-  // The mesh takes the data over (DT_TILE_FREE_DATA) once it accepts the tile; a rejected tile is still ours.
-  if (dtStatusFailed(mesh->mesh_->init(data, dataSize, DT_TILE_FREE_DATA))) {
-    dtFree(data);
-    return reject(error, "Detour rejected the tile");
-  }
-  mesh->query_ = dtAllocNavMeshQuery();
-  if (!mesh->query_ || dtStatusFailed(mesh->query_->init(mesh->mesh_, kQueryNodes)))
-    return reject(error, "out of memory for the Detour query");
-  mesh->filter_ = new dtQueryFilter();
-  mesh->filter_->setIncludeFlags(kWalkFlag);
+  mesh->detour_ = std::move(detour);
+  mesh->sourceDigest_ = nav_bake::digest(job);
   return mesh;
 }
 
-NavMesh::~NavMesh() {
-  delete filter_;
-  dtFreeNavMeshQuery(query_);
-  dtFreeNavMesh(mesh_);
-}
+NavMesh::~NavMesh() = default;
 
-int NavMesh::polygonCount() const {
-  const dtMeshTile* tile = static_cast<const dtNavMesh*>(mesh_)->getTile(0);
-  return tile && tile->header ? tile->header->polyCount : 0;
-}
+int NavMesh::polygonCount() const { return detour_->polygonCount(); }
+
+std::span<const unsigned char> NavMesh::tileData() const { return detour_->tileData(); }
+
+bool NavMesh::baked() const { return detour_->baked(); }
 
 // --- Queries -----------------------------------------------------------------------------------------------------
 
@@ -372,10 +273,8 @@ std::optional<NavPoint> NavMesh::nearestPoint(Vec3 point, Vec3 halfExtents) cons
   ENGINE_ASSERT(isFinite(point) && isFinite(halfExtents),
                 "NavMesh::nearestPoint: point and halfExtents must be finite");
   NavPoint out;
-  dtPolyRef ref = 0;
-  if (dtStatusFailed(query_->findNearestPoly(ptr(point), ptr(halfExtents), filter_, &ref, ptr(out.position))) ||
-      ref == 0)
-    return std::nullopt;
+  NavPolyRef ref = 0;
+  if (nb::failed(detour_->findNearestPoly(point, halfExtents, &ref, &out.position)) || ref == 0) return std::nullopt;
   // Detour clamps the search box into the tile, so a box wholly below or above the mesh still finds the polygons
   // at its bottom or top. Hold the answer to the extent asked for.
   const Vec3 off = out.position - point;
@@ -393,25 +292,25 @@ NavPath NavMesh::findPath(Vec3 start, Vec3 end, Vec3 halfExtents) const {
     path.status = NavPathStatus::Failed;
     return path;
   }
-  std::vector<dtPolyRef> polys(kMaxQueryPolys);
+  std::vector<NavPolyRef> polys(kMaxQueryPolys);
   int polyCount = 0;
-  const dtStatus status = query_->findPath(from->poly, to->poly, ptr(from->position), ptr(to->position), filter_,
-                                           polys.data(), &polyCount, kMaxQueryPolys);
-  if (dtStatusFailed(status) || polyCount == 0) {
+  const nb::Status status =
+      detour_->findPath(from->poly, to->poly, from->position, to->position, polys.data(), &polyCount, kMaxQueryPolys);
+  if (nb::failed(status) || polyCount == 0) {
     path.status = NavPathStatus::Failed;
     return path;
   }
   Vec3 target = to->position;
   if (polys[static_cast<size_t>(polyCount - 1)] != to->poly)
-    query_->closestPointOnPoly(polys[static_cast<size_t>(polyCount - 1)], ptr(to->position), ptr(target), nullptr);
+    detour_->closestPointOnPoly(polys[static_cast<size_t>(polyCount - 1)], to->position, &target);
   const float offX = end.x - target.x, offZ = end.z - target.z;
   const bool reached = polys[static_cast<size_t>(polyCount - 1)] == to->poly && offX * offX + offZ * offZ < 1e-4f;
   path.status = reached ? NavPathStatus::Complete : NavPathStatus::Partial;
 
   std::vector<float> corners(static_cast<size_t>(kMaxQueryPolys) * 3);
   int cornerCount = 0;
-  query_->findStraightPath(ptr(from->position), ptr(target), polys.data(), polyCount, corners.data(), nullptr, nullptr,
-                           &cornerCount, kMaxQueryPolys);
+  detour_->findStraightPath(from->position, target, polys.data(), polyCount, corners.data(), nullptr, &cornerCount,
+                            kMaxQueryPolys);
   path.corners.reserve(static_cast<size_t>(cornerCount));
   for (int i = 0; i < cornerCount; ++i) {
     const float* c = &corners[static_cast<size_t>(i) * 3];
@@ -421,36 +320,35 @@ NavPath NavMesh::findPath(Vec3 start, Vec3 end, Vec3 halfExtents) const {
 }
 
 NavPoint NavMesh::moveAlongSurface(NavPoint from, Vec3 target) const {
-  ENGINE_ASSERT(mesh_->isValidPolyRef(from.poly),
+  ENGINE_ASSERT(detour_->isValidPolyRef(from.poly),
                 "NavMesh::moveAlongSurface: `from` is not on this mesh; take it from nearestPoint");
   ENGINE_ASSERT(isFinite(target), "NavMesh::moveAlongSurface: target must be finite");
   constexpr int kMaxVisited = 16;
-  dtPolyRef visited[kMaxVisited];
+  NavPolyRef visited[kMaxVisited];
   int visitedCount = 0;
   NavPoint out = from;
-  if (dtStatusFailed(query_->moveAlongSurface(from.poly, ptr(from.position), ptr(target), filter_, ptr(out.position),
-                                              visited, &visitedCount, kMaxVisited)) ||
+  if (nb::failed(detour_->moveAlongSurface(from.poly, from.position, target, &out.position, visited, &visitedCount,
+                                           kMaxVisited)) ||
       visitedCount == 0)
     return from;
   out.poly = visited[visitedCount - 1];
   // Detour's move is flat; the height comes from the polygon it ended on.
   float h = out.position.y;
-  if (dtStatusSucceed(query_->getPolyHeight(out.poly, ptr(out.position), &h))) out.position.y = h;
+  if (nb::succeeded(detour_->getPolyHeight(out.poly, out.position, &h))) out.position.y = h;
   return out;
 }
 
 NavRaycastHit NavMesh::raycast(NavPoint from, Vec3 to) const {
-  ENGINE_ASSERT(mesh_->isValidPolyRef(from.poly),
+  ENGINE_ASSERT(detour_->isValidPolyRef(from.poly),
                 "NavMesh::raycast: `from` is not on this mesh; take it from nearestPoint");
   ENGINE_ASSERT(isFinite(to), "NavMesh::raycast: `to` must be finite");
   constexpr int kMaxVisited = kMaxQueryPolys;
-  dtPolyRef visited[kMaxVisited];
+  NavPolyRef visited[kMaxVisited];
   int visitedCount = 0;
   float t = 0;
   Vec3 normal;
   NavRaycastHit hit;
-  if (dtStatusFailed(query_->raycast(from.poly, ptr(from.position), ptr(to), filter_, &t, ptr(normal), visited,
-                                     &visitedCount, kMaxVisited))) {
+  if (nb::failed(detour_->raycast(from.poly, from.position, to, &t, &normal, visited, &visitedCount, kMaxVisited))) {
     hit.point = from.position;
     return hit;
   }
@@ -460,35 +358,17 @@ NavRaycastHit NavMesh::raycast(NavPoint from, Vec3 to) const {
   hit.point = lerp(from.position, to, hit.fraction);
   if (visitedCount > 0) {
     float h = hit.point.y;
-    if (dtStatusSucceed(query_->getPolyHeight(visited[visitedCount - 1], ptr(hit.point), &h))) hit.point.y = h;
+    if (nb::succeeded(detour_->getPolyHeight(visited[visitedCount - 1], hit.point, &h))) hit.point.y = h;
   }
   return hit;
 }
 
 std::optional<float> NavMesh::heightOn(NavPolyRef poly, Vec3 point) const {
   float h = 0;
-  if (!mesh_->isValidPolyRef(poly) || dtStatusFailed(query_->getPolyHeight(poly, ptr(point), &h))) return std::nullopt;
+  if (!detour_->isValidPolyRef(poly) || nb::failed(detour_->getPolyHeight(poly, point, &h))) return std::nullopt;
   return h;
 }
 
-std::vector<Vec3> NavMesh::triangles() const {
-  std::vector<Vec3> out;
-  const dtMeshTile* tile = static_cast<const dtNavMesh*>(mesh_)->getTile(0);
-  if (!tile || !tile->header) return out;
-  for (int i = 0; i < tile->header->polyCount; ++i) {
-    const dtPoly& poly = tile->polys[i];
-    if (poly.getType() != DT_POLYTYPE_GROUND) continue;
-    const dtPolyDetail& pd = tile->detailMeshes[i];
-    for (int j = 0; j < pd.triCount; ++j) {
-      const unsigned char* t = &tile->detailTris[(pd.triBase + static_cast<unsigned>(j)) * 4];
-      for (int k = 0; k < 3; ++k) {
-        const float* v = t[k] < poly.vertCount ? &tile->verts[poly.verts[t[k]] * 3]
-                                               : &tile->detailVerts[(pd.vertBase + t[k] - poly.vertCount) * 3];
-        out.push_back({v[0], v[1], v[2]});
-      }
-    }
-  }
-  return out;
-}
+std::vector<Vec3> NavMesh::triangles() const { return detour_->triangles(); }
 
 }  // namespace engine

@@ -2,8 +2,8 @@
 // queried by the path followers (nav_agent.h) and by game code that needs "where can a person stand near here".
 //
 // The mesh is one Recast tile: a checkpoint hall is a few thousand square metres, small enough that tiling would
-// only add bookkeeping. Recast and Detour stay behind this header (only forward declarations leak), so the rest of
-// the engine and the game never include them.
+// only add bookkeeping. Recast and Detour stay behind the nav module's backend (nav_backend.h), so the rest of the
+// engine and the game never include them, and each target links the Recast/Detour it has.
 //
 // Obstacles are boxes, each either a step or solid:
 //  - a box no taller than the agent's climb is a step: it is rasterised as geometry and its top is walkable;
@@ -17,19 +17,17 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "engine/core/math.h"
-
-class dtNavMesh;
-class dtNavMeshQuery;
-class dtQueryFilter;
+#include "engine/nav/nav_backend.h"
 
 namespace engine {
 
 // A polygon of the mesh, as Detour numbers it (0 = none). Only meaningful for the mesh that produced it.
-using NavPolyRef = std::uint32_t;
+// (Declared in nav_backend.h, which both sides of the seam include.)
 
 // A box that blocks (or, when low, raises) the floor. Rotated about the up axis by `yawDegrees`.
 struct NavBox {
@@ -131,18 +129,21 @@ class NavMesh {
   // The walkable surface as a triangle list (three points each), for debug views and tests.
   std::vector<Vec3> triangles() const;
 
+  // The Detour tile as built (the bytes the baking tool stores for the browser, nav_bake.h), a digest of what
+  // Recast was given (the baked tile's key), and whether this mesh was loaded from a baked tile.
+  std::span<const unsigned char> tileData() const;
+  std::uint64_t sourceDigest() const { return sourceDigest_; }
+  bool baked() const;
+
   // For the nav module's own path follower; game code uses the wrappers above.
-  const dtNavMeshQuery& detourQuery() const { return *query_; }
-  const dtQueryFilter& detourFilter() const { return *filter_; }
-  const dtNavMesh& detourMesh() const { return *mesh_; }
+  const navbackend::DetourMesh& detour() const { return *detour_; }
 
  private:
   NavMesh() = default;
 
   NavBuildSettings settings_;
-  dtNavMesh* mesh_ = nullptr;
-  dtNavMeshQuery* query_ = nullptr;
-  dtQueryFilter* filter_ = nullptr;
+  std::unique_ptr<navbackend::DetourMesh> detour_;
+  std::uint64_t sourceDigest_ = 0;
 };
 
 }  // namespace engine

@@ -18,17 +18,20 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// What the preload found for `name`, as JSON: {"error": text, "entries": [[key, "int"|"float", value text]],
-// "setAside": [key]}, or null when the page did not read that database.
+// What the preload found for `name`, as JSON: {"error": text, "kind": ""|"full"|"locked"|"unavailable",
+// "entries": [[key, "int"|"float", value text]], "setAside": [key]}, or null when the page did not read that
+// database.
 EM_JS(char*, checkpoint_prefs_loaded, (const char* name), {
   var all = Module["checkpointPrefs"];
   var state = all && all[UTF8ToString(name)];
   var out = "null";
   if (!state && typeof indexedDB === "undefined") {
-    out = JSON.stringify({error: "this JavaScript host offers no IndexedDB", entries: [], setAside: []});
+    out = JSON.stringify({error: "this JavaScript host offers no IndexedDB", kind: "unavailable", entries: [],
+                          setAside: []});
   } else if (state) {
     out = JSON.stringify({
       error: state.error || (state.db ? "" : "the database is closed"),
+      kind: state.kind || (state.db ? "" : "unavailable"),
       entries: state.entries.map(function (e) { return [e[0], e[1], String(e[2])]; }),
       setAside: state.setAside
     });
@@ -101,6 +104,16 @@ std::string takeString(char* text) {
 
 constexpr const char* kNotSaved = "preferences will not be saved this session";
 
+// What the preload's "kind" of failure means for the game.
+PrefsStore::Fallback fallbackFor(const std::string& kind) {
+  if (kind == "full") return PrefsStore::Fallback::DiskFull;
+  if (kind == "locked") return PrefsStore::Fallback::Locked;
+  return PrefsStore::Fallback::Unavailable;
+}
+
+// A write the browser refused because the site's storage quota is used up.
+bool quotaFull(std::string_view failure) { return failure.rfind("QuotaExceededError", 0) == 0; }
+
 }  // namespace
 
 std::unique_ptr<PrefsStore> PrefsStore::open(const fs::path& file, Log& log) {
@@ -113,8 +126,12 @@ IndexedDbPrefsStore::IndexedDbPrefsStore(fs::path name, Log& log, bool persisten
 
 IndexedDbPrefsStore::~IndexedDbPrefsStore() = default;
 
-std::unique_ptr<PrefsStore> IndexedDbPrefsStore::openInMemory(Log& log) {
-  return std::unique_ptr<PrefsStore>(new IndexedDbPrefsStore(":memory:", log, false));
+std::unique_ptr<PrefsStore> IndexedDbPrefsStore::openInMemory(Log& log) { return memoryStore(log); }
+
+std::unique_ptr<IndexedDbPrefsStore> IndexedDbPrefsStore::memoryStore(Log& log, Fallback why) {
+  std::unique_ptr<IndexedDbPrefsStore> store(new IndexedDbPrefsStore(":memory:", log, false));
+  store->setFallback(why);
+  return store;
 }
 
 std::unique_ptr<PrefsStore> IndexedDbPrefsStore::open(const fs::path& name, Log& log) {
@@ -125,15 +142,17 @@ std::unique_ptr<PrefsStore> IndexedDbPrefsStore::open(const fs::path& name, Log&
     loaded = nlohmann::json::parse(text);
   } catch (const nlohmann::json::exception& e) {
     log.error("Preferences: " + label + " could not be read (" + e.what() + "); " + kNotSaved);
-    return openInMemory(log);
+    return memoryStore(log, Fallback::Unavailable);
   }
   if (loaded.is_null()) {
     log.error("Preferences: " + label + " was not read before the game started; " + kNotSaved);
-    return openInMemory(log);
+    return memoryStore(log, Fallback::Unavailable);
   }
   if (const std::string error = loaded.value("error", std::string()); !error.empty()) {
-    log.error("Preferences: could not open " + label + " (" + escapedForLog(error) + "); " + kNotSaved);
-    return openInMemory(log);
+    const Fallback why = fallbackFor(loaded.value("kind", std::string()));
+    const char* full = why == Fallback::DiskFull ? "the site's storage is full: " : "";
+    log.error("Preferences: could not open " + label + " (" + full + escapedForLog(error) + "); " + kNotSaved);
+    return memoryStore(log, why);
   }
   std::unique_ptr<IndexedDbPrefsStore> store(new IndexedDbPrefsStore(name, log, true));
   std::vector<std::string> setAside;
@@ -205,6 +224,8 @@ void IndexedDbPrefsStore::write(std::string_view key, Value value) {
 
 bool IndexedDbPrefsStore::send(const std::vector<PrefEntry>& writes, bool strict) {
   reportFailures();
+  // A failure learnt just now may have moved the run to memory, where these writes have landed already.
+  if (!persistent()) return true;
   const char* name = path().c_str();
   if (!checkpoint_prefs_begin(name, strict ? 1 : 0)) {
     reportFailures();
@@ -228,6 +249,12 @@ void IndexedDbPrefsStore::reportFailures() {
   if (!failures.is_array()) return;
   for (const auto& f : failures) {
     const std::string failure = f.is_string() ? f.get<std::string>() : f.dump();
+    // The quota, as a full disk for the SQLite store: the run goes on in memory, where what was refused still
+    // reads as written, and the store keeps what it held for the next start.
+    if (quotaFull(failure)) {
+      moveToMemory(failure);
+      return;
+    }
     if (failure == lastFailure_) continue;
     log_.error("Preferences: the browser did not save a write to " + logQuoted(path().string()) + " (" +
                escapedForLog(failure) + "); it is lost");
@@ -235,12 +262,21 @@ void IndexedDbPrefsStore::reportFailures() {
   }
 }
 
+// Reads never left memory, so going on there only stops the writes to the browser's database.
+void IndexedDbPrefsStore::moveToMemory(const std::string& reason) {
+  log_.error("Preferences: the browser's storage holding " + logQuoted(path().string()) + " is full (" +
+             escapedForLog(reason, 300) + "); from now on " + kNotSaved + ": the game goes on in memory from the " +
+             std::to_string(values_.size()) + " keys it holds, and the store keeps what it last saved for the next start");
+  nowOnMemory(Fallback::DiskFull);
+  lastFailure_.clear();
+}
+
 bool IndexedDbPrefsStore::flush() {
   if (!persistent()) return false;
   // An empty strict transaction: the browser writes it, and everything queued before it, through to disk.
   const bool asked = send({}, true);
   reportFailures();
-  return asked;
+  return asked && persistent();  // false once a full quota has moved the run to memory
 }
 
 std::vector<PrefEntry> IndexedDbPrefsStore::entries() const {

@@ -9,7 +9,9 @@
 // moved aside by the preload and named here in one error line. When the database cannot be had (no IndexedDB,
 // as in Node, private modes that refuse it, a newer version of the game's store, another tab of the game holding
 // it, as a second copy of the desktop game finds its file locked), the game runs on memory only
-// (persistent() == false), with one line saying why.
+// (persistent() == false), with one line saying why, and fallback() says which it was. A write the browser
+// refuses for want of quota (QuotaExceededError, learnt when the browser reports it) moves the run to memory, as a
+// full disk does the SQLite store's.
 //
 // Browser build only.
 #pragma once
@@ -44,6 +46,7 @@ class IndexedDbPrefsStore final : public PrefsStore {
  private:
   using Value = std::variant<int32_t, float>;
   IndexedDbPrefsStore(std::filesystem::path name, Log& log, bool persistent);
+  static std::unique_ptr<IndexedDbPrefsStore> memoryStore(Log& log, Fallback why = Fallback::None);
   void write(std::string_view key, Value value);
   // Sends these writes to the database as one transaction; false when it could not even be started.
   bool send(const std::vector<PrefEntry>& writes, bool strict);
@@ -51,6 +54,7 @@ class IndexedDbPrefsStore final : public PrefsStore {
   void reportFailures();
   void beginTransaction() override;
   bool endTransaction(bool commit) override;
+  void moveToMemory(const std::string& reason) override;
 
   std::map<std::string, Value, std::less<>> values_;
   std::map<std::string, Value, std::less<>> before_;  // the values when the open transaction began

@@ -17,11 +17,16 @@ var checkpointPrefsOpen = (function () {
     if (record.type === 'float') return Math.fround(v) === v || !Number.isFinite(v);
     return false;
   }
+  // What a failure means for the game (PrefsStore::Fallback): 'full' when the site's storage quota is used up,
+  // 'locked' when another tab holds the store, 'unavailable' for anything else.
+  function kindOf(e) {
+    return e && e.name === 'QuotaExceededError' ? 'full' : 'unavailable';
+  }
   function describe(e) {
     return e && (e.name || e.message) ? String(e.name || '') + (e.message ? ': ' + e.message : '') : String(e);
   }
   function open(name, done) {
-    var state = {name: name, db: null, entries: [], setAside: [], error: '', failures: []};
+    var state = {name: name, db: null, entries: [], setAside: [], error: '', kind: '', failures: []};
     var finished = false;
     var reply = done;
     done = function (s) {  // onblocked may be followed by onsuccess or onerror: answer once
@@ -31,6 +36,7 @@ var checkpointPrefsOpen = (function () {
     };
     if (typeof indexedDB === 'undefined') {
       state.error = 'this browser offers no IndexedDB';
+      state.kind = 'unavailable';
       return done(state);
     }
     var request;
@@ -38,6 +44,7 @@ var checkpointPrefsOpen = (function () {
       request = indexedDB.open(name, kVersion);
     } catch (e) {
       state.error = describe(e);
+      state.kind = kindOf(e);
       return done(state);
     }
     request.onupgradeneeded = function () {
@@ -47,16 +54,19 @@ var checkpointPrefsOpen = (function () {
     };
     request.onerror = function () {
       state.error = describe(request.error);
+      state.kind = kindOf(request.error);
       done(state);
     };
     request.onblocked = function () {
       state.error = 'another tab of the game holds an older version of the store open';
+      state.kind = 'locked';
       done(state);
     };
     request.onsuccess = function () {
       var db = request.result;
       if (!db.objectStoreNames.contains('prefs') || !db.objectStoreNames.contains('aside')) {
         state.error = 'the database is not one of ours (it lacks the prefs and aside stores)';
+        state.kind = 'unavailable';
         db.close();
         return done(state);
       }
@@ -89,6 +99,7 @@ var checkpointPrefsOpen = (function () {
       };
       tx.onerror = tx.onabort = function () {
         state.error = describe(tx.error);
+        state.kind = kindOf(tx.error);
         state.entries = [];
         state.setAside = [];
         db.close();
@@ -103,7 +114,7 @@ var checkpointPrefsOpen = (function () {
     if (typeof navigator === 'undefined' || !navigator.locks || !navigator.locks.request) return open(name, done);
     navigator.locks.request('checkpoint-prefs:' + name, {ifAvailable: true}, function (lock) {
       if (!lock) {
-        done({name: name, db: null, entries: [], setAside: [], failures: [],
+        done({name: name, db: null, entries: [], setAside: [], failures: [], kind: 'locked',
               error: 'the game is open in another tab or window, which holds the store'});
         return;
       }

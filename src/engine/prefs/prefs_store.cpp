@@ -1,4 +1,5 @@
-// What every preferences backend shares: the transaction object and the rule that transactions do not nest.
+// What every preferences backend shares: the transaction object, the rule that transactions do not nest, and
+// what going on in memory means.
 #include "engine/prefs/prefs_store.h"
 
 #include "engine/core/assert.h"
@@ -8,6 +9,18 @@ namespace engine {
 PrefsStore::~PrefsStore() {
   ENGINE_ASSERT(!inTransaction_,
                 "PrefsStore destroyed while one of its transactions is open: commit or destroy the Transaction first");
+}
+
+void PrefsStore::runOnMemoryForFullDisk(const std::string& reason) {
+  ENGINE_ASSERT(!inTransaction_,
+                "PrefsStore::runOnMemoryForFullDisk() while a transaction is open: call it when the store opens");
+  if (persistent_) moveToMemory(reason);
+}
+
+void PrefsStore::nowOnMemory(Fallback why) {
+  path_ = ":memory:";
+  persistent_ = false;
+  fallback_ = why;
 }
 
 PrefsStore::Transaction PrefsStore::transaction() {
@@ -20,8 +33,11 @@ PrefsStore::Transaction PrefsStore::transaction() {
 }
 
 bool PrefsStore::finishTransaction(bool commit) {
+  // The backend ends it as a transaction still open: one whose commit the disk refuses goes on in memory, with its
+  // writes, and commits there.
+  const bool landed = endTransaction(commit);
   inTransaction_ = false;
-  return endTransaction(commit);
+  return landed;
 }
 
 PrefsStore::Transaction::Transaction(Transaction&& other) noexcept : store_(other.store_), done_(other.done_) {

@@ -5,6 +5,11 @@
 // This is the interface the game uses; each target has one backend behind it, chosen at build time: SQLite on
 // the desktop and headless (sqlite_prefs_store.h, the reference every test runs against), IndexedDB in the
 // browser (indexeddb_prefs_store.h). Main thread only.
+//
+// A store that was meant to save but cannot (another copy of the game holds it, the disk or the browser's quota is
+// full, the file or the database cannot be had) runs on memory instead, from what it held, so that the run stays
+// consistent (what the player earns, the player sees); fallback() says why, so that the game can tell the player
+// that progress is not saved.
 #pragma once
 
 #include <cstdint>
@@ -32,6 +37,17 @@ class PrefsStore {
  public:
   class Transaction;
 
+  // Why a store that was meant to save runs on memory instead. None for a store that saves, and for one opened in
+  // memory on purpose (openInMemory).
+  enum class Fallback {
+    None,
+    DiskFull,     // the disk (the browser: the site's storage quota) takes no more bytes: at the open, or at a
+                  // later write
+    Locked,       // another program holds the store, most likely another copy of the game (another tab)
+    Unavailable,  // the store could not be had for another reason (permissions, I/O errors, a damaged store that
+                  // could not be moved aside, a browser that refuses storage)
+  };
+
   // The target's own store (sqlite_prefs_store.h on the desktop and headless, the reference;
   // indexeddb_prefs_store.h in the browser). Opens (creating it if need be) the store at `file`, and always
   // returns a working store, logging exactly one error line whenever it is not simply the store found there (or a
@@ -52,9 +68,11 @@ class PrefsStore {
   virtual bool hasKey(std::string_view key) const = 0;
 
   // Each write is committed at once (or joins the open transaction). Writing a key with the other type replaces
-  // it. A write the backend refuses (disk full, I/O error) is lost: an error line is logged (once while the same
-  // failure repeats) and reads go on returning what the store holds. NaN cannot be stored: it is refused the
-  // same way and the key keeps its value.
+  // it. A write (or a commit) that the disk refuses for want of space moves the store to memory (see
+  // runOnMemoryForFullDisk), where the write, and the open transaction's earlier writes, then land. Any other write
+  // that the backend refuses (an I/O error) is lost: an error line is logged (once while the same failure repeats)
+  // and reads go on returning what the store holds. NaN cannot be stored: it is refused the same way and the key
+  // keeps its value.
   virtual void setInt(std::string_view key, int32_t value) = 0;
   virtual void setFloat(std::string_view key, float value) = 0;
 
@@ -70,8 +88,14 @@ class PrefsStore {
   // Every key with its value, sorted by key (byte order).
   virtual std::vector<PrefEntry> entries() const = 0;
 
+  // For a runner that has found the disk full before the store did (its probe of the data directory): the store
+  // goes on in memory from what it holds, with one error line naming the store and `reason`; fallback() is then
+  // DiskFull and the store, left as it is, is used again at the next start. A store already on memory is left so.
+  void runOnMemoryForFullDisk(const std::string& reason);
+
   // False when running on an in-memory store, i.e. nothing written is being saved.
   bool persistent() const { return persistent_; }
+  Fallback fallback() const { return fallback_; }
   // Where the store is: the database file, or the browser database's name; ":memory:" for an in-memory store.
   const std::filesystem::path& path() const { return path_; }
 
@@ -82,12 +106,20 @@ class PrefsStore {
   virtual void beginTransaction() = 0;
   // Lands (commit) or drops the open transaction's writes; true only when they all landed.
   virtual bool endTransaction(bool commit) = 0;
+  // The backend's side of runOnMemoryForFullDisk, on a store that saves: it goes on in memory from what it holds
+  // (and calls nowOnMemory).
+  virtual void moveToMemory(const std::string& reason) = 0;
+  // Says that the store now runs on memory, and why: not persistent, at ":memory:".
+  void nowOnMemory(Fallback why);
+  // For a store made on memory because the one meant to save could not be had.
+  void setFallback(Fallback why) { fallback_ = why; }
 
  private:
   bool finishTransaction(bool commit);
 
   std::filesystem::path path_;
   bool persistent_ = false;
+  Fallback fallback_ = Fallback::None;
   bool inTransaction_ = false;
 };
 

@@ -11,7 +11,9 @@
 // exactly what a restart would find: the wallet reads its balance from here on every query.
 //
 // The store is used from the main thread only, and holds its file exclusively while open: a second copy of the game
-// finds it in use, logs that, and runs on an in-memory store.
+// finds it in use, logs that, and runs on an in-memory store. So does a store on a disk that is full: from the first
+// write the disk refuses for want of space, the store goes on in memory from what it held, so that the run stays
+// consistent (what the player earns, the player sees), and the file keeps what it held for the next start.
 #pragma once
 
 #include "engine/prefs/prefs_store.h"
@@ -28,13 +30,20 @@ class SqlitePrefsStore final : public PrefsStore {
   static constexpr int32_t kSchemaVersion = 1;
 
   // PrefsStore::open on the desktop and headless. What happens to the file, case by case:
-  // - A file that is not a usable store by its contents (not a database, damaged, another program's, another schema,
-  //   a directory, a log beside a missing or empty file) is renamed aside to "<file>.damaged-YYYYMMDD-HHMMSS[-N]"
-  //   with its -wal/-shm, byte for byte as it was found, never deleted, and a fresh store is made in its place.
+  // - A file that is not a usable store by its contents (not a database, damaged, cut short or grown past the size
+  //   its header gives, another program's, another schema, not a regular file (a directory, a named pipe, a socket,
+  //   a device) or with a log that is not one, a log beside a missing or empty file) is renamed aside to
+  //   "<file>.damaged-YYYYMMDD-HHMMSS[-N]" with its -wal/-shm, byte for byte as it was found, never deleted, and a
+  //   fresh store is made in its place.
   // - When the store cannot be had for a reason that is not its contents (a full disk, an I/O error, a lock held by
   //   another copy of the game, a file or log this process may not read and write, a directory it may not write),
   //   everything is left as it was and the game runs on an in-memory store (persistent() == false); the file is
-  //   used again at the next start.
+  //   used again at the next start. fallback() says which of these it was.
+  // - A store whose log SQLite would cut short of committed transactions (a damaged frame with sound, committed
+  //   frames after it, or a log whose header is damaged) is used as SQLite reads it, but a copy of it and of its log
+  //   is kept first as "<file>.damaged-...", with one error line. A log that only ends in a torn write (what a
+  //   crash leaves) is used as it is, quietly: SQLite drops its unfinished tail by design.
+  // Nothing that is not a regular file is ever opened, so a named pipe in the store's place cannot hang the game.
   // An empty file (zero bytes, with no log beside it) is an empty database, and simply becomes the store.
   static std::unique_ptr<PrefsStore> open(const std::filesystem::path& file, Log& log);
   static std::unique_ptr<PrefsStore> openInMemory(Log& log);
@@ -55,15 +64,31 @@ class SqlitePrefsStore final : public PrefsStore {
   enum class Refusal {
     Unusable,     // not a usable store by its contents: it is set aside
     Locked,       // held by another program: left alone
+    DiskFull,     // the disk takes no more bytes: left alone, used again at the next start
     Unavailable,  // the disk, the system or the permissions failed: left alone, used again at the next start
+  };
+  // What an attempt at opening found, beyond the store itself.
+  struct Attempt {
+    std::string whyNot;  // why the file cannot serve as the store
+    Refusal refusal = Refusal::Unavailable;
+    std::string keptLog;  // why a copy of the store and its log was kept (a log SQLite cuts short), and where
+  };
+  // A write of the open transaction, kept so that it can land in memory if the disk fills before the commit.
+  struct PendingWrite {
+    std::string key;
+    int type;
+    int32_t intValue;
+    double realValue;
   };
 
   SqlitePrefsStore(sqlite3* db, std::filesystem::path path, Log& log, bool persistent);
   // Null, with the reason and what it says about the file, when `file` cannot serve as the store.
   static std::unique_ptr<SqlitePrefsStore> tryOpen(const std::filesystem::path& file, bool persistent, Log& log,
-                                             std::string& whyNot, Refusal& refusal);
+                                                   Attempt& attempt);
+  // openInMemory, as this class.
+  static std::unique_ptr<SqlitePrefsStore> memoryStore(Log& log);
   // What has to be known about the files before SQLite may open them (see the .cpp).
-  static bool checkFiles(const std::filesystem::path& file, std::string& whyNot, Refusal& refusal);
+  static bool checkFiles(const std::filesystem::path& file, Attempt& attempt);
   // What a failure SQLite reports says about the file.
   static Refusal refusalFor(int rc);
   // SQLITE_OK, or SQLite's code with the reason.
@@ -76,6 +101,12 @@ class SqlitePrefsStore final : public PrefsStore {
   void reportFailure(const char* kind, const std::string& what, int rc) const;
   void beginTransaction() override;
   bool endTransaction(bool commit) override;
+  // Whether `rc` is the disk refusing bytes for want of space, on a store that saves.
+  bool diskFullOn(int rc) const;
+  // Goes on in memory from what the file holds (see runOnMemoryForFullDisk); an open transaction (`inTransaction`)
+  // goes on there with its writes so far.
+  void moveToMemory(const std::string& reason) override;
+  void moveToMemory(const std::string& reason, bool inTransaction);
 
   sqlite3* db_ = nullptr;
   sqlite3_stmt* get_ = nullptr;
@@ -84,6 +115,9 @@ class SqlitePrefsStore final : public PrefsStore {
   Log& log_;
   bool directorySynced_ = false;
   bool transactionFailed_ = false;
+  std::vector<PendingWrite> transactionWrites_;
+  // While the file's contents are written into memory: those writes belong to no transaction.
+  bool replaying_ = false;
   // The last failure logged, so that a failure repeating on every write is logged once.
   mutable std::string lastFailure_;
 };

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/world.h"
 #include "platform/gles/debug_overlay.h"
@@ -19,13 +20,16 @@ namespace platform {
 
 class FrameRenderer {
  public:
-  // Loads the font and builds the shaders; null with the reason when either fails.
+  // Loads the font and builds the shaders; null with the reason when either fails. A face of the font that could
+  // not be read and was replaced, or an icon font that could not be read, leaves a line in fontWarnings(), for
+  // the game's log.
   static std::unique_ptr<FrameRenderer> create(RenderSurface& surface, std::string* why);
 
   // Draws the world into the back buffer (does not present).
   void draw(const engine::World& world, const PointerRouter* router, const DebugOverlay* debug);
 
   const TrueTypeFont& font() const { return *font_; }
+  const std::vector<std::string>& fontWarnings() const { return fontWarnings_; }
   Painter2D& painter() { return *painter_; }
   SceneRenderer& scene() { return *scene_; }
   RenderCounters counters() const;
@@ -34,6 +38,8 @@ class FrameRenderer {
   explicit FrameRenderer(RenderSurface& surface) : surface_(surface) {}
   RenderSurface& surface_;
   std::unique_ptr<TrueTypeFont> font_;
+  std::unique_ptr<TrueTypeFont> icons_;  // null without the icon font
+  std::vector<std::string> fontWarnings_;
   std::unique_ptr<SceneRenderer> scene_;
   std::unique_ptr<Painter2D> painter_;
   std::unique_ptr<InterfaceRenderer> interface_;

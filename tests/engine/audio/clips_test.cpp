@@ -152,6 +152,37 @@ TEST_F(AudioGameClipsTest, SynthesisIsDeterministic) {
   }
 }
 
+// Deferred clips promise their length before any synthesis: the promise must hold when the samples come, and the
+// samples must be those of the eager clips (prepare() makes the music on other threads).
+TEST_F(AudioGameClipsTest, DeferredClipsKeepTheirLengthAndMakeTheSameSamplesWhenFirstAsked) {
+  const GameClips lazy = GameClips::deferred();
+  const auto eager = clips_->all();
+  const auto deferred = lazy.all();
+  for (size_t i = 0; i < deferred.size(); ++i) {
+    SCOPED_TRACE(eager[i]->name());
+    EXPECT_EQ(deferred[i]->name(), eager[i]->name());
+    EXPECT_FALSE(deferred[i]->samplesMade());
+    EXPECT_EQ(deferred[i]->sampleCount(), eager[i]->sampleCount()) << "known before synthesis";
+  }
+  EXPECT_EQ(lazy.click->samples(), clips_->click->samples()) << "made on the first ask";
+  EXPECT_FALSE(lazy.menuMusic->samplesMade()) << "one clip's first ask makes only that clip";
+  lazy.prepare();
+  for (size_t i = 0; i < deferred.size(); ++i) {
+    SCOPED_TRACE(eager[i]->name());
+    EXPECT_TRUE(deferred[i]->samplesMade());
+    EXPECT_EQ(deferred[i]->samples(), eager[i]->samples());
+  }
+}
+
+TEST(AudioClipDeathTest, ADeferredClipWhoseMakerBreaksItsPromiseStops) {
+  const AudioClipRef shorter = AudioClip::deferred("short", 22050, 4, [] { return std::vector<float>(3, 0.1f); });
+  EXPECT_DEATH((void)shorter->samples(), "exactly the sample count");
+  const AudioClipRef loud = AudioClip::deferred("loud", 22050, 2, [] { return std::vector<float>{0.5f, 2.0f}; });
+  EXPECT_DEATH((void)loud->samples(), "within -1..1");
+  EXPECT_DEATH((void)AudioClip::deferred("none", 22050, 0, [] { return std::vector<float>{}; }),
+               "at least one sample");
+}
+
 TEST_F(AudioGameClipsTest, MusicLoopsWithoutAClickAndHasABassLine) {
   for (const AudioClipRef& m : {clips_->menuMusic, clips_->gameplayMusic}) {
     SCOPED_TRACE(m->name());

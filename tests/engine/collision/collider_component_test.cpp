@@ -198,7 +198,7 @@ TEST(CollisionSystemVolumes, LeavingGivesTheVolumeOneExit) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Hall h;
-    h.walkIn();
+    ASSERT_NO_FATAL_FAILURE(h.walkIn());
     c.leave(h);
     if (!c.atOnce) {
       EXPECT_TRUE(only(h.journal, "exit").empty());
@@ -215,7 +215,7 @@ TEST(CollisionSystemVolumes, LeavingGivesTheVolumeOneExit) {
 
 TEST(CollisionSystemVolumes, ReactivatedColliderEntersAgainAfterASingleExit) {
   Hall h;
-  h.walkIn();
+  ASSERT_NO_FATAL_FAILURE(h.walkIn());
   const ColliderId before = h.walkerBody.colliderId();
   h.walker.setActive(false);
   h.walker.setActive(true);  // between two steps: the world sees a removal and a new collider
@@ -355,7 +355,7 @@ TEST(CollisionSystemVolumes, CallsComeInPhysicsStepsAfterOnPhysicsStep) {
 
 TEST(CollisionSystemVolumes, ChangedSettingsApplyFromTheNextStep) {
   Hall h;
-  h.walkIn();
+  ASSERT_NO_FATAL_FAILURE(h.walkIn());
   h.deskVolume.setTrigger(false);  // two solid colliders: no volume
   h.physicsSteps(1);
   EXPECT_EQ(h.take(), (Journal{"desk.exit Walker", "walker.exit Desk"}));
@@ -435,7 +435,7 @@ TEST(CollisionSystemErrors, BadShapeInTheConstructorAddsNoComponent) {
 // (its volumes end as for any exit), one error says why, and it takes part again once the pose is finite.
 TEST(CollisionSystemErrors, NonFinitePoseSitsOutWithOneLoggedError) {
   Hall h;
-  h.walkIn();
+  ASSERT_NO_FATAL_FAILURE(h.walkIn());
   h.world.log().drain();
   h.walker.setPosition({kNan, 0, 0});
   h.physicsSteps(3);

@@ -7,13 +7,17 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -26,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "common/faulty_files.h"
 #include "common/log_lines.h"
 #include "common/temp_dir.h"
 #include "engine/core/log.h"
@@ -84,7 +89,39 @@ TEST_F(PrefsFileTest, FlushPutsEverythingInTheMainFileAndEmptiesTheLog) {
   EXPECT_THAT(errorLines(log_), testing::IsEmpty());
 }
 
-// The file size limit makes every write that would grow a file fail (EFBIG), as a full disk does.
+// A flush killed as it copies the log into the file leaves the file's first page saying the store has grown while
+// the file has not yet: every page is still in the log, which the next start copies in again. The size check must
+// take that for the store it is, not for a file cut short.
+TEST_F(PrefsFileTest, AFlushKilledHalfwayLeavesAStoreThatOpensWithEverything) {
+  makeStore(file_, 400);
+  const ChildEnd end = inChild([&](int) {
+    testing_support::installFaultyFiles();
+    Log log;
+    auto store = PrefsStore::open(file_, log);
+    {
+      auto more = store->transaction();
+      for (int i = 400; i < 800; ++i) store->setInt("a_rather_long_key_to_fill_pages_" + std::to_string(i), i);
+      more.commit();
+    }
+    testing_support::killAfterWrites(testing_support::FileKind::Database, 1);
+    store->flush();
+  });
+  ASSERT_TRUE(WIFSIGNALED(end.status) && WTERMSIG(end.status) == SIGKILL) << "the flush did not write the file";
+  const std::string header = readFile(file_).substr(0, 100);
+  const auto byte = [&](size_t i) { return uintmax_t(static_cast<unsigned char>(header.at(i))); };
+  const uintmax_t pages = byte(28) << 24 | byte(29) << 16 | byte(30) << 8 | byte(31);
+  ASSERT_LT(fs::file_size(file_), pages * (byte(16) << 8 | byte(17))) << "the file holds what its header says";
+
+  auto store = PrefsStore::open(file_, log_);
+  EXPECT_TRUE(store->persistent());
+  EXPECT_THAT(errorLines(log_), testing::IsEmpty());
+  EXPECT_THAT(asideFiles(file_), testing::IsEmpty());
+  EXPECT_EQ(store->entries().size(), 800u);
+  EXPECT_EQ(store->getInt("a_rather_long_key_to_fill_pages_799"), 799);
+}
+
+// The file size limit makes every write that would grow a file fail (EFBIG), which SQLite reports as an I/O error:
+// unlike a full disk (see prefs_open_test.cpp), it leaves the store on its file and the refused writes lost.
 TEST_F(PrefsFileTest, WritesTheDiskRefusesAreLostLoggedOnceAndReadsGoOn) {
   const ChildEnd end = inChild([&](int fd) {
     Log log;
@@ -134,7 +171,7 @@ TEST_F(PrefsFileTest, WritesTheDiskRefusesAreLostLoggedOnceAndReadsGoOn) {
 
 // A real store, then a later write left in its log only, by a game that was killed before it could checkpoint.
 void makeStoreWithALog(const fs::path& file) {
-  makeStore(file, 400);
+  ASSERT_NO_FATAL_FAILURE(makeStore(file, 400));
   inChild([&](int) {
     Log log;
     auto store = PrefsStore::open(file, log);
@@ -149,6 +186,18 @@ bool printableLine(const std::string& line) {
   return std::all_of(line.begin(), line.end(), [](unsigned char c) { return c >= 0x20 && c < 0x7f; });
 }
 
+// A player's store (makeGameStore) with its last `bytes` cut off.
+void cutShort(const fs::path& file, uintmax_t bytes) {
+  makeGameStore(file);
+  fs::resize_file(file, fs::file_size(file) - bytes);
+}
+
+// A player's store with `bytes` after its end.
+void append(const fs::path& file, const std::string& bytes) {
+  makeGameStore(file);
+  std::ofstream(file, std::ios::binary | std::ios::app) << bytes;
+}
+
 struct DamageCase {
   const char* name;
   std::function<void(const fs::path&)> make;
@@ -160,7 +209,7 @@ void PrintTo(const DamageCase& damage, std::ostream* out) { *out << damage.name;
 class PrefsRecoveryTest : public PrefsFileTest, public testing::WithParamInterface<DamageCase> {};
 
 TEST_P(PrefsRecoveryTest, UnusableStoreIsMovedAsideIntactAndAFreshOneOpens) {
-  GetParam().make(file_);
+  ASSERT_NO_FATAL_FAILURE(GetParam().make(file_));
   const auto before = snapshot(file_);
   ASSERT_FALSE(before.empty());
 
@@ -194,19 +243,40 @@ const DamageCase kDamageCases[] = {
      }},
     {"TruncatedStore",
      [](const fs::path& file) {
-       makeStore(file, 400);
+       ASSERT_NO_FATAL_FAILURE(makeStore(file, 400));
        fs::resize_file(file, 8192);
      }},
-    {"DamagedPages",
+    // SQLite reads a page cut short as if the missing bytes were zeros, and its integrity check finds nothing
+    // wrong: the last key's last letters read as zeros ("FirstTimeEntr\0", so the first-run grant is paid again).
+    {"CutShortBy1Byte", [](const fs::path& file) { cutShort(file, 1); }},
+    {"CutShortBy7Bytes", [](const fs::path& file) { cutShort(file, 7); }},
+    {"CutShortBy14Bytes", [](const fs::path& file) { cutShort(file, 14); }},
+    {"CutShortByAPage", [](const fs::path& file) { cutShort(file, 4096); }},
+    // With a log, a page may be missing from the file only where the log holds it; the write in this log goes to
+    // the first keys' page, not to the file's last one.
+    {"CutShortBesideItsLog",
      [](const fs::path& file) {
        makeStore(file, 400);
+       inChild([&](int) {
+         Log log;
+         PrefsStore::open(file, log)->setInt("0_sorts_first", 1);
+         ::raise(SIGKILL);
+       });
+       fs::resize_file(file, fs::file_size(file) - 1);
+     }},
+    // Bytes past the end that SQLite never wrote there: something else has written into the file.
+    {"APageOfZerosAppended", [](const fs::path& file) { append(file, std::string(4096, '\0')); }},
+    {"GarbageAppended", [](const fs::path& file) { append(file, "not a page of a database"); }},
+    {"DamagedPages",
+     [](const fs::path& file) {
+       ASSERT_NO_FATAL_FAILURE(makeStore(file, 400));
        std::fstream out(file, std::ios::binary | std::ios::in | std::ios::out);
        out.seekp(12000);
        out << std::string(200, 'x');
      }},
     {"DamagedPagesWithALog",
      [](const fs::path& file) {
-       makeStoreWithALog(file);
+       ASSERT_NO_FATAL_FAILURE(makeStoreWithALog(file));
        std::fstream out(file, std::ios::binary | std::ios::in | std::ios::out);
        out.seekp(9000);  // a page of the early keys, which the write above did not touch
        out << std::string(200, 'x');
@@ -217,18 +287,18 @@ const DamageCase kDamageCases[] = {
      }},
     {"NewerSchemaVersion",
      [](const fs::path& file) {
-       makeStore(file, 3);
+       ASSERT_NO_FATAL_FAILURE(makeStore(file, 3));
        runSql(file, "PRAGMA journal_mode = DELETE; PRAGMA user_version = 2;");
      }},
     // SQLite would take an empty (or missing) file for a new database and delete the log unread.
     {"EmptyFileBesideItsLog",
      [](const fs::path& file) {
-       makeStoreWithALog(file);
+       ASSERT_NO_FATAL_FAILURE(makeStoreWithALog(file));
        fs::resize_file(file, 0);
      }},
     {"LogWithoutItsFile",
      [](const fs::path& file) {
-       makeStoreWithALog(file);
+       ASSERT_NO_FATAL_FAILURE(makeStoreWithALog(file));
        fs::remove(file);
      }},
     // Ours by its header, in rollback-journal mode: switching it to write-ahead logging would rewrite that header.
@@ -242,7 +312,7 @@ const DamageCase kDamageCases[] = {
     // that would forge a log line, and a byte that is no UTF-8.
     {"SchemaNameThatWouldForgeALogLine",
      [](const fs::path& file) {
-       makeStore(file, 3);
+       ASSERT_NO_FATAL_FAILURE(makeStore(file, 3));
        runSql(file,
               "PRAGMA journal_mode = DELETE; PRAGMA writable_schema = ON;"
               " INSERT INTO sqlite_schema VALUES ('table', 'notes' || char(10) || '[error] forged line ' ||"
@@ -257,6 +327,76 @@ const DamageCase kDamageCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Damage, PrefsRecoveryTest, testing::ValuesIn(kDamageCases),
                          [](const testing::TestParamInfo<DamageCase>& tested) { return tested.param.name; });
+
+// ---- Not a regular file ---------------------------------------------------------------------------------------------
+
+struct InTheWayCase {
+  const char* name;
+  std::function<void(const fs::path&)> make;
+  const char* says;  // what the error line calls it
+};
+
+void PrintTo(const InTheWayCase& c, std::ostream* out) { *out << c.name; }
+
+class PrefsInTheWayTest : public PrefsFileTest, public testing::WithParamInterface<InTheWayCase> {};
+
+// Opening a named pipe to read it waits for a writer for ever, so the open runs in a child that an alarm ends should
+// it wait: a game that hangs at start fails here in seconds, not at the test's time-out.
+TEST_P(PrefsInTheWayTest, IsSetAsideWithoutBeingOpenedAndAFreshStoreOpens) {
+  GetParam().make(file_);
+  const auto before = snapshot(file_);
+  ASSERT_FALSE(before.empty());
+
+  const ChildEnd end = inChild([&](int fd) {
+    ::alarm(10);
+    Log log;
+    bool reopened = false;
+    {
+      auto store = PrefsStore::open(file_, log);
+      store->setInt("coins", 3);
+      reopened = store->persistent();
+    }
+    auto again = PrefsStore::open(file_, log);
+    const auto errors = errorLines(log);
+    report(fd, "persistent=" + std::to_string(reopened && again->persistent()) +
+                   " coins=" + std::to_string(again->getInt("coins")) + " errors=" + std::to_string(errors.size()) +
+                   "\n" + (errors.empty() ? "" : errors[0]));
+  });
+  ASSERT_FALSE(WIFSIGNALED(end.status)) << "the open waited until the alarm ended it (signal " << WTERMSIG(end.status)
+                                        << ")";
+  EXPECT_EQ(end.report.substr(0, end.report.find('\n')), "persistent=1 coins=3 errors=1") << end.report;
+  EXPECT_THAT(end.report, HasSubstr(GetParam().says));
+  EXPECT_THAT(end.report, HasSubstr("\"" + file_.string() + "\""));
+  const auto aside = asideFiles(file_);
+  ASSERT_EQ(aside.size(), 1u);
+  EXPECT_EQ(snapshot(aside[0]), before) << "kept as it was, what it is included";
+}
+
+// A socket file, left behind as a server leaves it when it stops.
+void socketAt(const fs::path& path) {
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  ASSERT_LT(path.native().size(), sizeof address.sun_path);
+  std::strcpy(address.sun_path, path.c_str());
+  ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0) << std::strerror(errno);
+  ::close(fd);
+}
+
+const InTheWayCase kInTheWayCases[] = {
+    {"NamedPipe", [](const fs::path& file) { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }, "a named pipe"},
+    {"Socket", socketAt, "a socket"},
+    {"LinkToADevice", [](const fs::path& file) { fs::create_symlink("/dev/null", file); }, "a character device"},
+    {"NamedPipeAsItsLog",
+     [](const fs::path& file) {
+       makeGameStore(file);
+       ASSERT_EQ(::mkfifo(withSuffix(file, "-wal").c_str(), 0600), 0);
+     },
+     "is a named pipe"},
+};
+
+INSTANTIATE_TEST_SUITE_P(NotAFile, PrefsInTheWayTest, testing::ValuesIn(kInTheWayCases),
+                         [](const testing::TestParamInfo<InTheWayCase>& tested) { return tested.param.name; });
 
 TEST_F(PrefsFileTest, ZeroLengthFileIsAnEmptyDatabaseAndBecomesTheStore) {
   writeFile(file_, "");
@@ -340,6 +480,8 @@ TEST_F(PrefsFileTest, StoreInUseByAnotherCopyIsLeftAloneAndThatCopyRunsInMemory)
   Log secondLog;
   auto second = PrefsStore::open(file_, secondLog);
   EXPECT_FALSE(second->persistent());
+  EXPECT_EQ(second->fallback(), PrefsStore::Fallback::Locked);
+  EXPECT_EQ(first->fallback(), PrefsStore::Fallback::None);
   const auto errors = errorLines(secondLog);
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_THAT(errors[0], HasSubstr("\"" + file_.string() + "\""));

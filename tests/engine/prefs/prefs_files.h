@@ -84,8 +84,12 @@ inline std::optional<std::string> rawValue(const fs::path& file, const std::stri
   return out;
 }
 
-// Size and hash of a file's bytes: compared like the bytes, printed short.
+// Size and hash of a file's bytes: compared like the bytes, printed short. What is not a regular file is named by
+// its type, and never opened (a named pipe would wait for a writer).
 inline std::string digest(const fs::path& path) {
+  const fs::file_status status = fs::symlink_status(path);
+  if (fs::is_symlink(status)) return "link to " + fs::read_symlink(path).string();
+  if (!fs::is_regular_file(status)) return "not a regular file, type " + std::to_string(int(status.type()));
   const std::string bytes = readFile(path);
   return std::to_string(bytes.size()) + " bytes #" + std::to_string(std::hash<std::string>{}(bytes));
 }
@@ -97,13 +101,13 @@ inline std::map<std::string, std::string> snapshot(const fs::path& path) {
   std::map<std::string, std::string> out;
   if (fs::is_directory(path)) {
     for (const auto& entry : fs::recursive_directory_iterator(path)) {
-      out["/" + fs::relative(entry.path(), path).string()] = entry.is_regular_file() ? digest(entry.path()) : "dir";
+      out["/" + fs::relative(entry.path(), path).string()] = entry.is_directory() ? "dir" : digest(entry.path());
     }
     return out;
   }
   for (const char* suffix : {"", "-wal"}) {
     const fs::path part = withSuffix(path, suffix);
-    if (fs::exists(part)) out[suffix] = digest(part);
+    if (fs::exists(fs::symlink_status(part))) out[suffix] = digest(part);
   }
   if (fs::exists(withSuffix(path, "-shm"))) out["-shm"] = "kept";
   return out;
@@ -114,6 +118,17 @@ inline void makeStore(const fs::path& file, int count) {
   Log log;
   auto store = PrefsStore::open(file, log);
   for (int i = 0; i < count; ++i) store->setInt("a_rather_long_key_to_fill_pages_" + std::to_string(i), i);
+  ASSERT_TRUE(store->flush());
+}
+
+// A player's store with the game's own keys, closed cleanly (flushed, no log beside it): two pages, the last one
+// ending in the bytes of the first key written, "FirstTimeEntry" (an integer 1 takes no bytes in a row).
+inline void makeGameStore(const fs::path& file) {
+  Log log;
+  auto store = PrefsStore::open(file, log);
+  store->setInt("FirstTimeEntry", 1);
+  store->setInt("TotalCoinsEarned", 2500);
+  store->setInt("UnlockedLevel", 3);
   ASSERT_TRUE(store->flush());
 }
 

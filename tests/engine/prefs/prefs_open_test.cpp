@@ -21,6 +21,7 @@
 #include <string>
 
 #include "common/faulty_files.h"
+#include "common/full_disk.h"
 #include "common/log_lines.h"
 #include "engine/core/log.h"
 #include "engine/prefs/prefs_files.h"
@@ -73,6 +74,7 @@ struct OpenFaultCase {
   std::function<void(const fs::path&)> make;
   FileFault fault;
   int coins;  // what the next start reads; -1: there was no store
+  PrefsStore::Fallback fallback = PrefsStore::Fallback::Unavailable;
 };
 
 void PrintTo(const OpenFaultCase& c, std::ostream* out) { *out << c.name; }
@@ -87,6 +89,7 @@ TEST_P(PrefsOpenFaultTest, StoreIsLeftAsItIsAndUsedAgainAtTheNextStart) {
     auto store = PrefsStore::open(file_, log_);
     EXPECT_GT(fault.hits(), 0) << "the fault was armed where the open never goes";
     EXPECT_FALSE(store->persistent());
+    EXPECT_EQ(store->fallback(), GetParam().fallback);
     const auto errors = errorLines(log_);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_THAT(errors[0], HasSubstr("\"" + file_.string() + "\""));
@@ -109,8 +112,16 @@ const OpenFaultCase kOpenFaultCases[] = {
     {"TheLogCannotBeCreated", storeWithCoins, {FileCall::Open, FileKind::Log, SQLITE_CANTOPEN}, 2500},
     {"LockingFails", storeWithCoins, {FileCall::Lock, FileKind::Database, SQLITE_IOERR_LOCK}, 2500},
     {"ItsSizeCannotBeRead", storeWithCoins, {FileCall::FileSize, FileKind::Database, SQLITE_IOERR_FSTAT}, 2500},
-    {"SwitchingToTheLogFindsTheDiskFull", inRollbackJournalMode, {FileCall::Write, FileKind::Any, SQLITE_FULL}, 2500},
-    {"ANewStoreFindsTheDiskFull", noStore, {FileCall::Write, FileKind::Any, SQLITE_FULL}, -1},
+    {"SwitchingToTheLogFindsTheDiskFull",
+     inRollbackJournalMode,
+     {FileCall::Write, FileKind::Any, SQLITE_FULL},
+     2500,
+     PrefsStore::Fallback::DiskFull},
+    {"ANewStoreFindsTheDiskFull",
+     noStore,
+     {FileCall::Write, FileKind::Any, SQLITE_FULL},
+     -1,
+     PrefsStore::Fallback::DiskFull},
 };
 
 INSTANTIATE_TEST_SUITE_P(Faults, PrefsOpenFaultTest, testing::ValuesIn(kOpenFaultCases),
@@ -128,6 +139,95 @@ TEST_F(PrefsFileTest, OpeningNeedsNoSharedMemoryFile) {
   EXPECT_EQ(fault.hits(), 0);
   EXPECT_FALSE(fs::exists(withSuffix(file_, "-shm")));
   EXPECT_THAT(errorLines(log_), testing::IsEmpty());
+}
+
+// ---- A full disk ---------------------------------------------------------------------------------------------------
+//
+// A store opens on a full disk as it is (opening writes nothing), and the first write the disk refuses for want of
+// space moves the run to memory, from what the store held: the player's coins and what the run earns stay
+// consistent on screen, and the file keeps its last saved state for the next start. The disk is made full for real
+// (every write to a regular file fails with ENOSPC, see full_disk.h), in a forked child.
+
+struct FullDiskCase {
+  const char* name;
+  bool inTransaction;  // the write is a transaction's (refused at its commit) or a write of its own
+};
+
+void PrintTo(const FullDiskCase& c, std::ostream* out) { *out << c.name; }
+
+class PrefsFullDiskTest : public PrefsFileTest, public testing::WithParamInterface<FullDiskCase> {};
+
+TEST_P(PrefsFullDiskTest, ARefusedWriteMovesTheRunToMemoryAndTheFileKeepsWhatItHeld) {
+  storeWithCoins(file_);
+  const auto before = snapshot(dir_.path());
+  const ChildEnd end = inChild([&](int fd) {
+    Log log;
+    auto store = PrefsStore::open(file_, log);
+    if (const std::string why = testing_support::fillEveryDisk(); !why.empty()) {
+      report(fd, "skip: " + why);
+      return;
+    }
+    bool committed = true;
+    if (GetParam().inTransaction) {
+      auto purchase = store->transaction();
+      store->setInt(kCoins, 2000);
+      store->setInt("UnlockedCharacter1", 1);
+      committed = purchase.commit();
+    } else {
+      store->setInt(kCoins, 2000);
+      store->setInt("UnlockedCharacter1", 1);
+    }
+    store->setFloat("MusicLevel", 0.5f);
+    const auto errors = errorLines(log);
+    report(fd, "persistent=" + std::to_string(store->persistent()) +
+                   " diskFull=" + std::to_string(store->fallback() == PrefsStore::Fallback::DiskFull) +
+                   " committed=" + std::to_string(committed) + " coins=" + std::to_string(store->getInt(kCoins)) +
+                   " character=" + std::to_string(store->getInt("UnlockedCharacter1")) +
+                   " first=" + std::to_string(store->getInt("FirstTimeEntry")) + " music=" +
+                   std::to_string(store->getFloat("MusicLevel")) + " flushed=" + std::to_string(store->flush()) +
+                   " errors=" + std::to_string(errors.size()) + "\n" + (errors.empty() ? "" : errors[0]));
+  });
+  if (end.report.starts_with("skip: ")) GTEST_SKIP() << end.report;
+  EXPECT_EQ(end.report.substr(0, end.report.find('\n')),
+            "persistent=0 diskFull=1 committed=1 coins=2000 character=1 first=1 music=0.500000 flushed=0 errors=1")
+      << end.report;
+  EXPECT_THAT(end.report, HasSubstr("\"" + file_.string() + "\" is full"));
+  EXPECT_THAT(end.report, HasSubstr("will not be saved this session"));
+  EXPECT_EQ(snapshot(dir_.path()), before) << "the file keeps what it held";
+
+  auto store = PrefsStore::open(file_, log_);
+  EXPECT_TRUE(store->persistent());
+  EXPECT_EQ(store->getInt(kCoins), 2500);
+  EXPECT_FALSE(store->hasKey("UnlockedCharacter1"));
+  EXPECT_THAT(errorLines(log_), testing::IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Writes, PrefsFullDiskTest,
+                         testing::Values(FullDiskCase{"OnItsOwn", false}, FullDiskCase{"InATransaction", true}),
+                         [](const testing::TestParamInfo<FullDiskCase>& tested) { return tested.param.name; });
+
+// What a runner does when its probe of the data directory finds the disk full before the store has written anything.
+TEST_F(PrefsFileTest, ARunnerThatFindsTheDiskFullMovesTheRunToMemoryFromWhatTheStoreHolds) {
+  storeWithCoins(file_);
+  const auto before = snapshot(dir_.path());
+  {
+    auto store = PrefsStore::open(file_, log_);
+    store->runOnMemoryForFullDisk("the data directory cannot be written to: No space left on device");
+    EXPECT_FALSE(store->persistent());
+    EXPECT_EQ(store->fallback(), PrefsStore::Fallback::DiskFull);
+    EXPECT_EQ(store->path(), ":memory:");
+    EXPECT_EQ(store->getInt(kCoins), 2500);
+    store->setInt(kCoins, 2600);
+    EXPECT_EQ(store->getInt(kCoins), 2600);
+    store->runOnMemoryForFullDisk("said twice");
+    const auto errors = errorLines(log_);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_THAT(errors[0], HasSubstr("No space left on device"));
+    EXPECT_THAT(errors[0], HasSubstr("\"" + file_.string() + "\""));
+  }
+  EXPECT_EQ(snapshot(dir_.path()), before);
+  EXPECT_EQ(PrefsStore::open(file_, log_)->getInt(kCoins), 2500);
+  EXPECT_EQ(errorLines(log_).size(), 1u);
 }
 
 // ---- A real nearly full disk ---------------------------------------------------------------------------------------
@@ -190,12 +290,18 @@ TEST_P(PrefsNearlyFullDiskTest, TheStoreKeepsThePlayersCoinsAcrossAStart) {
     int atStart;
     int afterWrite;
     size_t errorsAtStart;
+    bool savedWrite;
     {
       auto store = PrefsStore::open(file, log);
       atStart = store->getInt(kCoins, -1);
       errorsAtStart = errorLines(log).size();
-      store->setInt(kCoins, 2600);  // the disk may refuse it; then what is read is still what is kept
+      // The disk may refuse it; then the run goes on in memory, where it lands all the same.
+      store->setInt(kCoins, 2600);
       afterWrite = store->getInt(kCoins, -1);
+      savedWrite = store->persistent();
+      if (!savedWrite && (store->fallback() != PrefsStore::Fallback::DiskFull || errorLines(log).size() != 1)) {
+        afterWrite = -2;  // on memory for another reason, or without its one line
+      }
     }
     const auto aside = std::count_if(fs::directory_iterator(disk), fs::directory_iterator(), [](const auto& entry) {
       return entry.path().filename().string().find(".damaged-") != std::string::npos;
@@ -203,15 +309,16 @@ TEST_P(PrefsNearlyFullDiskTest, TheStoreKeepsThePlayersCoinsAcrossAStart) {
     fs::remove(disk / "filler");
     Log nextLog;
     auto next = PrefsStore::open(file, nextLog);
-    report(fd, "atStart=" + std::to_string(atStart) + " errorsAtStart=" + std::to_string(errorsAtStart) +
-                   " aside=" + std::to_string(aside) +
-                   " nextStartReadsWhatWasRead=" + std::to_string(next->getInt(kCoins, -1) == afterWrite) +
-                   " nextStartErrors=" + std::to_string(errorLines(nextLog).size()) + "\n" +
-                   (log.kept().empty() ? "" : log.kept().front().text));
+    report(fd,
+           "atStart=" + std::to_string(atStart) + " errorsAtStart=" + std::to_string(errorsAtStart) +
+               " aside=" + std::to_string(aside) + " afterWrite=" + std::to_string(afterWrite) +
+               " nextStartReadsWhatWasSaved=" + std::to_string(next->getInt(kCoins, -1) == (savedWrite ? 2600 : 2500)) +
+               " nextStartErrors=" + std::to_string(errorLines(nextLog).size()) + "\n" +
+               (log.kept().empty() ? "" : log.kept().front().text));
   });
   if (end.report.starts_with(kNoMount)) GTEST_SKIP() << end.report;
   EXPECT_EQ(end.report.substr(0, end.report.find('\n')),
-            "atStart=2500 errorsAtStart=0 aside=0 nextStartReadsWhatWasRead=1 nextStartErrors=0")
+            "atStart=2500 errorsAtStart=0 aside=0 afterWrite=2600 nextStartReadsWhatWasSaved=1 nextStartErrors=0")
       << end.report;
 }
 
@@ -254,10 +361,12 @@ TEST_P(PrefsAccessTest, StoreIsLeftAsItIsAndTheGameRunsInMemory) {
     store->setInt(kCoins, 1);
     const auto errors = errorLines(log);
     report(fd, "persistent=" + std::to_string(store->persistent()) + " errors=" + std::to_string(errors.size()) +
-                   " coins=" + std::to_string(store->getInt(kCoins)) + "\n" + (errors.empty() ? "" : errors[0]));
+                   " coins=" + std::to_string(store->getInt(kCoins)) +
+                   " unavailable=" + std::to_string(store->fallback() == PrefsStore::Fallback::Unavailable) + "\n" +
+                   (errors.empty() ? "" : errors[0]));
   });
   if (end.report == kNoPrivilegeDrop) GTEST_SKIP() << kNoPrivilegeDrop;
-  EXPECT_EQ(end.report.substr(0, end.report.find('\n')), "persistent=0 errors=1 coins=1");
+  EXPECT_EQ(end.report.substr(0, end.report.find('\n')), "persistent=0 errors=1 coins=1 unavailable=1");
   EXPECT_THAT(end.report, HasSubstr("\"" + file_.string() + "\""));
   EXPECT_THAT(end.report, HasSubstr(GetParam().why));
   EXPECT_THAT(end.report, HasSubstr("used again at the next start"));
