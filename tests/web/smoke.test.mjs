@@ -42,6 +42,30 @@ async function atMenu(page, load, what) {
   return waitForState(page, (s) => s.state === 'MainMenu' && !s.isLoading, `the main menu ${what}`);
 }
 
+// The texts of the labels the game has active, anywhere in its scene (the "tree" request).
+async function activeTexts(page) {
+  const out = [];
+  const walk = (node) => {
+    if (!node.active) return;
+    if (typeof node.text === 'string') out.push(node.text);
+    node.children.forEach(walk);
+  };
+  (await request(page, { op: 'tree' })).tree.forEach(walk);
+  return out;
+}
+
+// Waits until one of the game's active labels matches `pattern`; returns every active text then.
+async function waitForText(page, pattern, what, timeout = 20000) {
+  const end = Date.now() + timeout;
+  let texts = [];
+  while (Date.now() < end) {
+    texts = await activeTexts(page);
+    if (texts.some((t) => pattern.test(t))) return texts;
+    await page.waitForTimeout(100);
+  }
+  throw new Error(`timed out waiting for ${what}; active texts: ${JSON.stringify(texts).slice(0, 2000)}`);
+}
+
 const decisions = ['PassBtn', 'ArrestBtn', 'ScanArrestBtn'];
 const moves = ['TableBtn', 'DocScanBtn', 'NextBtn'];
 
@@ -239,12 +263,57 @@ describe('the browser build', () => {
       await started(second);
       await waitForState(second, (s) => s.state === 'MainMenu' && !s.isLoading, 'the second tab\'s menu');
       assert.equal(lines.filter((l) => /open in another tab or window/.test(l)).length, 1, lines.join('\n'));
+      // Its player is told, as a second copy of the desktop game's is, and the first tab's player is not.
+      const told = await waitForText(second, /Another copy of the game is using your saved progress/,
+        'the second tab\'s "Progress Not Saved" popup');
+      assert.ok(told.includes('Progress Not Saved'), JSON.stringify(told));
+      assert.ok(!(await activeTexts(page)).some((t) => /Progress Not Saved/.test(t)), 'the first tab saves');
       // The second tab's own first-run grant and consent stay in its memory.
       await tapDialogButton(second, 'Ok');
       await second.close();
       assert.equal((await atMenu(page, () => page.reload(), 'after the second tab')).coins, 730);
     } finally {
       await context.close();
+      profile.remove();
+    }
+  });
+
+  test('a write the browser refuses for want of quota moves the run to memory, and the player is told', async () => {
+    const profile = tempProfile();
+    try {
+      let { context, page } = await openBrowser(profile);
+      await firstStart(page);
+      await putStoredRecords(page, [['TotalCoinsEarned', { type: 'int', value: 730 }]]);
+      assert.equal((await atMenu(page, () => page.reload(), 'after a reload')).coins, 730);
+      const lines = watch(page);
+      // The site's storage used up, as the browser reports it: every put from now on is refused.
+      await page.evaluate(() => {
+        IDBObjectStore.prototype.put = function () {
+          throw new DOMException('the storage quota of this site is used up', 'QuotaExceededError');
+        };
+      });
+      assert.ok((await request(page, { op: 'click', target: 'SettingsBtn' })).ok);
+      await waitActive(page, 'MusicSlider');
+      // The first refusal is learnt as the next write is sent: two writes, then one line and the popup.
+      for (const value of [0.5, 0.25]) {
+        assert.ok((await request(page, { op: 'set', target: 'MusicSlider', value })).ok);
+      }
+      const told = await waitForText(page, /The storage of this device is full/, 'the "Progress Not Saved" popup');
+      assert.ok(told.includes('Progress Not Saved'), JSON.stringify(told));
+      assert.equal(lines.filter((l) => /storage holding .* is full/.test(l)).length, 1, lines.join('\n'));
+      const { prefs } = await request(page, { op: 'prefs' });
+      assert.equal(prefs.MusicLevel?.float, 0.25, 'the run goes on with what was written: ' + JSON.stringify(prefs));
+      assert.equal(prefs.TotalCoinsEarned?.int, 730);
+      await context.close();
+
+      // The store keeps what it last saved, and a start with room again saves as before.
+      ({ context, page } = await openBrowser(profile));
+      const s = await atMenu(page, () => page.goto(server.url), 'after a restart');
+      assert.equal(s.coins, 730);
+      assert.notEqual((await request(page, { op: 'prefs' })).prefs.MusicLevel?.float, 0.25, 'refused, so not saved');
+      assert.ok(!(await activeTexts(page)).some((t) => /Progress Not Saved/.test(t)));
+      await context.close();
+    } finally {
       profile.remove();
     }
   });
