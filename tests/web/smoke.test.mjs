@@ -295,12 +295,14 @@ describe('the browser build', () => {
       assert.ok((await request(page, { op: 'click', target: 'SettingsBtn' })).ok);
       await waitActive(page, 'MusicSlider');
       // The first refusal is learnt as the next write is sent: two writes, then one line and the popup.
-      for (const value of [0.5, 0.25]) {
+      for (const value of [0.5, 0.75]) {
         assert.ok((await request(page, { op: 'set', target: 'MusicSlider', value })).ok);
       }
       const told = await waitForText(page, /The storage of this device is full/, 'the "Progress Not Saved" popup');
       assert.ok(told.includes('Progress Not Saved'), JSON.stringify(told));
       assert.equal(lines.filter((l) => /storage holding .* is full/.test(l)).length, 1, lines.join('\n'));
+      // A write on memory (the settings screen is settled by now: its own first write may come after ours).
+      assert.ok((await request(page, { op: 'set', target: 'MusicSlider', value: 0.25 })).ok);
       const { prefs } = await request(page, { op: 'prefs' });
       assert.equal(prefs.MusicLevel?.float, 0.25, 'the run goes on with what was written: ' + JSON.stringify(prefs));
       assert.equal(prefs.TotalCoinsEarned?.int, 730);
