@@ -237,7 +237,7 @@ void IndexedDbPrefsStore::reportFailures() {
 
 bool IndexedDbPrefsStore::flush() {
   if (!persistent()) return false;
-  // An empty strict transaction: the browser writes it, and everything queued before it, through to disk.
+  // An empty transaction of strict durability after the others: the browser is asked to sync the store.
   const bool asked = send({}, true);
   reportFailures();
   return asked;
