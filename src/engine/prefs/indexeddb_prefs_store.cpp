@@ -273,7 +273,7 @@ void IndexedDbPrefsStore::moveToMemory(const std::string& reason) {
 
 bool IndexedDbPrefsStore::flush() {
   if (!persistent()) return false;
-  // An empty strict transaction: the browser writes it, and everything queued before it, through to disk.
+  // An empty transaction of strict durability after the others: the browser is asked to sync the store.
   const bool asked = send({}, true);
   reportFailures();
   return asked && persistent();  // false once a full quota has moved the run to memory

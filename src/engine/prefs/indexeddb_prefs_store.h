@@ -38,8 +38,9 @@ class IndexedDbPrefsStore final : public PrefsStore {
   bool hasKey(std::string_view key) const override;
   void setInt(std::string_view key, int32_t value) override;
   void setFloat(std::string_view key, float value) override;
-  // Asks the browser to write everything committed so far through to disk (a transaction of strict durability
-  // after them); true once asked. The browser cannot be waited for: a failure is logged when it is learnt.
+  // Asks the browser to write everything committed so far through to disk (an empty transaction of strict
+  // durability after them); true once asked. The browser cannot be waited for: a failure is logged when it is
+  // learnt, and how far an empty transaction syncs is the browser's own.
   bool flush() override;
   std::vector<PrefEntry> entries() const override;
 
