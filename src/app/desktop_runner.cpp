@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "app/automation.h"
+#include "app/frame_pacer.h"
 #include "app/headless_runner.h"
 #include "content/content.h"
 #include "platform/gles/debug_overlay.h"
@@ -126,19 +127,14 @@ std::string DesktopGame::screenshot(const std::string& path) {
 bool DesktopGame::shouldQuit() { return windowClosed_ || session_->world().quitRequested(); }
 
 void DesktopGame::runPaced() {
-  constexpr auto kFrame = std::chrono::microseconds(16667);
-  auto next = steady::now();
+  FramePacer pacer;
+  const auto step = [this] { stepFrame(); };
+  const auto quit = [this] { return shouldQuit(); };
   while (pumpEvents() && !shouldQuit()) {
-    int ran = 0;
-    while (steady::now() >= next && ran < kCatchUp && !shouldQuit()) {
-      stepFrame();
-      next += kFrame;
-      ++ran;
-    }
-    if (ran == kCatchUp) next = steady::now();  // a stalled machine slows the game rather than bursting it
+    pacer.runDue(step, quit);
     present();
     // With vertical sync the swap has waited already; without it, wait for the next logic frame here.
-    if (steady::now() < next) std::this_thread::sleep_until(next);
+    if (steady::now() < pacer.next()) std::this_thread::sleep_until(pacer.next());
   }
   session_->quit();
 }

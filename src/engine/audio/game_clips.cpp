@@ -258,10 +258,16 @@ GameClips GameClips::deferred() {
 void GameClips::prepare() const {
   // The two music phrases are most of the work and each is independent of everything else: they are made on
   // worker threads while this thread makes the effects. Each clip is still computed alone, so the samples are the
-  // same on every run.
+  // same on every run. Where there are no threads (the browser build has none), they are made here too, after the
+  // effects.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+  constexpr auto kPolicy = std::launch::deferred;
+#else
+  constexpr auto kPolicy = std::launch::async;
+#endif
   auto make = [](const AudioClipRef& clip) { clip->samples(); };
-  auto menu = std::async(std::launch::async, make, menuMusic);
-  auto gameplay = std::async(std::launch::async, make, gameplayMusic);
+  auto menu = std::async(kPolicy, make, menuMusic);
+  auto gameplay = std::async(kPolicy, make, gameplayMusic);
   for (const AudioClipRef& clip : {click, levelComplete, levelFailed, stamp, pass, arrest, unlock, locked}) make(clip);
   menu.get();
   gameplay.get();
