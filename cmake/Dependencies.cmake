@@ -1,4 +1,10 @@
-# Finds the Debian packages of packages.txt and gives each one target to link.
+# Finds the Debian packages of packages.txt and gives each one target to link. The browser build (emscripten)
+# finds its own in web/Web.cmake: only header-only libraries and emscripten's own system libraries.
+if(EMSCRIPTEN)
+  include(web/Web)
+  return()
+endif()
+
 find_package(SQLite3 REQUIRED)
 find_package(nlohmann_json 3 REQUIRED)
 find_package(CLI11 REQUIRED)
@@ -27,6 +33,8 @@ find_package(PkgConfig REQUIRED)
 pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libswscale libavutil)
 # libstb-dev ships compiled stb libraries: link them and never define the *_IMPLEMENTATION macros.
 pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
+add_library(checkpoint_stb INTERFACE)
+target_link_libraries(checkpoint_stb INTERFACE PkgConfig::STB)
 find_path(GLES3_INCLUDE_DIR GLES3/gl3.h REQUIRED)
 
 if(CHECKPOINT_TESTS)

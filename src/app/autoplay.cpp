@@ -233,6 +233,9 @@ class Autoplay::Eyes {
     return objective_ && objective_->isActiveAndEnabled() ? objective_.get() : nullptr;
   }
 
+  // The level introduction's Start, while the card is up.
+  Ref<engine::Button> introStart() const { return shown(introStart_) ? introStart_ : nullptr; }
+
   // The button behind a Sight field (nextButton, passButton, ...).
   const Ref<engine::Button>& button(bool Sight::*field) const {
     static const Ref<engine::Button> kNone;
@@ -301,6 +304,8 @@ class Autoplay::Eyes {
       objects_[i] = object(kPieces[i].name);
       buttons_[i] = kPieces[i].button && objects_[i] ? objects_[i]->getComponent<engine::Button>() : nullptr;
     }
+    const Ref<SceneObject> start = object("IntroStartBtn");
+    introStart_ = start ? start->getComponent<engine::Button>() : nullptr;
     const Ref<SceneObject> objective = object("objectiveText");
     objective_ = objective ? objective->getComponent<engine::Label>() : nullptr;
     // The desk's laptop, whose screen shows the documents.
@@ -365,6 +370,7 @@ class Autoplay::Eyes {
   std::array<Ref<SceneObject>, kPieces.size()> objects_;
   std::array<Ref<engine::Button>, kPieces.size()> buttons_;
   Ref<engine::Label> objective_;
+  Ref<engine::Button> introStart_;
   Ref<SceneObject> screen_;
   Ref<SceneObject> desk_;  // the object with the desk's volumes
   Ref<SceneObject> cover_, menu_, result_;
@@ -682,6 +688,12 @@ LevelPlay Autoplay::playLevel(int index, int run, double mistakes) {
       continue;
     }
     if (adInTheWay()) {
+      stepFrame();
+      continue;
+    }
+    // The level's introduction comes up as the loading cover lifts: the player reads it and taps Start.
+    if (const Ref<engine::Button> introStart = eyes_->covered() ? nullptr : eyes_->introStart()) {
+      if (click(introStart)) note("reads the level's introduction and taps Start");
       stepFrame();
       continue;
     }

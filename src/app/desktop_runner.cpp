@@ -8,7 +8,9 @@
 #include <thread>
 
 #include "app/automation.h"
+#include "app/frame_pacer.h"
 #include "app/headless_runner.h"
+#include "content/content.h"
 #include "platform/gles/debug_overlay.h"
 #include "platform/desktop/desktop_movie_player.h"
 #include "platform/desktop/event_pump.h"
@@ -57,6 +59,8 @@ std::unique_ptr<DesktopGame> DesktopGame::open(SessionConfig config, const platf
   engine::World& w = g->session_->world();
   for (const std::string& warning : g->renderer_->fontWarnings()) w.log().warning(warning);
   g->audio_->openDevice(w.log());
+  // The clips are deferred; with a device they are made now, so that no first play waits for synthesis.
+  if (g->audio_->open()) content::prepareSounds();
   w.log().info("Desktop: " + g->window_->description() + ", video driver " + g->window_->videoDriver() +
                (g->window_->samples() > 0 ? ", " + std::to_string(g->window_->samples()) + "x multisampling" : "") +
                (g->audio_->open() ? ", sound " + g->audio_->deviceDescription() : ", no sound"));
@@ -123,19 +127,14 @@ std::string DesktopGame::screenshot(const std::string& path) {
 bool DesktopGame::shouldQuit() { return windowClosed_ || session_->world().quitRequested(); }
 
 void DesktopGame::runPaced() {
-  constexpr auto kFrame = std::chrono::microseconds(16667);
-  auto next = steady::now();
+  FramePacer pacer;
+  const auto step = [this] { stepFrame(); };
+  const auto quit = [this] { return shouldQuit(); };
   while (pumpEvents() && !shouldQuit()) {
-    int ran = 0;
-    while (steady::now() >= next && ran < kCatchUp && !shouldQuit()) {
-      stepFrame();
-      next += kFrame;
-      ++ran;
-    }
-    if (ran == kCatchUp) next = steady::now();  // a stalled machine slows the game rather than bursting it
+    pacer.runDue(step, quit);
     present();
     // With vertical sync the swap has waited already; without it, wait for the next logic frame here.
-    if (steady::now() < next) std::this_thread::sleep_until(next);
+    if (steady::now() < pacer.next()) std::this_thread::sleep_until(pacer.next());
   }
   session_->quit();
 }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "app/frame_pacer.h"
 #include "app/options.h"
 #include "app/session.h"
 #include "platform/desktop/window.h"
@@ -30,7 +31,7 @@ int runDesktop(const Options& options);
 
 class DesktopGame {
  public:
-  static constexpr int kCatchUp = 5;
+  static constexpr int kCatchUp = FramePacer::kCatchUp;
 
   // Opens the window, the renderer and the sound device, then the session. Null with the reason when the window
   // or the renderer cannot be made; `windowFailure` says whether the window itself failed (no display, no GL

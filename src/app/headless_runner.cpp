@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "app/automation.h"
+#include "app/frame_pacer.h"
 #include "app/session.h"
 #include "platform/data_dir.h"
 #include "platform/log_text.h"
@@ -20,23 +21,15 @@ std::atomic<bool> interrupted{false};
 
 extern "C" void onSignal(int) { interrupted = true; }
 
-// Real-time pacing: as many logic frames as the wall clock asks for, at most kCatchUp per wake-up so that a
-// stalled machine slows the game down instead of running it in bursts.
+// Real-time pacing (frame_pacer.h) until interrupted.
 void runPaced(Session& session) {
-  using clock = std::chrono::steady_clock;
-  constexpr auto kFrame = std::chrono::microseconds(16667);
-  constexpr int kCatchUp = 5;
   engine::World& w = session.world();
-  auto next = clock::now();
+  FramePacer pacer;
+  const auto step = [&w] { w.stepFrame(); };
+  const auto quit = [&w] { return w.quitRequested(); };
   while (!interrupted && !w.quitRequested()) {
-    int ran = 0;
-    while (clock::now() >= next && ran < kCatchUp && !w.quitRequested()) {
-      w.stepFrame();
-      next += kFrame;
-      ++ran;
-    }
-    if (ran == kCatchUp) next = clock::now();  // drop what could not be caught up
-    std::this_thread::sleep_until(next);
+    pacer.runDue(step, quit);
+    std::this_thread::sleep_until(pacer.next());
   }
 }
 

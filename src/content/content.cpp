@@ -4,9 +4,7 @@
 #include "content/economy.h"
 #include "content/gameplay_screen.h"
 #include "content/menu_screens.h"
-#include "content/ui_kit.h"
 #include "core/GameManager.h"
-#include "core/LoadingHandler.h"
 #include "core/MenuHandler.h"
 #include "core/SoundManager.h"
 #include "core/StoreManager.h"
@@ -15,34 +13,16 @@
 
 namespace content {
 
-namespace {
-
-using engine::SceneObject;
-
-// Synthesised once per process: every world of a test run shares the same immutable clips.
-const engine::GameClips& clips() {
-  static const engine::GameClips kClips = engine::GameClips::synthesise();
+const engine::GameClips& gameClips() {
+  // Made once per process: every world of a test run shares the same immutable clips, whose samples are made on
+  // first use (the headless game never needs them).
+  static const engine::GameClips kClips = engine::GameClips::deferred();
   return kClips;
 }
 
-// Canvas sort orders: screens under the loading cover, popups (content/menu_screens.h) over everything.
-constexpr int kScreenLayer = 0;
-constexpr int kLoadingLayer = 100;
+namespace {
 
-engine::TemplateRef loadingScreen() {
-  return engine::makeTemplate("Loading-Screen", [](SceneObject& root) {
-    makeCanvas(root, kLoadingLayer);
-    SceneObject& cover = root.addChild("Background");
-    place(cover, 0, 0, 1, 1);
-    cover.addComponent<engine::Image>().raycastTarget = true;  // swallows clicks while the change is covered
-    addLabel(root, "LoadingText", "Loading...", 0.3f, 0.45f, 0.7f, 0.55f, 64);
-    SceneObject& bar = root.addChild("ProgressBar");
-    place(bar, 0.2f, 0.3f, 0.8f, 0.34f);
-    auto& progress = bar.addComponent<engine::ProgressIndicator>();
-    progress.fillSpeed = float(1.0 / game::LoadingHandler::kCoverSeconds);  // full as the cover ends
-    root.addComponent<game::LoadingHandler>().ProgressBar = progress;
-  });
-}
+using engine::SceneObject;
 
 engine::AudioSource& addSource(SceneObject& parent, const char* name, bool loop) {
   auto& source = parent.addChild(name).addComponent<engine::AudioSource>();
@@ -61,7 +41,7 @@ void buildMainScene(engine::World& world) {
   // manager, so the sound manager comes first.
   SceneObject& soundObj = world.createObject("SoundManager");
   auto& sound = soundObj.addComponent<game::SoundManager>();
-  const engine::GameClips& c = clips();
+  const engine::GameClips& c = gameClips();
   sound.ButtonSoundAudioClip = c.click;
   sound.LevelCompleteClip = c.levelComplete;
   sound.LevelFailClip = c.levelFailed;
@@ -87,6 +67,8 @@ void buildMainScene(engine::World& world) {
 }
 
 }  // namespace
+
+void prepareSounds() { gameClips().prepare(); }
 
 void install(engine::World& world) {
   world.resources().add(loadingScreen());

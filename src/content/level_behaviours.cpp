@@ -67,6 +67,7 @@ class GameplayBehaviours final : public LevelBehaviours {
 
     level.PrimaryObjectives = def.PrimaryObjectives;
     level.SecondaryObjectives = def.SecondaryObjectives;
+    level.VehicleObjectives = def.VehicleObjectives;
     level.ContainsCutScene = def.ContainsCutScene;
     level.CutSceneDelay = def.CutSceneDelay;
     for (const BuiltLevel::Action& action : b.cutSceneActions) {
@@ -95,6 +96,7 @@ class GameplayBehaviours final : public LevelBehaviours {
     ai.isTable = def.isTable;
     ai.isWanted = def.isWanted;
     ai.IDCard = agent.IDCard;
+    ai.Holder = def.IDCard.name;
     ai.BlueDoor = b.BlueDoor;
     ai.GreenDoor = b.GreenDoor;
     ai.RedDoor = b.RedDoor;
@@ -115,6 +117,8 @@ class GameplayBehaviours final : public LevelBehaviours {
     car.isScanMe = def.isScanMe;
     car.isWanted = def.isWanted;
     car.IDCard = agent.IDCard;
+    car.Holder = def.IDCard.name;
+    car.PassportGiveaway = listed(def.IDCard.differencesFrom(def.driver.PassPort));
     car.jail = agent.jail;
     auto& driver = agent.driver->addComponent<game::DriverInfo>();
     driver.PassPort = agent.passport;

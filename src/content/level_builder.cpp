@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "content/gameplay_screen.h"
+#include "content/jail_scene.h"
 #include "content/level_models.h"
 #include "content/officers.h"
 #include "content/ui_kit.h"
@@ -14,6 +15,7 @@
 #include "engine/nav/nav_surface.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/ui/widgets.h"
+#include "screens/ScreenStack.h"
 
 namespace content {
 
@@ -154,7 +156,7 @@ void buildPassenger(SceneObject& obj, const AgentDef& agent, BuiltAgent& out) {
 
 void buildVehicle(SceneObject& obj, const AgentDef& agent, BuiltAgent& out) {
   obj.setTag("AI");
-  buildCarBody(obj, agent.colour);
+  buildCarBody(obj, agent.colour, agent.driverSide == Side::Left);
   // The body keeps out of the view ray's way (the ignore-raycast layer): the player inspects the doors and the
   // driver, not the bodywork, and a ray through the cabin must not stop at the chassis.
   obj.addComponent<engine::BoxCollider>(kCarBodySize, kCarBodyCentre).setLayer(engine::kIgnoreRaycastLayer);
@@ -202,28 +204,18 @@ void buildAgents(SceneObject& root, SceneObject& points, const PreparedLevel& le
   }
 }
 
-// The officer who brought the arrested agent in stands guard outside the bars, facing the player (the cell's
-// front is its +z, an officer's front its -z), on the cell's right as the player sees it, at a passenger's height
-// (the stage's officers are drawn a size larger). A figure only: no collider, nothing for the navigation to
-// avoid, so the levels' checks and walks are the same whoever guards the cell.
-constexpr Vec3 kEscortSpot{-1.6f, 0, 1.0f};
-constexpr float kEscortScale = 0.8f;
-
+// The officer who brought the arrested agent in stands guard beside the cell (jail_scene.h), wearing the model of
+// the character the player chose. Figures only: no collider, nothing for the navigation to avoid, so the levels'
+// checks and walks are the same whoever guards the cell.
 SceneObject& buildJails(SceneObject& root, const LevelDef& def, size_t officer) {
   SceneObject& group = root.addChild("Jails");
+  SceneObject* agents = root.find("Agents");
   for (const JailDef& jail : def.jails) {
     SceneObject& cell = placed(group, jail.name, jail.at);
-    buildJailCell(cell);
-    if (!jail.occupant.empty()) {
-      SceneObject& occupant = cell.addChild("Occupant");
-      occupant.setLocalPosition({0, 0, -0.2f});
-      buildPerson(occupant, occupantLook(*def.agent(jail.occupant)));
-    }
-    SceneObject& escort = cell.addChild("Escort");
-    escort.setLocalPosition(kEscortSpot);
-    escort.setLocalEulerAngles({0, 180, 0});
-    escort.setLocalScale({kEscortScale, kEscortScale, kEscortScale});
-    buildOfficer(escort, officer);
+    const AgentDef* occupant = jail.occupant.empty() ? nullptr : def.agent(jail.occupant);
+    const PersonLook look = occupant ? occupantLook(*occupant) : PersonLook{};
+    buildJailScene(cell, occupant ? &look : nullptr, officer,
+                   occupant && agents ? Ref<SceneObject>(agents->find(jail.occupant)) : Ref<SceneObject>());
     cell.setActive(false);
   }
   return group;
@@ -237,26 +229,34 @@ void buildView(SceneObject& root, const ViewDef& view, BuiltLevel& out) {
   out.view = eye;
 }
 
-// The desk's buttons in the band from 16% to 38% of the screen's height: Next in the middle with Arrest left of it
-// and Pass right of it, and the body scanner's pair above them. Below the band lies the ad banner (50 dp of a
+// The desk's buttons in the band from 27.5% to 53% of the screen's height (each 12% high, a thumb's width on a 20:9
+// phone): Next in the middle with Arrest left of it and Pass right of it, and the body scanner's pair above them.
+// The lower row stands a little more than its height above the banner, so that when play's guidance pulses one
+// of its buttons (7% larger at the beat) it still keeps its own height clear. Below the band lies the ad banner (50 dp of a
 // phone held sideways, some 14% of its height, platform::bannerArea): a native view that takes the taps on it,
-// so nothing the player must press may sit there. The gameplay screen's own buttons keep clear of this band.
+// so nothing the player must press may sit there, nor within a button's height of it, where a thumb aiming at
+// the button would land on the ad. The gameplay screen's own buttons keep clear of this band. The band steps back
+// (fades) while a pause or result card lies over the level.
 void buildLevelUi(SceneObject& root, BuiltLevel& out) {
   SceneObject& ui = root.addChild("LevelUI");
   makeCanvas(ui, 0);
+  auto& view = ui.addComponent<engine::AnimatedView>();
+  view.style = engine::AnimatedView::Style::Fade;
+  view.duration = 0.25f;
+  ui.addComponent<game::HideWhenCovered>().View = view;
   out.levelUi = ui;
-  out.NextBtn = addButton(ui, "NextBtn", "Next", 0.42f, 0.16f, 0.58f, 0.25f);
-  out.ArrestBtn = addButton(ui, "ArrestBtn", "Arrest", 0.24f, 0.16f, 0.40f, 0.25f);
-  out.PassBtn = addButton(ui, "PassBtn", "Pass", 0.60f, 0.16f, 0.76f, 0.25f);
-  out.ScanArrestBtn = addButton(ui, "ScanArrestBtn", "Arrest", 0.32f, 0.28f, 0.49f, 0.38f);
-  out.TableBtn = addButton(ui, "TableBtn", "Send to Desk", 0.51f, 0.28f, 0.68f, 0.38f);
+  out.NextBtn = addButton(ui, "NextBtn", "Next", 0.42f, 0.275f, 0.58f, 0.395f);
+  out.ArrestBtn = addButton(ui, "ArrestBtn", "Arrest", 0.24f, 0.275f, 0.40f, 0.395f);
+  out.PassBtn = addButton(ui, "PassBtn", "Pass", 0.60f, 0.275f, 0.76f, 0.395f);
+  out.ScanArrestBtn = addButton(ui, "ScanArrestBtn", "Arrest", 0.32f, 0.41f, 0.49f, 0.53f);
+  out.TableBtn = addButton(ui, "TableBtn", "Send to Desk", 0.51f, 0.41f, 0.68f, 0.53f);
   // Colour says what a button does before its caption is read: go on in green, arrest in red.
   for (engine::Button* go : {out.NextBtn.get(), out.PassBtn.get(), out.TableBtn.get()})
     go->object().getComponent<engine::Image>()->color = palette::kPrimary;
   for (engine::Button* stop : {out.ArrestBtn.get(), out.ScanArrestBtn.get()})
     stop->object().getComponent<engine::Image>()->color = palette::kDanger;
   SceneObject& passport = ui.addChild("Passport");
-  place(passport, 0.80f, 0.16f, 0.97f, 0.39f);
+  place(passport, 0.80f, 0.26f, 0.97f, 0.47f);
   out.Passport = passport.addComponent<engine::Image>();
   for (SceneObject* hidden : {&out.ArrestBtn->object(), &out.PassBtn->object(), &out.ScanArrestBtn->object(),
                               &out.TableBtn->object(), &passport})

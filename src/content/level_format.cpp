@@ -59,10 +59,25 @@ engine::DocumentData DocumentDef::data(const char* kind) const {
   return d;
 }
 
-bool DocumentDef::sameAs(const DocumentDef& o) const {
-  return name == o.name && number == o.number && nationality == o.nationality && dateOfBirth == o.dateOfBirth &&
-         photo.background == o.photo.background && photo.skin == o.photo.skin && photo.hair == o.photo.hair &&
-         photo.shirt == o.photo.shirt;
+bool DocumentDef::sameAs(const DocumentDef& o) const { return differencesFrom(o).empty(); }
+
+std::vector<std::string> DocumentDef::differencesFrom(const DocumentDef& o) const {
+  std::vector<std::string> out;
+  if (name != o.name) out.emplace_back("name");
+  if (number != o.number) out.emplace_back("number");
+  if (nationality != o.nationality) out.emplace_back("nationality");
+  if (dateOfBirth != o.dateOfBirth) out.emplace_back("date of birth");
+  if (photo.background != o.photo.background || photo.skin != o.photo.skin || photo.hair != o.photo.hair ||
+      photo.shirt != o.photo.shirt)
+    out.emplace_back("photo");
+  return out;
+}
+
+std::string listed(const std::vector<std::string>& items, const std::string& prefix) {
+  std::string out;
+  for (size_t i = 0; i < items.size(); ++i)
+    out += (i ? (i + 1 == items.size() ? " and " : ", ") : "") + prefix + items[i];
+  return out;
 }
 
 namespace {
@@ -664,17 +679,20 @@ std::optional<LevelDef> readLevel(const json& doc, std::vector<PathFault>& fault
     if (auto version = r.integer(*format, top.path("format"), 1, 1000); version && *version != 1)
       r.fault(top.path("format"), "this game reads format 1, got " + std::to_string(*version));
   top.required("PrimaryObjectives", "the level's main objective text", level.PrimaryObjectives, asText(r));
-  if (const json* s = top.get("SecondaryObjectives", "a list of objective texts")) {
+  // A list of at most 16 objective texts; `required` says whether the level must have it.
+  auto objectiveTexts = [&](const char* key, bool required, std::vector<std::string>& out) {
+    const json* s = required ? top.get(key, "a list of objective texts") : top.get(key);
+    if (!s) return;
     if (!s->is_array() || s->size() > 16) {
-      r.fault(top.path("SecondaryObjectives"),
-              "expected a list of at most 16 objective texts, got " +
-                  (s->is_array() ? "a list of " + std::to_string(s->size()) : whatIs(*s)));
-    } else {
-      for (size_t i = 0; i < s->size(); ++i)
-        if (auto t = r.text((*s)[i], childPath(top.path("SecondaryObjectives"), i)))
-          level.SecondaryObjectives.push_back(*t);
+      r.fault(top.path(key), "expected a list of at most 16 objective texts, got " +
+                                 (s->is_array() ? "a list of " + std::to_string(s->size()) : whatIs(*s)));
+      return;
     }
-  }
+    for (size_t i = 0; i < s->size(); ++i)
+      if (auto t = r.text((*s)[i], childPath(top.path(key), i))) out.push_back(*t);
+  };
+  objectiveTexts("SecondaryObjectives", true, level.SecondaryObjectives);
+  objectiveTexts("VehicleObjectives", false, level.VehicleObjectives);
   if (const json* t = top.get("TotalPeople", "the number of decisions that complete the level"))
     if (auto n = r.integer(*t, top.path("TotalPeople"), 1, int(kMaxAgents))) level.TotalPeople = *n;
   top.optional("ContainsCutScene", level.ContainsCutScene, asBool(r));

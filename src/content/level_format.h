@@ -136,7 +136,13 @@ struct DocumentDef {
   engine::DocumentData data(const char* kind) const;
   // Same person on paper: every field and every photo colour equal.
   bool sameAs(const DocumentDef& other) const;
+  // What differs on paper, in the order the document shows it: "name", "number", "nationality", "date of birth",
+  // "photo".
+  std::vector<std::string> differencesFrom(const DocumentDef& other) const;
 };
+
+// "a, b and c", each item after `prefix` ("the name, the number and the photo").
+std::string listed(const std::vector<std::string>& items, const std::string& prefix = "");
 
 enum class AgentKind { Passenger, Vehicle };
 enum class Side { Left, Right };
@@ -189,6 +195,9 @@ struct CutSceneAction {
 struct LevelDef {
   std::string PrimaryObjectives;
   std::vector<std::string> SecondaryObjectives;
+  // The objective texts of a vehicle's way (entries 0 to 2: at the desk, after the first inspection, after the
+  // scan), so that a car is never told about scanner doors. Empty: vehicles read SecondaryObjectives 0 to 2.
+  std::vector<std::string> VehicleObjectives;
   int TotalPeople = 0;
   bool ContainsCutScene = false;
   float CutSceneDelay = 0;

@@ -46,11 +46,15 @@ struct Footprint {
 };
 Footprint footprintOf(const ModelInfo& model, engine::Vec3 size);
 
+// `c` with its red, green and blue scaled by `f` (below 1 darker, above 1 lighter), alpha kept.
+engine::Rgba shade(engine::Rgba c, float f);
+
 // Adds `shape` drawn in `colour` as a child named `name` of `parent` at `position`, turned by `euler` degrees.
 engine::MeshRenderer& addPart(engine::SceneObject& parent, std::string name, engine::MeshShape shape,
                               engine::Rgba colour, engine::Vec3 position = {}, engine::Vec3 euler = {});
 
-// The two verdict shapes, drawn flat in the part's xy plane facing +z, `size` metres across.
+// The two verdict shapes, drawn flat in the part's xy plane facing +z, `size` metres across: a tick reads right
+// (short stroke on the left, long one rising to the right) to someone looking at it from its +z side.
 engine::SceneObject& addTick(engine::SceneObject& parent, engine::Vec3 position, float size, engine::Rgba colour);
 engine::SceneObject& addCross(engine::SceneObject& parent, engine::Vec3 position, float size, engine::Rgba colour);
 
@@ -73,14 +77,22 @@ struct PersonLook {
   engine::Rgba skin, hair, shirt, trousers;
 };
 
-// A standing person: children "Body", "Head", "Hair", "Nose" and the limb pivots "LeftLeg", "RightLeg",
-// "LeftArm", "RightArm" that makePassengerController swings.
+// A face on a round head `d` across centred at `centre`, looking along +z (`forward` 1) or -z (-1): eyes, brows,
+// ears, nose and mouth, children of `parent` named "EyeL", "EyeR", "BrowL", "BrowR", "EarL", "EarR", "Nose",
+// "Mouth". Passengers, drivers, prisoners and officers all wear it, so everyone the player meets has a face.
+void addFace(engine::SceneObject& parent, engine::Vec3 centre, float d, float forward, engine::Rgba skin,
+             engine::Rgba hair);
+
+// A standing person looking along +z: children "Body", "Hips", "Neck", "Head", "Hair", the face (addFace) and the
+// limb pivots "LeftLeg", "RightLeg", "LeftArm", "RightArm" that makePassengerController swings.
 void buildPerson(engine::SceneObject& obj, const PersonLook& look);
-// A seated person from the hips up (a driver): "Body", "Head", "Hair", "Nose".
+// A driver in a car seat, hands on the wheel: "Body", "Lap", the arms, "Head", "Hair" and the face, with the head
+// below a car's roof and the shoulders above its doors, where the side windows show them.
 void buildSeatedPerson(engine::SceneObject& obj, const PersonLook& look);
 
-// The car's fixed parts (chassis, cabin pillars, roof, wheels, lights): children of `car`.
-void buildCarBody(engine::SceneObject& car, engine::Rgba colour);
+// The car's fixed parts, children of `car`: chassis, the cabin (roof on its pillars, windscreen and rear window of
+// see-through glass), dashboard with the steering wheel before the driver's seat, seats, wheels, lights, bumpers.
+void buildCarBody(engine::SceneObject& car, engine::Rgba colour, bool driverOnLeft = true);
 // Where a door hangs on the car and the box its collider covers, in the car's frame: the door object sits at the
 // hinge (the door's front edge), its "Hinge" child turns, the panel reaches back from it.
 struct DoorSlot {
@@ -90,7 +102,7 @@ struct DoorSlot {
   float openDegrees;            // about +y; outward for the door's side
 };
 DoorSlot doorSlot(std::string_view doorName);
-// The door's "Hinge" pivot and panel on the door object.
+// The door's "Hinge" pivot on the door object, and on it the panel and the side window that swing with it.
 void buildCarDoor(engine::SceneObject& door, engine::Rgba colour, bool leftSide);
 // The car's body collider (tag "AI", on the ignore-raycast layer): the chassis below the windows. The doors stand
 // a little proud of it and the driver sits above it.

@@ -6,13 +6,16 @@
 #include <map>
 #include <set>
 
+#include "content/jail_scene.h"
 #include "content/level_builder.h"
 #include "content/level_models.h"
 #include "engine/anim/animator.h"
 #include "engine/collision/collision_system.h"
 #include "engine/collision/overlap.h"
+#include "engine/render/documents.h"
 #include "engine/nav/nav_surface.h"
 #include "engine/nav/nav_system.h"
+#include "engine/render/mesh_renderer.h"
 
 namespace content {
 
@@ -58,7 +61,8 @@ std::string objectPath(const SceneObject& obj, const SceneObject& root) {
   return path;
 }
 
-// An agent's way through the checkpoint: which entries of SecondaryObjectives it is shown.
+// An agent's way through the checkpoint: which objective entries it is shown. A vehicle reads VehicleObjectives
+// when the level has them, else SecondaryObjectives.
 struct Way {
   const char* description;
   std::vector<int> entries;
@@ -73,6 +77,13 @@ Way wayOf(const AgentDef& a) {
 bool samePhoto(const DocumentDef& a, const DocumentDef& b) {
   return a.photo.background == b.photo.background && a.photo.skin == b.photo.skin && a.photo.hair == b.photo.hair &&
          a.photo.shirt == b.photo.shirt;
+}
+
+// The longest value a document of that width prints in large letters.
+int largePrintChars(int width) {
+  int n = 0;
+  while (engine::fieldValueScale(width, std::string(size_t(n + 1), 'W')) == 2) ++n;
+  return n;
 }
 
 bool canDecide(const AgentDef& a) { return a.points.size() >= 2 && (a.isVehicle() || a.isScanMe || a.isTable); }
@@ -177,6 +188,19 @@ void Checker::agents() {
   if (level_.agents.empty()) fault("/agents", "a level needs at least one agent");
   if (!level_.ContainsCutScene && !level_.OnCutSceneEndEvent.empty())
     fault("/OnCutSceneEndEvent", "these actions never run: ContainsCutScene is false");
+  // A sign the opening takes down must have been up long enough to read once the loading cover has lifted.
+  if (level_.ContainsCutScene && level_.CutSceneDelay < kSignReadableFrom)
+    for (const CutSceneAction& action : level_.OnCutSceneEndEvent) {
+      const PieceDef* piece = action.show ? nullptr : level_.piece(action.target);
+      const ModelInfo* model = piece ? findModel(piece->model) : nullptr;
+      if (!model || !model->takesText || !piece->active) continue;
+      fault("/CutSceneDelay", "the cut-scene takes the sign " + q(action.target) + " down " +
+                                  decimal(level_.CutSceneDelay) + " s after the level starts, but the loading "
+                                  "cover lifts only after " + decimal(float(kLoadingCoverSeconds)) +
+                                  " s: give the player 2 s to read it (CutSceneDelay at least " +
+                                  decimal(kSignReadableFrom) + ")");
+      break;
+    }
   for (const AgentDef& a : level_.agents) {
     if (a.points.size() < 2)
       fault(childPath(a.path, "points"),
@@ -192,25 +216,30 @@ void Checker::agents() {
     if (!a.isVehicle() && !a.isScanMe && !a.isTable)
       fault(a.path,
             "a passenger with neither isScanMe nor isTable gets no light at the gate and stands there for ever");
+    // Every field a document shows is read by the player, on a phone: it must print in the document's large
+    // letters (a longer value drops to small print, a few pixels tall on the desk and hard to make out even
+    // enlarged).
+    const auto largePrint = [&](const DocumentDef& doc, int width) {
+      const std::pair<const char*, const std::string*> fields[] = {
+          {"name", &doc.name}, {"number", &doc.number}, {"nationality", &doc.nationality},
+          {"dateOfBirth", &doc.dateOfBirth}};
+      for (const auto& [key, value] : fields)
+        if (engine::fieldValueScale(width, *value) < 2)
+          fault(childPath(doc.path, key),
+                q(*value) + " is too long for the document's large letters (at most " +
+                    std::to_string(largePrintChars(width)) + " characters): a player could not read it on a phone");
+    };
+    largePrint(a.IDCard, engine::kIdCardWidth);
+    if (a.isVehicle()) largePrint(a.driver.PassPort, engine::kPassportWidth);
     if (!a.isVehicle()) continue;
     const DocumentDef& id = a.IDCard;
     const DocumentDef& pass = a.driver.PassPort;
     const std::string passPath = childPath(childPath(a.path, "driver"), "PassPort");
-    if (!a.isWanted && !id.sameAs(pass)) {
-      std::vector<std::string> differs;
-      if (id.name != pass.name) differs.push_back("the name");
-      if (id.number != pass.number) differs.push_back("the number");
-      if (id.nationality != pass.nationality) differs.push_back("the nationality");
-      if (id.dateOfBirth != pass.dateOfBirth) differs.push_back("the date of birth");
-      if (!samePhoto(id, pass)) differs.push_back("the photo");
-      std::string list;
-      for (size_t i = 0; i < differs.size(); ++i)
-        list += (i ? (i + 1 == differs.size() ? " and " : ", ") : "") + differs[i];
+    if (!a.isWanted && !id.sameAs(pass))
       fault(passPath,
             "an innocent vehicle's driver must show a passport that matches its ID card exactly; it differs "
             "in " +
-                list);
-    }
+                listed(id.differencesFrom(pass), "the "));
     if (a.isWanted && a.isScanMe) {
       const bool givenAway = id.name != pass.name || id.number != pass.number || !samePhoto(id, pass);
       if (!givenAway)
@@ -252,18 +281,29 @@ void Checker::numbers() {
                 " to a decision at once: repeat a queue point so that one of them waits a "
                 "turn");
   }
-  // The objective texts each agent's way shows.
-  for (int entry = 0; entry < 4; ++entry) {
-    if (size_t(entry) < level_.SecondaryObjectives.size()) continue;
-    for (const AgentDef* a : deciders) {
-      const Way way = wayOf(*a);
-      if (std::find(way.entries.begin(), way.entries.end(), entry) == way.entries.end()) continue;
-      fault("/SecondaryObjectives", "entry " + std::to_string(entry) + " is shown to " + way.description + " (" +
-                                        q(a->name) + ") but SecondaryObjectives has only " +
-                                        std::to_string(level_.SecondaryObjectives.size()) + " entries");
-      break;
+  // The objective texts each agent's way shows, from the list that agent reads.
+  const bool vehicleTexts = !level_.VehicleObjectives.empty();
+  const auto textsFor = [&](const AgentDef& a) -> std::pair<const char*, const std::vector<std::string>*> {
+    if (a.isVehicle() && vehicleTexts) return {"VehicleObjectives", &level_.VehicleObjectives};
+    return {"SecondaryObjectives", &level_.SecondaryObjectives};
+  };
+  for (const char* list : {"SecondaryObjectives", "VehicleObjectives"}) {
+    for (int entry = 0; entry < 4; ++entry) {
+      for (const AgentDef* a : deciders) {
+        const auto [name, texts] = textsFor(*a);
+        if (std::string_view(name) != list || size_t(entry) < texts->size()) continue;
+        const Way way = wayOf(*a);
+        if (std::find(way.entries.begin(), way.entries.end(), entry) == way.entries.end()) continue;
+        fault(std::string("/") + list, "entry " + std::to_string(entry) + " is shown to " + way.description + " (" +
+                                           q(a->name) + ") but " + list + " has only " +
+                                           std::to_string(texts->size()) + " entries");
+        break;
+      }
     }
   }
+  if (vehicleTexts && std::none_of(level_.agents.begin(), level_.agents.end(),
+                                   [](const AgentDef& a) { return a.isVehicle(); }))
+    fault("/VehicleObjectives", "these texts are never shown: the level has no vehicle");
 }
 
 // --- Walks ----------------------------------------------------------------------------------------------------
@@ -597,6 +637,54 @@ void Checker::views(engine::World& world, const BuiltLevel& built) {
   }
 }
 
+// A jail scene is a figure with no collider, so nothing but this check keeps it out of a wall: the boxes the scene
+// takes up (the cell and its guard's room, jail_scene.h) must not reach into anything solid the level draws, that
+// is the pieces and the checkpoint's apparatus (gate, body scanner, desk, barrier). Floors (planes, walkable
+// pieces) do not count, nor do the agents, who move, nor the other jails (several may share a place; one shows at
+// a time). One fault per jail, naming the first thing it runs into.
+std::vector<PathFault> jailsIntoSolids(const LevelDef& level, const BuiltLevel& built) {
+  struct Solid {
+    WorldShape shape;
+    std::string owner;  // "Pieces/<name>" or the apparatus's object
+  };
+  std::vector<Solid> solids;
+  std::set<std::string> floors;
+  for (const PieceDef& p : level.pieces)
+    if (p.walkable) floors.insert("Pieces/" + p.name);
+  for (const engine::MeshRenderer* r : built.root->getComponentsInChildren<engine::MeshRenderer>(true)) {
+    if (r->shape().kind == engine::MeshKind::Plane) continue;
+    const std::string path = objectPath(r->object(), *built.root);
+    const size_t first = path.find('/');
+    const std::string top = path.substr(0, first);
+    if (top == "Jails" || top == "Agents") continue;
+    std::string owner = top;
+    if (top == "Pieces" && first != std::string::npos) owner = path.substr(0, path.find('/', first + 1));
+    if (floors.count(owner)) continue;
+    const engine::MeshShape& shape = r->shape();
+    solids.push_back({engine::placeShape(engine::ColliderShape::box(shape.size, shape.centre), poseOf(r->object())),
+                      std::move(owner)});
+  }
+  std::vector<PathFault> faults;
+  const auto boxes = jailSceneBoxes();
+  for (const JailDef& jail : level.jails) {
+    const SceneObject* obj = built.root->find("Jails/" + jail.name);
+    if (!obj) continue;
+    const engine::Pose at = poseOf(*obj);
+    std::string clash;
+    for (size_t b = 0; b < boxes.size() && clash.empty(); ++b) {
+      const WorldShape box = engine::placeShape(engine::ColliderShape::box(boxes[b].first, boxes[b].second), at);
+      for (const Solid& solid : solids) {
+        if (!engine::overlaps(box, solid.shape)) continue;
+        clash = std::string("the jail scene's ") + (b == 0 ? "cell" : "guard") + " runs into " + q(solid.owner) +
+                ": place the jail clear of walls, rails and the checkpoint's apparatus";
+        break;
+      }
+    }
+    if (!clash.empty()) faults.push_back({jail.path, std::move(clash)});
+  }
+  return faults;
+}
+
 void Checker::geometry() {
   auto prepared = prepareLevel("validation", level_);
   engine::World world;
@@ -644,6 +732,7 @@ void Checker::geometry() {
     if (a.isVehicle() && canDecide(a)) driveVehicleWays(a);
   standingSpots();
   views(world, built);
+  for (PathFault& f : jailsIntoSolids(level_, built)) fault(f.path, std::move(f.message));
 }
 
 }  // namespace

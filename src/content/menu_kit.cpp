@@ -3,8 +3,10 @@
 #include "ads/AdsManager.h"
 #include "content/menu_screens.h"
 #include "platform/ads/ad_screen.h"
+#include "screens/BackKeyHandler.h"
 #include "screens/CurrenyUpdateUIHandler.h"
 #include "screens/RewardedAdReceiver.h"
+#include "screens/ScreenStack.h"
 #include "screens/SimpleRewardedVideoHandler.h"
 
 namespace content {
@@ -25,6 +27,8 @@ namespace {
 constexpr float kBannerTop = float(platform::AdSize::standardBanner().height) / platform::kDpPerScreenHeight;
 }  // namespace
 
+float bannerTop() { return kBannerTop; }
+
 Pin aboveBanner(Pin bottomPin, float dy) {
   bottomPin.anchor.y = kBannerTop;
   bottomPin.centre.y += kBannerGap - kEdge + dy;
@@ -39,11 +43,13 @@ engine::Image& addBackdrop(SceneObject& parent, engine::UiColor colour) {
   return image;
 }
 
-engine::Image& addPanel(SceneObject& parent, std::string name, const Pin& pin, engine::UiColor colour) {
+engine::Image& addPanel(SceneObject& parent, std::string name, const Pin& pin, engine::UiColor colour,
+                        float radius) {
   SceneObject& panel = parent.addChild(std::move(name));
   place(panel, pin);
   auto& image = panel.addComponent<engine::Image>();
   image.color = colour;
+  image.cornerRadius = radius;
   return image;
 }
 
@@ -54,39 +60,120 @@ engine::Label& addTitle(SceneObject& parent, std::string text) {
 }
 
 engine::Button& addMenuButton(SceneObject& parent, std::string name, std::string caption, const Pin& pin,
-                              engine::UiColor colour, float fontSize) {
+                              engine::UiColor colour, float fontSize, const std::string& icon) {
   engine::Button& button = addButton(parent, std::move(name), std::move(caption), pin, fontSize);
   button.object().getComponent<engine::Image>()->color = colour;
+  if (!icon.empty()) {
+    // The icon before the caption, the two centred together: the caption's box moves right by the icon and the
+    // gap, and the icon stands a gap before where the centred caption begins (its width estimated from the
+    // font's average advance, a little under 0.6 em).
+    const float side = std::min(pin.size.y * 0.6f, fontSize * 1.4f);
+    const float gap = fontSize * 0.35f;
+    const float width =
+        std::min(pin.size.x - side - gap - 2 * fontSize,
+                 float(button.object().find("Text")->getComponent<engine::Label>()->plainText().size()) * 0.58f * fontSize);
+    addIcon(button.object(), "Icon", icon, "", centred({-width / 2 - gap / 2, 0}, {side, side}));
+    button.object().find("Text")->getComponent<engine::RectLayout>()->offsetMin.x = side + gap;
+  }
+  return button;
+}
+
+engine::Button& addIconButton(SceneObject& parent, std::string name, const std::string& icon, std::string caption,
+                              const Pin& pin, engine::UiColor colour) {
+  SceneObject& obj = parent.addChild(std::move(name));
+  place(obj, pin);
+  obj.addComponent<engine::Image>().color = colour;
+  auto& button = obj.addComponent<engine::Button>();
+  const float side = std::min(pin.size.x, pin.size.y) * 0.6f;
+  addIcon(obj, "Icon", icon, std::move(caption), centred({0, 0}, {side, side}));
+  return button;
+}
+
+engine::Button& addTileButton(SceneObject& parent, std::string name, const std::string& icon, std::string caption,
+                              const Pin& pin, engine::UiColor colour) {
+  SceneObject& obj = parent.addChild(std::move(name));
+  place(obj, pin);
+  obj.addComponent<engine::Image>().color = colour;
+  auto& button = obj.addComponent<engine::Button>();
+  const float side = pin.size.y * 0.42f;
+  addIcon(obj, "Icon", icon, "", {{0.5f, 1}, {0, -(pin.size.y * 0.1f + side / 2)}, {side, side}});
+  addLabel(obj, "Text", std::move(caption), {{0.5f, 0}, {0, pin.size.y * 0.24f}, {pin.size.x - 16, pin.size.y * 0.4f}},
+           pin.size.y * 0.17f);
   return button;
 }
 
 engine::Button& addBackButton(SceneObject& parent) {
-  return addMenuButton(parent, "BackBtn", "Back", topLeft({220, 130}));
+  return addIconButton(parent, "BackBtn", "arrow_back", "Back", topLeft({130, 130}));
+}
+
+void onBackKey(SceneObject& screen, std::function<void()> onBack) {
+  screen.root().addComponent<game::BackKeyHandler>().OnBack = std::move(onBack);
+}
+
+void backKeyPresses(SceneObject& screen, engine::Button& button) {
+  const engine::Ref<engine::Button> target(button);
+  onBackKey(screen, [target] {
+    if (target) target->click();
+  });
 }
 
 engine::Button& addScreenFrame(SceneObject& root, std::string title) {
   makeCanvas(root, kMenuLayer);
-  addBackdrop(root);
+  // The screen comes in over the main menu as the menu steps back (HideWhenCovered on the menu): a cross-fade.
+  auto& view = root.addComponent<engine::AnimatedView>();
+  view.style = engine::AnimatedView::Style::Fade;
+  view.duration = kMenuFadeSeconds;
+  view.showOnEnable = true;
+  root.addComponent<game::OpaqueScreen>();
+  addBackdrop(root, palette::kScrim);
   engine::Button& back = addBackButton(root);
+  backKeyPresses(root, back);
   addTitle(root, std::move(title));
   return back;
 }
 
 engine::AnimatedView& addDialogFrame(SceneObject& root, Vec2 size) {
-  addBackdrop(root, engine::UiColor::rgb(0x000000, 0.6f)).object().setName("Shade");
-  auto& panel = addPanel(root, "DialougRef", {{0.5f, (1 + kBannerTop) / 2}, {0, 0}, size});
+  root.addComponent<game::OpaqueScreen>();
+  auto& shade = addBackdrop(root, palette::kShade);
+  shade.object().setName("Shade");
+  // In the middle of what lies above the banner and the clear space kept round it.
+  auto& panel = addPanel(root, "DialougRef", {{0.5f, (1 + kBannerTop) / 2}, {0, kBannerGap / 2}, size},
+                         palette::kPanel, kCardRadius);
+  panel.dropShadow = true;
   auto& view = panel.object().addComponent<engine::AnimatedView>();
   view.style = engine::AnimatedView::Style::Scale;
   view.showOnEnable = true;
+  auto& fade = root.addComponent<game::FadeWithView>();
+  fade.View = view;
+  fade.Shade = shade;
+  fade.Opacity = palette::kShade.a;
   return view;
 }
 
+engine::Label& addCardHeading(SceneObject& card, Vec2 cardSize, float bandHeight, std::string text,
+                              engine::UiColor colour, float fontSize) {
+  // Rounded like the card at its top; a square strip covers the band's lower corners.
+  // Opaque, so that where the two overlap nothing shows darker.
+  constexpr engine::UiColor kBand = engine::UiColor::rgb(0x111c3a);
+  auto& band = addPanel(card, "HeadingBand", {{0.5f, 1}, {0, -bandHeight / 2}, {cardSize.x, bandHeight}}, kBand,
+                        kCardRadius);
+  band.raycastTarget = false;
+  addPanel(band.object(), "BandBase", {{0.5f, 0}, {0, kCardRadius / 2}, {cardSize.x, kCardRadius}}, kBand, 0)
+      .raycastTarget = false;
+  auto& title = addLabel(card, "HeadingText", std::move(text),
+                         {{0.5f, 1}, {0, -bandHeight / 2}, {cardSize.x - 80, bandHeight - 12}}, fontSize);
+  title.color = colour;
+  return title;
+}
+
+engine::Icon& addCoin(SceneObject& parent, const Pin& pin, std::string name) {
+  return addIcon(parent, std::move(name), "coin", "", pin, palette::kCoin);
+}
+
 SceneObject& addCoinCounter(SceneObject& parent, float dx) {
-  auto& panel = addPanel(parent, "CoinCounter", topRight({320, 120}, dx), palette::kBar);
+  auto& panel = addPanel(parent, "CoinCounter", topRight({320, 120}, dx), palette::kBar, 60);
   SceneObject& counter = panel.object();
-  SceneObject& coin = counter.addChild("CoinIcon");
-  place(coin, {{0, 0.5f}, {60, 0}, {72, 72}});
-  coin.addComponent<engine::Image>().color = palette::kCoin;
+  addCoin(counter, {{0, 0.5f}, {62, 0}, {76, 76}});
   auto& text = addLabel(counter, "CurrencyText", "0", {{1, 0.5f}, {-120, 0}, {200, 90}}, 52);
   text.alignment = engine::TextAlignment::Right;
   counter.addComponent<game::CurrenyUpdateUIHandler>().CurrencyText = text;
@@ -95,7 +182,8 @@ SceneObject& addCoinCounter(SceneObject& parent, float dx) {
 
 engine::Button& addRewardedButton(SceneObject& parent, std::string caption, const Pin& pin, const std::string& action,
                                   std::function<void()> reward) {
-  engine::Button& button = addMenuButton(parent, "RewardedBtn", std::move(caption), pin, palette::kReward, 40);
+  engine::Button& button =
+      addMenuButton(parent, "RewardedBtn", std::move(caption), pin, palette::kReward, 40, "ondemand_video");
   auto& video = button.object().addComponent<game::SimpleRewardedVideoHandler>();
   video.CurrentRewardedVideoAction = action;
   video.RewardedAction.Add(std::move(reward));

@@ -13,8 +13,10 @@
 
 namespace content {
 
-// Canvas sort orders of the menus and the popup: the menus under the loading cover, the popup over everything.
+// Canvas sort orders of the menus, the loading cover and the popup: the menus under the cover (the screens over a
+// level in between, content/gameplay_screen.h), the popup over everything.
 constexpr int kMenuLayer = 0;
+constexpr int kLoadingLayer = 100;
 constexpr int kPopupLayer = 200;
 
 // "MainMenuCanvas", holding the four screens it opens.
@@ -24,6 +26,11 @@ engine::TemplateRef characterSelectionScreen();  // "CharacterSelection"
 engine::TemplateRef shopScreen();                // "Shop"
 engine::TemplateRef settingsScreen();            // "Settings"
 engine::TemplateRef dialogPopup();               // the named resource "Dialoug Popup"
+engine::TemplateRef loadingScreen();             // the named resource "Loading-Screen"
+
+// The checkpoint hall behind the main menu and the screens opened over it ("Scenery", under `parent`), with its
+// camera: built with each main menu and gone with it.
+void addMenuScenery(engine::SceneObject& parent);
 
 // The character stage of the main scene ("CharacterStage"), switched off until character selection opens it:
 // the character list with every character's model, and the stage camera.

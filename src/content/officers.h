@@ -18,17 +18,18 @@ struct OfficerLook {
   engine::Rgba uniform;
   engine::Rgba trousers;
   engine::Rgba skin;
+  engine::Rgba hair;
   engine::Rgba hat;
-  engine::Rgba accent;  // badge, belt, tie
-  enum class Hat { PeakedCap, Beret, Helmet, None } hatKind;
-  bool reflectiveBand = false;  // a vest band round the chest
-  bool dog = false;             // a sniffer dog at the officer's side
+  engine::Rgba accent;  // belt, tie, badge
 };
 
+// Each officer has a build of its own (height, shoulders, girth) and what goes with the job (a clipboard, a dog,
+// a magnifying glass, a torch and coffee, braid and medals), so that the six read apart by their outline alone.
 struct Officer {
   const char* name;
   const char* info;
   OfficerLook look;
+  void (*build)(engine::SceneObject& model, const OfficerLook& look);
 };
 
 // The officers in browsing order; the index is the character index of the wallet's prices, the stored unlock
@@ -38,6 +39,16 @@ const std::vector<Officer>& officers();
 // Officer `index`'s model as children of `model`: standing with its feet at y 0, its front towards -z (the
 // stage camera's side). `index` must name an officer (checkedOfficer).
 void buildOfficer(engine::SceneObject& model, std::size_t index);
+
+// The character stage's set, children of `set`: a floor, the dark back wall with a light panel framed in gold
+// behind the officer (so that a navy, black or white uniform all stand out against it), and the round platform
+// the officer stands on, its top at y 0.
+void buildStageSet(engine::SceneObject& set);
+// The stage camera's place and downward tilt (degrees): the tallest officer, cap included, stands between the
+// screen's title band and the bottom panels on every landscape screen from 4:3 to 20:9.
+constexpr engine::Vec3 kStageCameraPosition{0, 1.75f, -5.2f};
+constexpr float kStageCameraPitch = 7;
+constexpr float kStageCameraFieldOfView = 50;
 
 // `index` when it names an officer; otherwise one error line naming the index and `who` asked for it, and 0, so
 // that a bad index dresses the officer as the first character instead of reading past the list.

@@ -30,8 +30,9 @@ engine::TemplateRef characterSelectionScreen() {
     makeCanvas(root, kMenuLayer);
     auto& screen = root.addComponent<game::CharacterSelectionUIHandler>();
     // No backdrop: the stage behind the screen is what the player looks at.
-    addPanel(root, "TopBar", {{0.5f, 1}, {0, -105}, {4000, 210}}, palette::kBar).raycastTarget = false;
+    addPanel(root, "TopBar", {{0.5f, 1}, {0, -105}, {4000, 210}}, palette::kBar, 0).raycastTarget = false;
     screen.BackBtn = addBackButton(root);
+    backKeyPresses(root, *screen.BackBtn);
     addTitle(root, "Choose Your Officer");
     addCoinCounter(root);
     const engine::Ref<game::CharacterSelectionUIHandler> handler(screen);
@@ -41,34 +42,33 @@ engine::TemplateRef characterSelectionScreen() {
                         if (handler) handler->RewardedVideoCompleteAction();
                       });
 
-    screen.LeftBtn =
-        addMenuButton(root, "LeftBtn", "<", {{0, 0.5f}, {kEdge + 80, 50}, {160, 180}}, palette::kSecondary, 96);
+    // The arrows at the side edges, above the info panel, the model between them.
+    const engine::Vec2 arrow{160, 160};
+    screen.LeftBtn = addIconButton(root, "LeftBtn", "chevron_left", "<", {{0, 0.5f}, {kEdge + arrow.x / 2, 75}, arrow});
     screen.RightBtn =
-        addMenuButton(root, "RightBtn", ">", {{1, 0.5f}, {-(kEdge + 80), 50}, {160, 180}}, palette::kSecondary, 96);
+        addIconButton(root, "RightBtn", "chevron_right", ">", {{1, 0.5f}, {-(kEdge + arrow.x / 2), 75}, arrow});
 
-    auto& info = addPanel(root, "InfoPanel", aboveBanner(bottomLeft({760, 260})), palette::kBar);
+    auto& info = addPanel(root, "InfoPanel", aboveBanner(bottomLeft({860, 210})), palette::kBar);
     info.raycastTarget = false;
-    screen.CharacterName = addLabel(info.object(), "CharacterName", "", {{0.5f, 1}, {0, -55}, {700, 80}}, 56);
+    screen.CharacterName = addLabel(info.object(), "CharacterName", "", {{0.5f, 1}, {0, -45}, {800, 66}}, 52);
     screen.CharacterName->alignment = engine::TextAlignment::Left;
-    screen.CharacterInfo = addLabel(info.object(), "CharacterInfo", "", {{0.5f, 0}, {0, 80}, {700, 130}}, 34);
+    screen.CharacterInfo = addLabel(info.object(), "CharacterInfo", "", {{0.5f, 0}, {0, 70}, {800, 116}}, 30);
     screen.CharacterInfo->alignment = engine::TextAlignment::TopLeft;
     screen.CharacterInfo->color = palette::kMutedText;
 
-    // The price panel is CharacterCost's parent: the screen shows it while the browsed character is locked.
-    // Above the unlock button it goes with.
-    constexpr engine::Vec2 kAction{460, 120};
-    auto& price = addPanel(root, "CostPanel", aboveBanner(bottomRight({460, 100}), kAction.y + 20), palette::kBar);
-    SceneObject& coin = price.object().addChild("CoinIcon");
-    place(coin, {{0, 0.5f}, {70, 0}, {64, 64}});
-    coin.addComponent<engine::Image>().color = palette::kCoin;
-    screen.CostCoin = coin;
-    screen.CharacterCost = addLabel(price.object(), "CharacterCost", "", {{1, 0.5f}, {-170, 0}, {300, 90}}, 56);
+    // The price panel is CharacterCost's parent: the screen shows it while the browsed character is locked,
+    // beside the unlock button it goes with.
+    constexpr engine::Vec2 kAction{360, 120};
+    auto& price = addPanel(root, "CostPanel", aboveBanner(bottomRight({300, 120}, kAction.x + 20)), palette::kBar);
+    screen.CostCoin = addCoin(price.object(), {{0, 0.5f}, {60, 0}, {68, 68}}).object();
+    screen.CharacterCost = addLabel(price.object(), "CharacterCost", "", {{1, 0.5f}, {-100, 0}, {170, 90}}, 56);
     screen.CharacterCost->alignment = engine::TextAlignment::Right;
-    screen.UnlockCharacterBtn =
-        addMenuButton(root, "UnlockCharacterBtn", "Unlock", aboveBanner(bottomRight(kAction)), palette::kReward, 52);
+    screen.CharacterCost->color = palette::kCoin;
+    screen.UnlockCharacterBtn = addMenuButton(root, "UnlockCharacterBtn", "Unlock", aboveBanner(bottomRight(kAction)),
+                                              palette::kReward, 48, "lock_open");
     screen.UnlockCaption = screen.UnlockCharacterBtn->object().find("Text")->getComponent<engine::Label>();
     screen.SelectBtn =
-        addMenuButton(root, "SelectBtn", "Select", aboveBanner(bottomRight(kAction)), palette::kPrimary, 52);
+        addMenuButton(root, "SelectBtn", "Select", aboveBanner(bottomRight(kAction)), palette::kPrimary, 48, "check");
     screen.SelectBtn->object().setActive(false);
   });
 }
@@ -82,16 +82,13 @@ SceneObject& buildCharacterStage(engine::World& world) {
   // The stage's camera: in front of the models at eye height, tilted a little down. It draws while the stage is
   // open (the camera activated last wins among equal depths) and hands the view back when the stage closes.
   SceneObject& camera = world.createObject("StageCamera", &stage);
-  camera.setLocalPosition({0, 1.45f, -4.2f});
-  camera.setLocalEulerAngles({8, 0, 0});
-  camera.addComponent<engine::Camera>().fieldOfView = 50;
+  camera.setLocalPosition(kStageCameraPosition);
+  camera.setLocalEulerAngles({kStageCameraPitch, 0, 0});
+  camera.addComponent<engine::Camera>().fieldOfView = kStageCameraFieldOfView;
   camera.setActive(false);
   list.SelectionCamera = camera;
 
-  SceneObject& set = world.createObject("Set", &stage);
-  addPart(set, "Platform", MeshShape::cylinder(2.4f, 0.2f), Rgba{70, 80, 100, 255}, {0, -0.1f, 0});
-  addPart(set, "Backdrop", MeshShape::box({9, 5, 0.2f}), Rgba{32, 48, 86, 255}, {0, 2.2f, 2.6f});
-  addPart(set, "Floor", MeshShape::plane(12, 8), Rgba{45, 52, 66, 255}, {0, -0.2f, 1});
+  buildStageSet(world.createObject("Set", &stage));
 
   SceneObject& models = world.createObject("Characters", &stage);
   for (size_t i = 0; i < officers().size(); ++i) {

@@ -69,4 +69,15 @@ engine::Button& addButton(engine::SceneObject& parent, std::string name, std::st
   return buttonOn(obj, std::move(caption), fontSize);
 }
 
+engine::Icon& addIcon(engine::SceneObject& parent, std::string objectName, std::string name, std::string caption,
+                      const Pin& pin, engine::UiColor colour) {
+  engine::SceneObject& obj = parent.addChild(std::move(objectName));
+  place(obj, pin);
+  auto& icon = obj.addComponent<engine::Icon>();
+  icon.name = std::move(name);
+  icon.caption = std::move(caption);
+  icon.color = colour;
+  return icon;
+}
+
 }  // namespace content

@@ -6,22 +6,32 @@
 
 #include "engine/core/world.h"
 #include "engine/ui/widgets.h"
+#include "platform/interface_style.h"
 
 namespace content {
 
-// The interface's colours: every screen and the heads-up display of play use these.
+// The interface's colours: every screen and the heads-up display of play use these; the panels' and the
+// actions' are those of the native dialogs too (platform/interface_style.h).
 namespace palette {
 constexpr engine::UiColor kBackdrop = engine::UiColor::rgb(0x14213d);
-constexpr engine::UiColor kPanel = engine::UiColor::rgb(0x1f3160);
+constexpr engine::UiColor kScrim = engine::UiColor::rgb(0x0d1730, 0.62f);  // a menu over the checkpoint behind it
+constexpr engine::UiColor kPanel = platform::style::kPanel;
+constexpr engine::UiColor kPanelEdge = platform::style::kPanelEdge;
 constexpr engine::UiColor kBar = engine::UiColor::rgb(0x0b1328, 0.8f);
-constexpr engine::UiColor kPrimary = engine::UiColor::rgb(0x2e9e5b);    // the main action of a screen
-constexpr engine::UiColor kSecondary = engine::UiColor::rgb(0x3a6ea5);  // everything else
-constexpr engine::UiColor kReward = engine::UiColor::rgb(0xd98c1f);     // buttons that pay coins
-constexpr engine::UiColor kDanger = engine::UiColor::rgb(0xc23b32);     // arrests: cannot be taken back
+constexpr engine::UiColor kShade = platform::style::kShade;
+constexpr engine::UiColor kPrimary = platform::style::kPrimary;      // the main action of a screen
+constexpr engine::UiColor kSecondary = platform::style::kSecondary;  // everything else
+constexpr engine::UiColor kReward = engine::UiColor::rgb(0xd98c1f);  // buttons that pay coins
+constexpr engine::UiColor kDanger = engine::UiColor::rgb(0xc23b32);  // arrests: cannot be taken back
 constexpr engine::UiColor kCoin = engine::UiColor::rgb(0xf2c230);
-constexpr engine::UiColor kText = engine::UiColor::white();
-constexpr engine::UiColor kMutedText = engine::UiColor::rgb(0xb8c4dc);
+constexpr engine::UiColor kText = platform::style::kText;
+constexpr engine::UiColor kMutedText = platform::style::kMutedText;
+constexpr engine::UiColor kHeading = platform::style::kHeading;
 }  // namespace palette
+
+// Corners, reference units (the canvas is 1080 high): cards and dialogs, and the smaller panels on a screen.
+constexpr float kCardRadius = platform::style::kCardCorner * 1080;
+constexpr float kPanelRadius = 24;
 
 
 // A box of fixed size pinned to a point of its parent: `anchor` is the point in fractions of the parent (0,0
@@ -48,5 +58,9 @@ engine::Label& addLabel(engine::SceneObject& parent, std::string name, std::stri
 // The caption (child 0, "Text") fills the button and passes its taps to it.
 engine::Button& addButton(engine::SceneObject& parent, std::string name, std::string caption, const Pin& pin,
                           float fontSize = 40);
+// An icon of the interface's icon set (engine::Icon) filling `pin`'s box: `name` is its name in the set, `caption`
+// the words drawn instead where the picture cannot be.
+engine::Icon& addIcon(engine::SceneObject& parent, std::string objectName, std::string name, std::string caption,
+                      const Pin& pin, engine::UiColor colour = palette::kText);
 
 }  // namespace content

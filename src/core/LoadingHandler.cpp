@@ -9,6 +9,7 @@
 namespace game {
 
 void LoadingHandler::onEnabled() {
+  if (FadeOut && !fade_) fade_ = world().instantiate(FadeOut, {}, engine::Quat::identity());
   startSequence("LoadingScreen", LoadingScreen());
   ProgressBar->setValue(1.0f);  // the bar's own fill speed decides how it fills
 }
@@ -18,10 +19,14 @@ engine::Sequence LoadingHandler::LoadingScreen() {
   co_await engine::waitSeconds(kCoverSeconds);
   if (GameManager::gameManager->PreviousState == GameManager::GameState::Initialization_VideoSplash)
     MenuHandler::menuHandler->DisplayMainMenu();
+  if (fade_) fade_->setActive(true);
+  fade_ = {};
   object().setActive(false);
 }
 
 void LoadingHandler::onDisabled() {
+  if (fade_) fade_->destroy();  // closed without lifting: there is nothing to fade
+  fade_ = {};
   GameManager::gameManager->isLoading = false;
   if (GameManager::gameManager->CurrentState == GameManager::GameState::Gameplay) GameConstants::isInGameplay = true;
   if (auto* app = world().findService<platform::Application>()) app->unloadUnusedAssets();

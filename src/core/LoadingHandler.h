@@ -3,6 +3,7 @@
 // removes itself.
 #pragma once
 
+#include "engine/core/template.h"
 #include "engine/core/world.h"
 
 namespace engine {
@@ -14,6 +15,9 @@ namespace game {
 class LoadingHandler : public engine::Behaviour {
  public:
   engine::Ref<engine::ProgressIndicator> ProgressBar;
+  // Optional: what is left of the cover when it lifts, fading out over the screen it covered. Its template builds
+  // it switched off; the cover makes it when it opens and switches it on when it lifts.
+  engine::TemplateRef FadeOut;
 
   static constexpr double kCoverSeconds = 3.0;
 
@@ -22,6 +26,7 @@ class LoadingHandler : public engine::Behaviour {
 
  private:
   engine::Sequence LoadingScreen();
+  engine::Ref<engine::SceneObject> fade_;
 };
 
 }  // namespace game

@@ -7,6 +7,7 @@
 #include "engine/ui/widgets.h"
 #include "gameplay/GameplayHandler.h"
 #include "gameplay/LevelManager.h"
+#include "gameplay/PlayGuide.h"
 #include "gameplay/SceneHelpers.h"
 
 namespace game {
@@ -156,6 +157,9 @@ engine::Sequence AIPatrol::Scanning() {
     SetShown(GreenDoor, true);
   }
   SetShown(BlueDoor, false);
+  // The player turns to the verdict: it may lie outside the view they left.
+  const engine::Ref<engine::SceneObject>& verdict = isWanted ? RedDoor : GreenDoor;
+  if (controller && controller->Guide && verdict) controller->Guide->OnScannerVerdict(*verdict);
 }
 
 engine::Sequence AIPatrol::SetPlayer(engine::Ref<engine::SceneObject> scanner) {

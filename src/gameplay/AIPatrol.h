@@ -4,6 +4,8 @@
 // the desk judges but judges nothing itself.
 #pragma once
 
+#include <string>
+
 #include <vector>
 
 #include "engine/core/world.h"
@@ -38,6 +40,7 @@ class AIPatrol : public engine::Behaviour {
   bool isWanted = false;
   bool isTrigger = false;  // volume latch
   engine::TextureRef IDCard;
+  std::string Holder;  // the name on the ID card, as the result screen's debrief names the passenger
   engine::Ref<engine::SceneObject> BlueDoor;
   engine::Ref<engine::SceneObject> GreenDoor;
   engine::Ref<engine::SceneObject> RedDoor;

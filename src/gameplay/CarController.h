@@ -3,6 +3,8 @@
 // drives to the arrest bay or onward, and leaves the scene at the end of the route or 3 s after setting off.
 #pragma once
 
+#include <string>
+
 #include <vector>
 
 #include "engine/core/world.h"
@@ -33,6 +35,8 @@ class CarController : public engine::Behaviour {
   bool isWanted = false;
   bool isRailOpen = false;
   engine::TextureRef IDCard;
+  std::string Holder;            // the name on the ID card, as the result screen's debrief names the driver
+  std::string PassportGiveaway;  // what of the driver's passport differs from the ID card ("photo", "name and number")
   engine::Ref<engine::SceneObject> jail;
 
   // Set by the desk at the first decision click for this vehicle (see PassengerHandler).

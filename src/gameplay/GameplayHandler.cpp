@@ -9,8 +9,10 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/ui/widgets.h"
 #include "gameplay/CarController.h"
+#include "gameplay/DocumentViewer.h"
 #include "gameplay/LevelManager.h"
 #include "gameplay/PassengerHandler.h"
+#include "gameplay/PlayGuide.h"
 #include "gameplay/SceneHelpers.h"
 
 namespace game {
@@ -81,6 +83,9 @@ void GameplayHandler::SpawnLevel() {
   }
   laptopRand.reset();
   PassPortTexture.reset();
+  ShownPassport.reset();
+  ShownPassportCar.reset();
+  UnlockedByWin = 0;
   SpawnedLevel = world().instantiate(Levels[size_t(index)], engine::Vec3{}, engine::Quat::identity());
   PrepareLevelStart();
 }
@@ -89,6 +94,8 @@ void GameplayHandler::PrepareLevelStart() {
   // Buttons the previous instance left on screen would act on a desk with nobody at it.
   SetShown(DocScanBtn, false);
   SetShown(CarControllerBtn, false);
+  if (Documents) Documents->Close();
+  if (Guide) Guide->OnLevelStart();
   LevelManager* level = CurrentSpawnedLevel();
   if (!level || !level->table) return;
   PassengerHandler& desk = *level->table;
@@ -168,9 +175,13 @@ void GameplayHandler::ShowLevelComplete() {
     // stored count to one past the last level; the level complete screen relies on that value.
     const int stored =
         GameConstants::ReturnIntPrefsData(GameConstants::LevelsUnlockedPrefs, GameConstants::TotalLevelsUnlocked);
+    UnlockedByWin = 0;
     if (stored == GameConstants::CurrentLevel + 1 &&
-        GameConstants::TotalLevelsUnlocked < GameConstants::TotalLevelsInGame)
+        GameConstants::TotalLevelsUnlocked < GameConstants::TotalLevelsInGame) {
       GameConstants::Store().setInt(GameConstants::LevelsUnlockedPrefs, stored + 1);
+      // Past the last level the count only marks the end of a run of Next presses: nothing new to play.
+      if (stored + 1 <= GameConstants::TotalLevelsInGame) UnlockedByWin = stored + 1;
+    }
   });
   GameManager::gameManager->ChangeGameState(State::LevelComplete);
 }
@@ -199,10 +210,10 @@ void GameplayHandler::ShowObjectiveText(const std::string& text) {
   SetObjectiveText(text);
 }
 
-void GameplayHandler::ShowObjective(int index) {
+void GameplayHandler::ShowObjective(int index, bool forVehicle) {
   LevelManager* level = CurrentSpawnedLevel();
   if (!level) return;
-  ShowObjectiveText(level->Objective(index));
+  ShowObjectiveText(forVehicle ? level->VehicleObjective(index) : level->Objective(index));
   ++level->objNo;
 }
 
@@ -220,11 +231,11 @@ void GameplayHandler::CarAction() {
   if (!level || !level->table) return;
   const PassengerHandler& desk = *level->table;
   // A button left on screen by the previous level, or pressed after the decision, has no vehicle to act on.
-  const CarController* car = desk.carController.get();
+  CarController* car = desk.carController.get();
   if (!desk.isCar || !car || !car->object().activeInHierarchy() || car->decided) return;
   if (level->objNo == 1) {
     SetShown(DocScanBtn, true);
-    ShowObjective(1);
+    ShowObjective(1, true);
   }
   MenuHandler& router = *MenuHandler::menuHandler;
   if (router.PlayerWatching == "Door" && router.CarAnim)
@@ -232,6 +243,9 @@ void GameplayHandler::CarAction() {
   if (router.PlayerWatching == "Driver" && laptopRand) {
     laptopRand->material().setTexture(engine::Material::kEmissionMap, PassPortTexture);
     world().log().info("ShowPassPort");
+    ShownPassport = PassPortTexture;
+    ShownPassportCar = car;
+    if (Documents) Documents->Refresh();
   }
 }
 

@@ -19,8 +19,11 @@ class MeshRenderer;
 
 namespace game {
 
+class CarController;
+class DocumentViewer;
 class LevelManager;
 class PassengerHandler;
+class PlayGuide;
 
 class GameplayHandler : public engine::Behaviour {
  public:
@@ -41,6 +44,7 @@ class GameplayHandler : public engine::Behaviour {
   engine::TextureRef laptopTexture;                     // the laptop's idle picture
   engine::TextureRef PassPortTexture;                   // passport of the driver the view ray last hit
   int Stars = 0;                                        // wrong decisions of the level just won
+  int UnlockedByWin = 0;  // the level (counting from 1) the last win unlocked; 0: it unlocked none
   std::vector<engine::Ref<engine::SceneObject>> GbBtn;  // gameplay buttons hidden and shown together
   // Set by a Home button of a pause or result screen: while the way home is under way (the screen's one-second
   // close), the controller opens no further screen, so none is left standing over the main menu. Cleared again
@@ -53,6 +57,12 @@ class GameplayHandler : public engine::Behaviour {
   // second after the click). Its desk's timed sequences run on until it goes, and a result one of them raises in
   // that second belongs to a level nobody plays any more: it opens no screen, pays nothing and unlocks nothing.
   engine::Ref<engine::SceneObject> ReplacedLevel;
+  // What the heads-up display shows around the rules: guidance and answers, and the documents at a readable size.
+  engine::Ref<PlayGuide> Guide;
+  engine::Ref<DocumentViewer> Documents;
+  // The passport the vehicle action last put on the laptop, and whose car it is.
+  engine::TextureRef ShownPassport;
+  engine::Ref<CarController> ShownPassportCar;
 
   // The running level controller: the router's gameplayHandler while it is live and not being destroyed, else
   // null. Everything a level, a desk or a screen does to the controller goes through this.
@@ -82,9 +92,9 @@ class GameplayHandler : public engine::Behaviour {
   // The vehicle action: click on CarControllerBtn. Does nothing unless a vehicle is at the desk, undecided.
   void CarAction();
 
-  // "Shows the objective N": the objective text and box shown, the text set to the running level's entry N, and
-  // the level's objective step advanced by one.
-  void ShowObjective(int index);
+  // "Shows the objective N": the objective text and box shown, the text set to the running level's entry N (its
+  // vehicle text for a vehicle's step), and the level's objective step advanced by one.
+  void ShowObjective(int index, bool forVehicle = false);
   // Sets the objective text label and makes the label and the box active, leaving the objective step alone.
   void ShowObjectiveText(const std::string& text);
   void HideObjective();

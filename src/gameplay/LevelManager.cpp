@@ -9,12 +9,19 @@
 
 namespace game {
 
-std::string LevelManager::Objective(int index) const {
-  if (index >= 0 && size_t(index) < SecondaryObjectives.size()) return SecondaryObjectives[size_t(index)];
+std::string LevelManager::Entry(const std::vector<std::string>& texts, const char* listName, int index) const {
+  if (index >= 0 && size_t(index) < texts.size()) return texts[size_t(index)];
   world().log().error("Level '" + object().name() + "' (level " + std::to_string(GameConstants::CurrentLevel + 1) +
-                      "): SecondaryObjectives has no entry " + std::to_string(index) + " (it holds " +
-                      std::to_string(SecondaryObjectives.size()) + ")");
+                      "): " + listName + " has no entry " + std::to_string(index) + " (it holds " +
+                      std::to_string(texts.size()) + ")");
   return {};
+}
+
+std::string LevelManager::Objective(int index) const { return Entry(SecondaryObjectives, "SecondaryObjectives", index); }
+
+std::string LevelManager::VehicleObjective(int index) const {
+  if (VehicleObjectives.empty()) return Objective(index);
+  return Entry(VehicleObjectives, "VehicleObjectives", index);
 }
 
 void LevelManager::ShowSecondaryObjectives(int index) {

@@ -17,6 +17,9 @@ class LevelManager : public engine::Behaviour {
  public:
   std::string PrimaryObjectives;
   std::vector<std::string> SecondaryObjectives;  // entries 0..3, shown as the objective step advances
+  // A vehicle's own texts for its steps 0..2 (at the desk, after the first inspection, after the scan); empty:
+  // vehicles are shown SecondaryObjectives, as passengers are.
+  std::vector<std::string> VehicleObjectives;
   bool ContainsCutScene = false;
   float CutSceneDelay = 0;  // seconds after the level's first frame
   ActionList OnCutSceneEndEvent;
@@ -30,10 +33,14 @@ class LevelManager : public engine::Behaviour {
   void ShowSecondaryObjectives(int index);
   // SecondaryObjectives[index], or "" with an error line naming the level and the index when out of range.
   std::string Objective(int index) const;
+  // VehicleObjectives[index] when the level has vehicle texts, else Objective(index).
+  std::string VehicleObjective(int index) const;
 
   void onFirstFrame() override;
 
  private:
+  // texts[index], or "" with an error line naming the level, the list and the index.
+  std::string Entry(const std::vector<std::string>& texts, const char* listName, int index) const;
   engine::Sequence OpeningSequence();
 };
 

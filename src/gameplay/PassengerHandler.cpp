@@ -7,8 +7,10 @@
 #include "engine/ui/widgets.h"
 #include "gameplay/AIPatrol.h"
 #include "gameplay/CarController.h"
+#include "gameplay/DocumentViewer.h"
 #include "gameplay/GameplayHandler.h"
 #include "gameplay/LevelManager.h"
+#include "gameplay/PlayGuide.h"
 #include "gameplay/SceneHelpers.h"
 
 namespace game {
@@ -87,8 +89,9 @@ void PassengerHandler::onVolumeEnter(engine::Collider& other) {
   GameplayHandler* controller = GameplayHandler::Running();
   LevelManager* level = GameplayHandler::RunningLevel();
   if (controller) controller->ShowGPBtn();
-  if (controller && level && level->objNo == 0) controller->ShowObjective(0);
+  if (controller && level && level->objNo == 0) controller->ShowObjective(0, car && !passenger);
   SetShown(NextBtn, false);
+  PlayGuide* guide = controller ? controller->Guide.get() : nullptr;
   if (passenger) {
     isCar = false;
     if (controller) SetShown(controller->DocScanBtn, true);
@@ -96,6 +99,7 @@ void PassengerHandler::onVolumeEnter(engine::Collider& other) {
     aIPatrol = passenger;
     passenger->isInQue = false;
     ButtonUpdateAI(*passenger);
+    if (guide) guide->OnPassengerAtDesk();
   }
   if (car) {
     // The document scan button comes only with the first use of the vehicle action button.
@@ -103,7 +107,9 @@ void PassengerHandler::onVolumeEnter(engine::Collider& other) {
     carController = car;
     car->isInQue = false;
     ButtonUpdateCar(*car);
+    if (guide) guide->OnCarAtDesk(*car);
   }
+  if (controller && controller->Documents) controller->Documents->Refresh();
 }
 
 template <class Agent>
@@ -139,7 +145,7 @@ void PassengerHandler::DocScaning() {
   SetShown(ArrestBtn, true);
   SetShown(PassBtn, true);
   if (isCar) {
-    if (controller && level && level->objNo == 2) controller->ShowObjective(2);
+    if (controller && level && level->objNo == 2) controller->ShowObjective(2, true);
     docForCars(*carController);
   } else {
     if (controller && level && level->objNo == 3) controller->ShowObjective(3);
@@ -155,6 +161,16 @@ void showStamp(const engine::Ref<engine::SceneObject>& ban, const engine::Ref<en
   const bool refused = isWanted && !isScanMe;
   SetShown(ban, refused);
   SetShown(approve, !refused);
+  const engine::Ref<engine::SceneObject>& stamp = refused ? ban : approve;
+  if (GameplayHandler* controller = GameplayHandler::Running(); controller && controller->Guide && stamp)
+    controller->Guide->OnStamp(*stamp);
+}
+
+// "ANNA VOLK" for a passenger, "TOMAS REIN's car" for a vehicle: who the debrief speaks of, as the ID card names
+// them.
+std::string who(const std::string& holder, bool car) {
+  const std::string name = holder.empty() ? std::string(car ? "a driver" : "a passenger") : holder;
+  return car ? name + "'s car" : name;
 }
 }  // namespace
 
@@ -169,7 +185,13 @@ void PassengerHandler::ClearDesk() {
   SetShown(ArrestBtn, false);
 }
 
-void PassengerHandler::CountWrongDecision(int failAt) {
+void PassengerHandler::Answer(bool isArrest) {
+  if (GameplayHandler* controller = GameplayHandler::Running(); controller && controller->Guide)
+    controller->Guide->OnDecision(isArrest);
+}
+
+void PassengerHandler::CountWrongDecision(int failAt, std::string debrief) {
+  Debrief.push_back(std::move(debrief));
   ++WantedCross;
   // The level fails once: wrong decisions after that still count, but raise nothing more.
   if (WantedCross >= failAt && !isWantedCross) {
@@ -191,7 +213,10 @@ void PassengerHandler::ArrestAI(const engine::Ref<AIPatrol>& ai) {
   startSequence("waitForNextArrestPoint", ai->waitForNextArrestPoint());
   startSequence("ObjHandler", ObjHandler(NextBtn->object(), true));
   ClearDesk();
-  if (!ai->isWanted) CountWrongDecision(kDeskFailAt);
+  Answer(true);
+  if (!ai->isWanted)
+    CountWrongDecision(kDeskFailAt, "You arrested " + who(ai->Holder, false) + ": the stamp was a green tick" +
+                                        (ai->isScanning ? " and the body scanner's door green." : "."));
   startSequence("PeopleCross", PeopleCross());
   startSequence("ShowJail", ShowJail(ai));
 }
@@ -209,7 +234,11 @@ void PassengerHandler::PassAI(const engine::Ref<AIPatrol>& ai) {
   startSequence("ObjHandler", ObjHandler(NextBtn->object(), true));
   if (controller) SetShown(controller->DocScanBtn, false);
   ClearDesk();
-  if (ai->isWanted) CountWrongDecision(kDeskFailAt);
+  Answer(false);
+  if (ai->isWanted)
+    CountWrongDecision(kDeskFailAt, "You passed " + who(ai->Holder, false) +
+                                        (ai->isScanning ? ": the body scanner's door was red."
+                                                        : ": the stamp was a red cross."));
   startSequence("PeopleCross", PeopleCross());
 }
 
@@ -246,7 +275,10 @@ void PassengerHandler::ScanArrest() {
   startSequence("waitForNextArrestPoint", scanned->waitForNextArrestPoint());
   startSequence("ObjHandler", ObjHandler(NextBtn->object(), true));
   startSequence("ShowJail", ShowJail(scanned));
-  if (!scanned->isWanted) CountWrongDecision(kScannerFailAt);
+  Answer(true);
+  if (!scanned->isWanted)
+    CountWrongDecision(kScannerFailAt,
+                       "You arrested " + who(scanned->Holder, false) + " at the body scanner: its door was green.");
   startSequence("PeopleCross", PeopleCross());
 }
 
@@ -254,9 +286,13 @@ void PassengerHandler::ArrestCar(const engine::Ref<CarController>& ai) { DecideC
 void PassengerHandler::PassCar(const engine::Ref<CarController>& ai) { DecideCar(ai, false); }
 
 void PassengerHandler::DecideCar(const engine::Ref<CarController>& ai, bool isArrest) {
-  // The decision buttons stay up during the door wait: the first click decides, a second one does nothing.
+  // The first click decides: the decision buttons go at once (a second tap finds nothing to press), though the
+  // decision itself takes effect when the doors have closed, a second later.
   if (!undecided(ai)) return;
   ai->decided = true;
+  SetShown(PassBtn, false);
+  SetShown(ArrestBtn, false);
+  Answer(isArrest);
   startSequence("WaitForDoorClose", WaitForDoorClose(ai, isArrest));
   if (GameplayHandler* controller = GameplayHandler::Running()) {
     SetShown(controller->DocScanBtn, false);
@@ -317,7 +353,9 @@ engine::Sequence PassengerHandler::WaitForDoorClose(engine::Ref<CarController> a
       startSequence("killMe", ai->killMe());
       startSequence("ObjHandler", ObjHandler(NextBtn->object(), true));
       ClearDesk();
-      if (!ai->isWanted) CountWrongDecision(kDeskFailAt);
+      if (!ai->isWanted)
+        CountWrongDecision(kDeskFailAt, "You arrested " + who(ai->Holder, true) +
+                                            ": the stamp was a green tick and the passport matched the ID card.");
     } else {
       world().log().error("MOve To Plane");
       startSequence("waitForNextPlanePoint", ai->waitForNextPlanePoint());
@@ -328,7 +366,12 @@ engine::Sequence PassengerHandler::WaitForDoorClose(engine::Ref<CarController> a
         Passport->texture.clear();
       }
       ClearDesk();
-      if (ai->isWanted) CountWrongDecision(kDeskFailAt);
+      if (ai->isWanted)
+        CountWrongDecision(kDeskFailAt, "You passed " + who(ai->Holder, true) +
+                                            (ai->isScanMe && !ai->PassportGiveaway.empty()
+                                                 ? ": the passport's " + ai->PassportGiveaway +
+                                                       " did not match the ID card."
+                                                 : ": the stamp was a red cross."));
     }
     startSequence("PeopleCross", PeopleCross());
   }

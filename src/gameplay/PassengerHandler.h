@@ -7,6 +7,7 @@
 // added), but a handler whose agent has already been decided does nothing.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "engine/core/world.h"
@@ -44,6 +45,9 @@ class PassengerHandler : public engine::Behaviour {
   // The level's result (complete or failed) has been raised: a level reports its result once, however many
   // decisions follow.
   bool resultReported = false;
+  // One line per wrong decision, in the order they were judged, saying what gave the agent away (or that nothing
+  // did): the result screens' debrief. Kept from the player until the level ends.
+  std::vector<std::string> Debrief;
 
   // Click handlers: NextBtn (the queue advance), TableBtn (send the scanned passenger on to the desk),
   // ScanArrestBtn (arrest the scanned passenger), and the decisions bound per agent to ArrestBtn and PassBtn.
@@ -79,8 +83,11 @@ class PassengerHandler : public engine::Behaviour {
   void BindDecisions(Agent& ai, Decision<Agent> arrest, Decision<Agent> pass);
   // A vehicle's arrest or pass: the doors close, and the decision takes effect a second later.
   void DecideCar(const engine::Ref<CarController>& ai, bool isArrest);
-  // A wrong decision: the count goes up, and reaching `failAt` fails the level (once).
-  void CountWrongDecision(int failAt);
+  // A wrong decision: the count goes up, and reaching `failAt` fails the level (once). `debrief` is the line the
+  // result screen shows for it.
+  void CountWrongDecision(int failAt, std::string debrief);
+  // The heads-up display's answer to a decision just taken.
+  static void Answer(bool isArrest);
   // What every decision at the desk puts back: the laptop's idle picture, no stamp, no decision buttons.
   void ClearDesk();
 };

@@ -3,6 +3,7 @@
 #include "core/GameConstants.h"
 #include "core/MenuHandler.h"
 #include "core/StoreManager.h"
+#include "engine/audio/audio_source.h"
 #include "engine/ui/widgets.h"
 #include "gameplay/GameplayHandler.h"
 
@@ -27,6 +28,16 @@ void LevelCompleteMenuUIHandler::onEnabled() {
   PayReward();
   AddClosingButton(NextBtn, &isNext, false);
   RegisterRestartAndHome();
+  ShowDebrief();
+  if (UnlockText) UnlockText->object().setActive(false);
+}
+
+void LevelCompleteMenuUIHandler::onFirstFrame() {
+  const GameplayHandler* controller = GameplayHandler::Running();
+  if (!controller || controller->UnlockedByWin <= 0 || !UnlockText) return;
+  UnlockText->setText("Level " + std::to_string(controller->UnlockedByWin) + " unlocked!");
+  UnlockText->object().setActive(true);
+  if (UnlockSound && UnlockSound->object().activeInHierarchy()) UnlockSound->play();
 }
 
 void LevelCompleteMenuUIHandler::onDisabled() {

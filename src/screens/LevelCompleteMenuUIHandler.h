@@ -6,6 +6,10 @@
 
 #include "screens/LevelScreenUIHandler.h"
 
+namespace engine {
+class AudioSource;
+}
+
 namespace game {
 
 class LevelCompleteMenuUIHandler : public ResultScreenUIHandler {
@@ -15,8 +19,14 @@ class LevelCompleteMenuUIHandler : public ResultScreenUIHandler {
   // One star display per value the level controller's Stars takes (wrong decisions: 0, 1, 2); all inactive in
   // the template.
   std::vector<engine::Ref<engine::SceneObject>> Starts;
+  // "Level N unlocked!", shown (with its sound) when this win unlocked the next level.
+  engine::Ref<engine::Label> UnlockText;
+  engine::Ref<engine::AudioSource> UnlockSound;
 
   void onEnabled() override;
+  // The level controller unlocks the next level right after it opened this screen: the news waits for the
+  // screen's first frame.
+  void onFirstFrame() override;
   // The first flag set, in the order Restart, Home, Next, decides.
   void onDisabled() override;
 

@@ -14,6 +14,7 @@ void LevelFailMenuUIHandler::onEnabled() {
   startSequence("ShowScore", ShowScore());
   PayReward();
   RegisterRestartAndHome();
+  ShowDebrief();
 }
 
 void LevelFailMenuUIHandler::onDisabled() { FollowRestartOrHome(false); }

@@ -1,5 +1,7 @@
 #include "screens/LevelScreenUIHandler.h"
 
+#include <algorithm>
+
 #include "core/GameManager.h"
 #include "core/MenuHandler.h"
 #include "core/SoundManager.h"
@@ -7,6 +9,7 @@
 #include "engine/ui/widgets.h"
 #include "gameplay/GameplayHandler.h"
 #include "gameplay/LevelManager.h"
+#include "gameplay/PassengerHandler.h"
 
 namespace game {
 
@@ -96,13 +99,46 @@ void ResultScreenUIHandler::PayReward() {
   wallet->SetTotalEarnedCoins(CurrentEarnedCoins);
 }
 
+void ResultScreenUIHandler::ShowDebrief() {
+  if (!DebriefText) return;
+  const LevelManager* level = GameplayHandler::RunningLevel();
+  const std::vector<std::string> none;
+  const std::vector<std::string>& lines = level && level->table ? level->table->Debrief : none;
+  if (lines.empty()) {
+    DebriefText->setText("Every decision was right.");
+    return;
+  }
+  std::string text;
+  const size_t perLine = size_t(std::max(1, DebriefLineChars));
+  int rowsLeft = DebriefRows;
+  size_t listed = 0;
+  for (const std::string& line : lines) {
+    const std::string entry = "\u2022 " + line;
+    const int rows = int((entry.size() + perLine - 1) / perLine);
+    // The last entry may take the row the summing-up line would have needed.
+    const bool last = listed + 1 == lines.size();
+    if (rows > rowsLeft - (last ? 0 : 1)) break;
+    text += (listed ? "\n" : "") + entry;
+    rowsLeft -= rows;
+    ++listed;
+  }
+  if (listed < lines.size())
+    text += (listed ? "\n" : "") + std::string("...and ") + std::to_string(lines.size() - listed) +
+            (listed ? " more wrong decisions." : " wrong decisions.");
+  DebriefText->setText(std::move(text));
+}
+
 engine::Sequence ResultScreenUIHandler::ShowScore() {
+  // The balance counts from what it was before this screen paid (read now, as the screen opens, before the
+  // payment) up to what it is: the reward is seen arriving on top of the player's coins. Counted from 0 instead,
+  // 1,800 coins would take half a minute and look lost on the way.
+  const int before = StoreManager::storeManager ? StoreManager::storeManager->GetTotalEarnedCoins() : 0;
   // Both waits are shorter than a frame: the counters go up by one a frame, however large the numbers.
   for (int i = 0; i <= Reward(); ++i) {
     co_await engine::waitSeconds(0.001);
     if (CoinsEarned) CoinsEarned->setText("coins earned:\t\t" + std::to_string(i));
   }
-  for (int i = 0; StoreManager::storeManager && i <= StoreManager::storeManager->GetTotalEarnedCoins(); ++i) {
+  for (int i = before; StoreManager::storeManager && i <= StoreManager::storeManager->GetTotalEarnedCoins(); ++i) {
     co_await engine::waitSeconds(0.0001);
     if (TotalCoinEarned) TotalCoinEarned->setText("total coins:\t\t\t" + std::to_string(i));
   }

@@ -56,12 +56,18 @@ class LevelScreenUIHandler : public engine::Behaviour {
   void GoHome(bool coverFirst);
 };
 
-// A result screen: pays coins when it opens and counts the reward and the new balance up on screen, one step a
-// frame.
+// A result screen: pays coins when it opens and counts the reward up from 0 and the balance up from what it was
+// to what it is now, one step a frame.
 class ResultScreenUIHandler : public LevelScreenUIHandler {
  public:
   engine::Ref<engine::Label> CoinsEarned;
   engine::Ref<engine::Label> TotalCoinEarned;
+  // The debrief: each wrong decision of the level with what gave the agent away, now that the level is over. Its
+  // box holds DebriefRows lines of DebriefLineChars characters (the layout's estimate for its font): the entries
+  // that fit are listed, each starting a line of its own, and a last line sums up the rest.
+  engine::Ref<engine::Label> DebriefText;
+  int DebriefLineChars = 36;
+  int DebriefRows = 7;
   float ScaleSpeed = 1;  // a setting of the screen's layout; no logic reads it
   int CurrentEarnedCoins = 0;
 
@@ -70,6 +76,8 @@ class ResultScreenUIHandler : public LevelScreenUIHandler {
   virtual int Reward() const = 0;
   // Adds the reward to the balance and keeps the new balance in CurrentEarnedCoins.
   void PayReward();
+  // Fills DebriefText from the running level's desk.
+  void ShowDebrief();
   engine::Sequence ShowScore();
 };
 

@@ -15,6 +15,7 @@
 #include <sstream>
 
 #include "app/automation.h"
+#include "app/autoplay.h"
 #include "app/replayer.h"
 #include "app/session.h"
 #include "app/session_recorder.h"
@@ -256,6 +257,46 @@ TEST(Replay, PastItsLimitAReportCarriesTheSessionUpToWhereItsCopyStopped) {
   EXPECT_FALSE(whole.result.desync) << whole.output;
   EXPECT_TRUE(whole.result.ended);
   EXPECT_EQ(whole.result.frames, last);
+}
+
+// A recording takes from the store only the keys the game reads; a key the game writes that is not among them
+// would start a replay without it. So every key the game writes, in the settings, buying and choosing an officer,
+// and playing levels, must be one (a new key goes into app::isGameKey).
+TEST(Replay, EveryKeyTheGameWritesIsOneARecordingTakes) {
+  testing_support::TempDir dir;
+  {
+    app::Session session(configFor(dir.path(), 600));
+    session.start();
+    app::AutoplayOptions bot;
+    bot.levels = 2;
+    app::Autoplay autoplay(session, bot);
+    std::ostringstream report;
+    EXPECT_TRUE(autoplay.playCampaign(report)) << report.str();
+    session.quit();
+  }
+  storePrefs(dir.path(), {{"TotalCoinsEarned", 100000}});  // enough for any officer
+  Scripted s(configFor(dir.path(), 600));
+  s.ask({{"op", "waitfor"}, {"active", "MainMenuCanvas"}});
+  s.ask({{"op", "wait"}, {"seconds", 3.5}});
+  for (const json& r : {json{{"op", "click"}, {"target", "SettingsBtn"}}, json{{"op", "wait"}, {"seconds", 1}},
+                        json{{"op", "set"}, {"target", "SoundSlider"}, {"value", 0.3}},
+                        json{{"op", "set"}, {"target", "MusicSlider"}, {"value", 0.4}},
+                        json{{"op", "click"}, {"target", "BackBtn"}}, json{{"op", "wait"}, {"seconds", 4}},
+                        json{{"op", "click"}, {"target", "CharacterSelectionBtn"}}, json{{"op", "wait"}, {"seconds", 4}},
+                        json{{"op", "click"}, {"target", "RightBtn"}}, json{{"op", "step"}, {"frames", 30}},
+                        json{{"op", "click"}, {"target", "UnlockCharacterBtn"}}, json{{"op", "step"}, {"frames", 30}},
+                        json{{"op", "click"}, {"target", "SelectBtn"}}, json{{"op", "step"}, {"frames", 30}}})
+    EXPECT_EQ(s.ask(r)["ok"], true) << r;
+  s.session().quit();
+  std::vector<std::string> keys;
+  for (const auto& e : s.session().prefs().entries()) keys.push_back(e.key);
+  for (const char* written : {"SoundLevel", "MusicLevel", "UnlockedLevel", "TotalCoinsEarned", "consetGDPR",
+                              "FirstTimeEntry", "SelectedCharacter", "UnlockedCharacter1"})
+    EXPECT_NE(std::find(keys.begin(), keys.end(), written), keys.end()) << written << " was not written";
+  for (const std::string& key : keys) EXPECT_TRUE(app::isGameKey(key)) << key;
+  EXPECT_FALSE(app::isGameKey("UnlockedCharacter"));
+  EXPECT_FALSE(app::isGameKey("UnlockedCharacter1x"));
+  EXPECT_FALSE(app::isGameKey("SoundLevel2"));
 }
 
 // --- the binary

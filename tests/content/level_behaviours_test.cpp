@@ -46,7 +46,7 @@ TEST_F(SmallLevelInPlay, TheLevelDefinitionHoldsTheTextsTheCutSceneTheDeskAndThe
   EXPECT_EQ(level->PrimaryObjectives, prepared_->def.PrimaryObjectives);
   EXPECT_EQ(level->SecondaryObjectives, prepared_->def.SecondaryObjectives);
   EXPECT_TRUE(level->ContainsCutScene);
-  EXPECT_FLOAT_EQ(level->CutSceneDelay, 2);
+  EXPECT_FLOAT_EQ(level->CutSceneDelay, 5);
   EXPECT_EQ(level->table.get(), at("Desk").getComponent<game::PassengerHandler>());
   EXPECT_EQ(level->LevelUI.get(), &at("LevelUI"));
   EXPECT_EQ(level->PlayerSpawnPoint.get(), &at("PlayerView"));

@@ -184,8 +184,24 @@ TEST_F(BuiltSmallLevel, EveryAnimatedPartAndEveryVerdictIsDrawnAndShaped) {
   EXPECT_NE(face->material().texture(engine::Material::kEmissionMap), nullptr);
 }
 
-// The desk's buttons sit in their band above the ad banner, which takes the taps on it, on every landscape shape
-// from a 4:3 tablet to a 20:9 phone.
+// A tick must read as a tick to the player at the desk, not as its mirror image: the short stroke on the player's
+// left, the long one rising to the right, and the shape turned towards the player.
+TEST_F(BuiltSmallLevel, EveryTickReadsRightFromTheDesk) {
+  const Vec3 eye = prepared_->def.view.position;
+  for (const char* tick : {"ScannerGate/GreenLight/Tick", "BodyScanner/Door/GreenDoor/Tick", "Desk/Approve/Face/Tick"}) {
+    SCOPED_TRACE(tick);
+    const SceneObject& shape = at(tick);
+    const Vec3 towardsTick = shape.position() - eye;
+    const Vec3 right = engine::normalized(engine::cross({0, 1, 0}, towardsTick));
+    const Vec3 shortStroke = at(std::string(tick) + "/Short").position();
+    const Vec3 longStroke = at(std::string(tick) + "/Long").position();
+    EXPECT_LT(engine::dot(shortStroke - longStroke, right), 0) << "mirrored: the short stroke is on the right";
+    EXPECT_LT(engine::dot(shape.rotation() * Vec3{0, 0, 1}, towardsTick), 0) << "the tick faces away from the desk";
+  }
+}
+
+// The desk's buttons sit in their band above the ad banner, which takes the taps on it, a button's height clear of
+// it, on every landscape shape from a 4:3 tablet to a 20:9 phone.
 TEST_F(BuiltSmallLevel, TheDesksButtonsSitInTheirBandAboveTheBannerNextInTheMiddle) {
   struct Button {
     const char* name;
@@ -196,13 +212,15 @@ TEST_F(BuiltSmallLevel, TheDesksButtonsSitInTheirBandAboveTheBannerNextInTheMidd
   };
   for (const Button& b : {Button{"NextBtn", "Next"}, Button{"ArrestBtn", "Arrest"}, Button{"PassBtn", "Pass"},
                           Button{"TableBtn", "Send to Desk"}, Button{"ScanArrestBtn", "Arrest"}}) {
-    EXPECT_LE(layout(b.name).anchorMax.y, 0.40f) << b.name;
+    EXPECT_LE(layout(b.name).anchorMax.y, 0.53f) << b.name;
     EXPECT_EQ(at(std::string("LevelUI/") + b.name + "/Text").getComponent<engine::Label>()->text(), b.caption);
     for (engine::Vec2 screen : {engine::Vec2{1024, 768}, engine::Vec2{1280, 720}, engine::Vec2{2400, 1080}}) {
       const engine::Rect banner =
           platform::bannerArea({"", platform::AdPosition::Bottom, platform::AdSize::standardBanner(), false}, screen);
       const engine::Rect r = engine::screenRectOf(at(std::string("LevelUI/") + b.name), screen);
-      EXPECT_GE(r.min.y, banner.max.y) << b.name << " lies under the banner at " << screen.x << "x" << screen.y;
+      // A button's height clear above it, where a thumb aiming at the button would land on the ad.
+      EXPECT_GE(r.min.y, banner.max.y + r.height())
+          << b.name << " lies on or against the banner at " << screen.x << "x" << screen.y;
     }
   }
   const auto& next = layout("NextBtn");

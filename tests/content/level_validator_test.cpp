@@ -254,6 +254,39 @@ const std::vector<BrokenCopy> kBrokenCopies = {
       {"/SecondaryObjectives",
        "entry 3 is shown to an innocent passenger going through the body scanner "
        "(\"Passenger1\") but SecondaryObjectives has only 0 entries"}}},
+    {"VehicleTextsTooFew",
+     [](json& d) { d["VehicleObjectives"] = json::array({"Look at the door.", "Look at the driver."}); },
+     {{"/VehicleObjectives", "entry 2 is shown to a vehicle (\"Car1\") but VehicleObjectives has only 2 entries"}}},
+    {"VehicleTextsWithoutAVehicle",
+     [](json& d) {
+       d["VehicleObjectives"] = json::array({"Door.", "Driver.", "Compare."});
+       d["agents"].erase(1);
+       set(d, "/agents/1/points", json::array({"Q2", "Q1", "Gate"}));
+       d["TotalPeople"] = 2;
+       d["jails"].erase("JailCar1");
+     },
+     {{"/VehicleObjectives", "these texts are never shown: the level has no vehicle"}}},
+    {"VehicleTextsNotAList",
+     [](json& d) { d["VehicleObjectives"] = "Look at the door."; },
+     {{"/VehicleObjectives", "expected a list of at most 16 objective texts, got the string \"Look at the door.\""}}},
+    {"SignTakenDownBeforeItCanBeRead",
+     [](json& d) { d["CutSceneDelay"] = 3.5; },
+     {{"/CutSceneDelay",
+       "the cut-scene takes the sign \"Banner\" down 3.5 s after the level starts, but the loading cover lifts "
+       "only after 3.0 s: give the player 2 s to read it (CutSceneDelay at least 5.0)"}}},
+    {"DocumentValueTooLongToRead",
+     [](json& d) { set(d, "/agents/2/IDCard/name", "MARGARETHE OSTRAVAN"); },
+     {{"/agents/2/IDCard/name", "\"MARGARETHE OSTRAVAN\" is too long for the document's large letters (at most 15 "
+                                "characters): a player could not read it on a phone"}}},
+    {"PassportNumberTooLongToRead",
+     [](json& d) {
+       set(d, "/agents/1/IDCard/number", "CD-55120-0000-111");
+       set(d, "/agents/1/driver/PassPort/number", "CD-55120-0000-111");
+     },
+     {{"/agents/1/IDCard/number", "\"CD-55120-0000-111\" is too long for the document's large letters (at most 15 "
+                                  "characters): a player could not read it on a phone"},
+      {"/agents/1/driver/PassPort/number", "\"CD-55120-0000-111\" is too long for the document's large letters (at "
+                                           "most 15 characters): a player could not read it on a phone"}}},
     {"TwoAgentsDecideOnOneClick",
      [](json& d) {
        set(d, "/agents/1/points", json::array({"C1", "DeskLane"}));
@@ -384,12 +417,70 @@ const std::vector<BrokenCopy> kBrokenCopies = {
       {"/agents/1",
        "at the desk the player cannot look at the driver of \"Car1\": it lies outside the look range "
        "(yaw -63.9, pitch -5.0)"}}},
+    // A jail scene is a figure with no collider: only the validator keeps its cell and its guard out of walls.
+    {"JailCellThroughAWall",
+     [](json& d) { set(d, "/jails/JailPassenger2/position", {3, 0, -1.5}); },
+     {{"/jails/JailPassenger2", "the jail scene's cell runs into \"Pieces/Wall\"", true}}},
+    {"JailGuardInTheBodyScanner",
+     [](json& d) {
+       set(d, "/jails/JailPassenger2/position", {0.35, 0, 5.9});
+       set(d, "/jails/JailPassenger2/yaw", 0);
+     },
+     {{"/jails/JailPassenger2", "the jail scene's guard runs into \"BodyScanner\"", true}}},
+    {"JailCellOnARailOfALevelsOwnPiece",
+     [](json& d) {
+       set(d, "/pieces/Rope", {{"model", "rail"}, {"position", {-2.6, 0, 6}}, {"size", {3, 1, 0.05}}});
+     },
+     {{"/jails/JailCar1", "the jail scene's cell runs into \"Pieces/Rope\"", true},
+      {"/jails/JailPassenger2", "the jail scene's cell runs into \"Pieces/Rope\"", true}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Levels, SmallLevel, ::testing::ValuesIn(kBrokenCopies),
                          [](const ::testing::TestParamInfo<BrokenCopy>& param) { return param.param.name; });
 
 // The crossing of two limits: a text of 400 characters is within the limit whatever its bytes (800 here).
+// Crossings of the vehicle texts and the cut-scene's timing with the rules beside them, each a level that passes.
+TEST(SmallLevelVariants, PassWhereNothingIsLostToThePlayer) {
+  struct Variant {
+    const char* name;
+    std::function<void(json&)> change;
+  };
+  const Variant variants[] = {
+      // Vehicle texts of their own: the passengers' list need not serve the car, so it may stop where they stop.
+      {"VehicleTextsAndPassengerTextsApart",
+       [](json& d) { d["VehicleObjectives"] = json::array({"Door.", "Driver.", "Compare."}); }},
+      // A sign put up (not taken down) by an early cut-scene stays for the player to read.
+      {"AnEarlyCutSceneThatShowsASign",
+       [](json& d) {
+         d["CutSceneDelay"] = 0;
+         d["OnCutSceneEndEvent"] = json::array({json{{"show", "Banner"}}});
+       }},
+      // What an early cut-scene takes down is no sign: nothing to read.
+      {"AnEarlyCutSceneThatTakesDownAWall",
+       [](json& d) {
+         d["CutSceneDelay"] = 1;
+         d["OnCutSceneEndEvent"] = json::array({json{{"hide", "Wall"}}});
+       }},
+      // A sign that is down from the start cannot be taken down too soon.
+      {"AnEarlyCutSceneHidingASignAlreadyDown",
+       [](json& d) {
+         d["CutSceneDelay"] = 1;
+         d["pieces"]["Banner"]["active"] = false;
+       }},
+      // Exactly when the sign has had its 2 s.
+      {"TheSignDownAtFiveSeconds", [](json& d) { d["CutSceneDelay"] = 5; }},
+      // The longest value that still prints in large letters.
+      {"AFifteenLetterName", [](json& d) { set(d, "/agents/2/IDCard/name", "ANNEMARIE ROSSI"); }},
+  };
+  for (const Variant& v : variants) {
+    SCOPED_TRACE(v.name);
+    json doc = testing_support::smallLevel();
+    v.change(doc);
+    const content::LevelFile f = testing_support::loadSmall(doc);
+    EXPECT_TRUE(f.faults.empty()) << faultList(f);
+  }
+}
+
 TEST(SmallLevelText, FourHundredCharactersOfTwoBytesEachArePlayable) {
   json doc = testing_support::smallLevel();
   doc["PrimaryObjectives"] = repeat(kE, 400);

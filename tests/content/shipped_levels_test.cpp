@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <set>
@@ -123,12 +124,41 @@ TEST_F(ShippedLevels, TogetherTheyUseEveryWayThroughTheCheckpoint) {
   EXPECT_EQ(cleanLookingGivenAwayBy, (std::set<std::string>{"name", "number", "photo"}));
 }
 
+// The words of a text, in lower case.
+std::vector<std::string> words(const std::string& text) {
+  std::vector<std::string> out(1);
+  for (const char c : text) {
+    if (std::isalpha(static_cast<unsigned char>(c)))
+      out.back() += char(std::tolower(static_cast<unsigned char>(c)));
+    else if (!out.back().empty())
+      out.emplace_back();
+  }
+  return out;
+}
+
+// Each prompt is written for its situation: long enough to say what to look at and what to press, short enough to
+// read at a glance on a phone (three lines of the objective box at most), and a car is never told about scanner
+// doors nor a passenger about cars.
 TEST_F(ShippedLevels, EveryObjectiveTextIsWrittenOutForAFirstTimePlayer) {
+  constexpr size_t kAtAGlance = 130;
   for (const content::LevelFile& f : folder_->levels) {
     ASSERT_TRUE(f.level) << f.file;
     ASSERT_GE(f.level->SecondaryObjectives.size(), 4u) << f.file;
-    for (const std::string& text : f.level->SecondaryObjectives)
+    for (const std::string& text : f.level->SecondaryObjectives) {
       EXPECT_GE(text.size(), 40u) << f.file << ": \"" << text << "\" says too little to act on";
+      EXPECT_LE(text.size(), kAtAGlance) << f.file << ": \"" << text << "\" is too long to take in at a glance";
+      for (const std::string& word : words(text))
+        EXPECT_TRUE(word != "car" && word != "vehicle" && word != "driver")
+            << f.file << ": a passenger's prompt speaks of a " << word;
+    }
+    const bool vehicles = std::any_of(f.level->agents.begin(), f.level->agents.end(),
+                                      [](const content::AgentDef& a) { return a.isVehicle(); });
+    EXPECT_EQ(f.level->VehicleObjectives.size(), vehicles ? 3u : 0u) << f.file;
+    for (const std::string& text : f.level->VehicleObjectives) {
+      EXPECT_LE(text.size(), kAtAGlance) << f.file << ": \"" << text << "\"";
+      for (const std::string& word : words(text))
+        EXPECT_NE(word, "scanner") << f.file << ": a car's prompt speaks of the scanner";
+    }
     EXPECT_FALSE(f.level->PrimaryObjectives.empty());
   }
 }

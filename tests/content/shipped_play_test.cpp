@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <stdexcept>
 
 #include "common/game_fixture.h"
+#include "content/jail_scene.h"
 #include "content/level_loader.h"
 #include "core/GameConstants.h"
 #include "core/MenuHandler.h"
@@ -41,10 +43,15 @@ class ShippedLevelPlay : public testing_support::GameFixture, public ::testing::
     SceneObject* obj = path.find('/') == std::string::npos ? world().find(path) : find(path);
     return obj && obj->activeInHierarchy();
   }
+  // One frame, then whatever a test watches after each frame.
+  void step() {
+    runFrames(1);
+    if (everyFrame_) everyFrame_();
+  }
   bool runUntil(const std::function<bool()>& done, double seconds = 30) {
     for (int i = 0; i < int(seconds * 60); ++i) {
       if (done()) return true;
-      runFrames(1);
+      step();
     }
     return done();
   }
@@ -63,12 +70,16 @@ class ShippedLevelPlay : public testing_support::GameFixture, public ::testing::
     ASSERT_NE(view, nullptr);
     EXPECT_TRUE(view->LookAtPoint(target.transformPoint(collider->center()))) << target.name() << " out of range";
     const uint64_t steps = world().clock().physicsSteps();
-    while (world().clock().physicsSteps() == steps) runFrames(1);
+    while (world().clock().physicsSteps() == steps) step();
   }
+  // The level of `index` played from the main menu to its level complete screen, each agent judged by the cue a
+  // player decides by.
+  void playThrough(int index);
+
+  std::function<void()> everyFrame_;
 };
 
-TEST_P(ShippedLevelPlay, EveryAgentComesToItsDecisionAndTheLevelCompletesWithNoWrongDecision) {
-  const int index = GetParam();
+void ShippedLevelPlay::playThrough(int index) {
   const std::string name = std::string(index < 9 ? "level0" : "level") + std::to_string(index + 1) + ".json";
   const content::LevelFile file = content::loadLevelFile(content::defaultLevelsDir() / name);
   ASSERT_TRUE(file.level) << name;
@@ -126,6 +137,63 @@ TEST_P(ShippedLevelPlay, EveryAgentComesToItsDecisionAndTheLevelCompletesWithNoW
   EXPECT_EQ(game::GameplayHandler::Running()->Stars, 0);
   EXPECT_EQ(desk().CrossPeople, file.level->TotalPeople);
   EXPECT_EQ(desk().WantedCross, 0);
+}
+
+TEST_P(ShippedLevelPlay, EveryAgentComesToItsDecisionAndTheLevelCompletesWithNoWrongDecision) {
+  ASSERT_NO_FATAL_FAILURE(playThrough(GetParam()));
+}
+
+// An arrest shows the person once: the jail scene is not drawn while they still stand where they were arrested
+// (at the desk, in the body scanner, in the car at the desk). Then it grows in, stays long enough to be seen, and
+// shrinks away by the time the desk hides it, without ever jumping in size.
+TEST_P(ShippedLevelPlay, EveryArrestShowsThePersonOnceAndTheirCellGrowsInAndShrinksAway) {
+  struct View {
+    bool on = false;
+    engine::Vec3 arrestedAt;
+    float scale = 0;
+    int fullFrames = 0;
+  };
+  std::map<const SceneObject*, View> views;
+  int shown = 0;
+  std::vector<std::string> problems;
+  auto problem = [&](const SceneObject& jail, const std::string& what) {
+    if (problems.size() < 10) problems.push_back(jail.name() + " at " + std::to_string(world().time()) + " s: " + what);
+  };
+  everyFrame_ = [&] {
+    if (!game::GameplayHandler::RunningLevel()) return;
+    for (const auto& child : levelRoot().find("Jails")->children()) {
+      const SceneObject& jail = *child;
+      const auto* scene = jail.getComponent<content::JailScene>();
+      ASSERT_NE(scene, nullptr) << jail.name();
+      View& v = views[&jail];
+      const bool on = jail.activeInHierarchy();
+      const SceneObject* agent = scene->occupant.get();
+      if (on && !v.on) {
+        ++shown;
+        v = {true, agent ? agent->position() : engine::Vec3{}, content::kJailHiddenScale, 0};
+      }
+      if (!on && v.on) {
+        if (v.scale > 0.1f) problem(jail, "hidden at " + std::to_string(v.scale) + " of its size, not shrunk away");
+        if (v.fullFrames < 2 * 60) problem(jail, "at full size for only " + std::to_string(v.fullFrames) + " frames");
+        v.on = false;
+      }
+      if (!on) continue;
+      const float s = jail.localScale().x;
+      const auto* piece = jail.getComponentInChildren<engine::MeshRenderer>(true);
+      const bool drawn = s > content::kJailHiddenScale && piece && piece->isActiveAndEnabled();
+      if (drawn && agent && agent->activeInHierarchy() && engine::distance(agent->position(), v.arrestedAt) < 1.0f)
+        problem(jail, "drawn while " + agent->name() + " still stands where it was arrested");
+      if (std::abs(s - v.scale) > 0.25f) problem(jail, "jumps from " + std::to_string(v.scale) + " to " + std::to_string(s));
+      if (s >= 0.99f) ++v.fullFrames;
+      v.scale = s;
+    }
+  };
+  ASSERT_NO_FATAL_FAILURE(playThrough(GetParam()));
+  runUntil([] { return false; }, 8);  // the last arrest's view runs out
+  std::string list;
+  for (const std::string& p : problems) list += "\n  " + p;
+  EXPECT_TRUE(problems.empty()) << list;
+  EXPECT_GT(shown, 0) << "every shipped level arrests someone";
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, ShippedLevelPlay, ::testing::Range(0, 10),

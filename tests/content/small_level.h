@@ -18,7 +18,7 @@ inline nlohmann::json smallLevel() {
                           "Scan the document.", "Tick: pass. Cross: arrest."],
   "TotalPeople": 3,
   "ContainsCutScene": true,
-  "CutSceneDelay": 2,
+  "CutSceneDelay": 5,
   "OnCutSceneEndEvent": [{"hide": "Banner"}],
   "pieces": {
     "Floor": {"model": "plane", "position": [3, 0, 6], "size": [12, 0, 16], "walkable": true},

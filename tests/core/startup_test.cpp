@@ -6,6 +6,7 @@
 #include "core/GameConstants.h"
 #include "core/GameManager.h"
 #include "core/MenuHandler.h"
+#include "core/SoundManager.h"
 #include "core/StoreManager.h"
 #include "core/VideoSplashScreen.h"
 #include "engine/prefs/prefs_store.h"
@@ -13,6 +14,7 @@
 
 using game::GameConstants;
 using game::GameManager;
+using game::SoundManager;
 using State = game::GameManager::GameState;
 using testing_support::GameFixture;
 
@@ -74,6 +76,11 @@ TEST_F(Startup, MusicStartsWithTheMainMenu) {
   ASSERT_FALSE(started.empty());
   EXPECT_EQ(started.back().clip, "menu_music");
   EXPECT_FLOAT_EQ(started.back().volume, 1.0f);
+  // Headless, music plays to no device: the clip is timed by its length and its samples are never made, which
+  // keeps synthesis off every launch of the headless game.
+  ASSERT_TRUE(SoundManager::soundManager && SoundManager::soundManager->MenuMusicClip);
+  EXPECT_FALSE(SoundManager::soundManager->MenuMusicClip->samplesMade());
+  EXPECT_GT(SoundManager::soundManager->MenuMusicClip->durationSeconds(), 8.0);
 }
 
 struct BrandCase {

@@ -88,8 +88,16 @@ TEST_F(DesktopAds, TheLevelOverInterstitialCoversTheGameAndItsCloseButtonClosesI
 
   tap(layout.closeButton.center());
   EXPECT_FALSE(ads().fullScreen());
+  // The menu again: its play button where it was (the hall behind the menu drifts, so the picture as a whole
+  // moves on), and nothing of the ad left.
   const Picture after = shot();
-  EXPECT_LT(differing(menu, after), 0.02) << "the menu again, as it was";
+  const unsigned char* playAgain = after.at(play.min.x + 6, play.center().y);
+  EXPECT_LE(colourDistance(playAgain, int(colour.r * 255 + 0.5f), int(colour.g * 255 + 0.5f),
+                           int(colour.b * 255 + 0.5f)),
+            12)
+      << "the menu's play button again";
+  EXPECT_GT(differing(closable, after), 0.9) << "the ad is gone";
+  EXPECT_LT(differing(menu, after), 0.25) << "the menu again, as it was but for the hall's drift";
 }
 
 TEST_F(DesktopAds, TheBannerIsDrawnWhereAdScreenPutsIt) {
@@ -101,9 +109,9 @@ TEST_F(DesktopAds, TheBannerIsDrawnWhereAdScreenPutsIt) {
   const Picture p = shot();
   EXPECT_LE(colourDistance(p.at(area.min.x + 3, area.min.y + 3), 0xF7, 0xF8, 0xFB), 12) << "inside it";
   EXPECT_LE(colourDistance(p.at(area.max.x - 3, area.max.y - 8), 0xF7, 0xF8, 0xFB), 12) << "inside it";
-  const unsigned char* bg = p.at(4, screen().y / 2);
-  EXPECT_LE(colourDistance(p.at(area.min.x - 4, area.min.y + 3), bg[0], bg[1], bg[2]), 12) << "left of it";
-  EXPECT_LE(colourDistance(p.at(area.center().x, area.max.y + 4), bg[0], bg[1], bg[2]), 12) << "above it";
+  // Just outside it the menu shows (the hall behind it, under the menu's tint): nothing of the banner's white.
+  EXPECT_GT(colourDistance(p.at(area.min.x - 4, area.min.y + 3), 0xF7, 0xF8, 0xFB), 60) << "left of it";
+  EXPECT_GT(colourDistance(p.at(area.center().x, area.max.y + 4), 0xF7, 0xF8, 0xFB), 60) << "above it";
 }
 
 }  // namespace

@@ -167,6 +167,32 @@ INSTANTIATE_TEST_SUITE_P(
         FontFolderCase{"AnEmptyFolder", [](const testing_support::FontFolder&) {}, false, 1}),
     [](const testing::TestParamInfo<FontFolderCase>& c) { return std::string(c.param.name); });
 
+// Without the icon font the window opens all the same, with one warning that names the file and the package; the
+// icons are drawn as shapes or their captions.
+TEST(WindowIcons, TheWindowOpensWithoutTheIconFontWithOneWarning) {
+  testing_support::TempDir dir;
+  std::filesystem::create_directories(dir.path() / "data");
+  const testing_support::FontFolder icons(dir.path() / "icons");
+  const std::string shot = (dir.path() / "menu.png").string();
+  const Outcome o = run(
+      dir, "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy CHECKPOINT_ICON_FONT_DIR='" + icons.path().string() + "'",
+      "--control --data-dir '" + (dir.path() / "data").string() + "'",
+      {R"({"op":"wait","seconds":3.5})", R"({"op":"state"})", R"({"op":"screenshot","path":")" + shot + R"("})"});
+  if (o.exitCode == 1 && o.err.find("cannot open the game window") != std::string::npos)
+    GTEST_SKIP() << "no GL context can be made here: " << o.err;
+  ASSERT_EQ(o.exitCode, 0) << o.err;
+  std::vector<std::string> iconLines;
+  std::istringstream lines(o.err);
+  for (std::string line; std::getline(lines, line);)
+    if (line.find("icon font") != std::string::npos) iconLines.push_back(line);
+  ASSERT_EQ(iconLines.size(), 1u) << o.err;
+  EXPECT_NE(iconLines[0].find((icons / "MaterialIcons-Regular.ttf").string()), std::string::npos) << iconLines[0];
+  EXPECT_NE(iconLines[0].find("install fonts-material-design-icons-iconfont"), std::string::npos) << iconLines[0];
+  ASSERT_EQ(o.replies.size(), 3u) << o.err;
+  EXPECT_EQ(o.replies[1]["state"], "MainMenu");
+  EXPECT_EQ(o.replies[2]["ok"], true) << o.replies[2];
+}
+
 // In the game itself the replaced face is one warning of its log, among the lines a player's report carries.
 TEST(DesktopFonts, AReplacedFaceIsOneWarningOfTheGamesLog) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);

@@ -1,5 +1,5 @@
-// A session played in the window with the pointer (a tap on the consent dialog's button, taps on the menus, a drag
-// that turns the view, the next button, the back key into the pause menu and out again) is replayed headless by the
+// A session played in the window with the pointer (a tap on the consent dialog's button, taps on the menus and the
+// level's card, a drag that turns the view, the next button, the back key into the pause menu and out again) is replayed headless by the
 // checkpoint binary to every state hash the window recorded: the pointer router's taps and drags, laid out with the
 // interface font, land on the same things without a window.
 #include <fcntl.h>
@@ -7,13 +7,16 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <cmath>
 #include <fstream>
+#include <optional>
 #include <regex>
 #include <sstream>
 
 #include "app/replay_format.h"
 #include "app/session_recorder.h"
 #include "desktop/desktop_support.h"
+#include "engine/ui/ui_system.h"
 #include "engine/ui/widgets.h"
 #include "gameplay/PlayerView.h"
 #include "platform/gles/dialog_overlay.h"
@@ -60,14 +63,24 @@ TEST_F(DesktopReplay, ASessionPlayedWithThePointerReplaysHeadlessToTheSameHashes
   run(60);
   tap(rectOf("Level1").center());
   run(6 * 60);
+  tap(rectOf("IntroStartBtn").center());  // the level's card: what to do, and Start
+  run(60);
   game::PlayerView* view = game_->world().findAllOfType<game::PlayerView>().empty()
                                ? nullptr
                                : game_->world().findAllOfType<game::PlayerView>().front();
   ASSERT_NE(view, nullptr) << "level 1 is being played";
 
-  // A drag across the scene, above the desk's buttons, in small steps as a mouse moves.
+  // A drag across the scene, from a point where no widget or panel takes the pointer, in small steps as a mouse
+  // moves.
   const float yawBefore = view->yaw();
-  const engine::Vec2 start{screen().x * 0.5f, screen().y * 0.75f};
+  engine::UiSystem& ui = game_->world().system<engine::UiSystem>();
+  std::optional<engine::Vec2> free;
+  for (float y = 0.9f; y > 0.2f && !free; y -= 0.05f)
+    for (float x = 0.5f; x < 0.9f && !free; x += 0.05f)
+      if (const engine::Vec2 p{std::round(screen().x * x), std::round(screen().y * y)}; !ui.takesPointer(p, screen()))
+        free = p;
+  ASSERT_TRUE(free) << "no point of the 3D view is free of the interface";
+  const engine::Vec2 start = *free;
   game_->router().pointerDown(start);
   ASSERT_TRUE(game_->router().draggingView()) << "the press is on the 3D view";
   for (int i = 1; i <= 40; ++i) {
@@ -105,7 +118,7 @@ TEST_F(DesktopReplay, ASessionPlayedWithThePointerReplaysHeadlessToTheSameHashes
     backs += pointer && r.gesture == engine::PointerGesture::Back;
     keys += r.kind == app::replay::Kind::Key;
   }
-  EXPECT_EQ(downs, 6);
+  EXPECT_EQ(downs, 7);
   EXPECT_EQ(moves, 40);
   EXPECT_EQ(screens, 1) << "the game area's size, once, as the router starts";
   EXPECT_EQ(backs, 1);

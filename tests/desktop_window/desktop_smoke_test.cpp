@@ -14,6 +14,7 @@
 #include "engine/ui/widgets.h"
 #include "platform/desktop/desktop_movie_player.h"
 #include "platform/gles/dialog_overlay.h"
+#include "platform/interface_style.h"
 #include "platform/gles/frame_renderer.h"
 #include "platform/desktop/mixer_audio_output.h"
 #include "platform/gles/pointer_router.h"
@@ -137,7 +138,10 @@ TEST_F(DesktopSmoke, WidgetsAndDialogsTakeTapsWhereTheyAreDrawn) {
       platform::layoutDialog(game_->session().dialogs().open().back(), screen(), game_->renderer().font());
   p = shot();
   const engine::Vec2 button = layout.buttons[1].center();
-  EXPECT_LE(colourDistance(p.at(button.x, button.y - layout.buttons[1].height() * 0.35f), 0x2A, 0x66, 0xD9), 6)
+  const engine::UiColor primary = platform::style::kPrimary;
+  EXPECT_LE(colourDistance(p.at(button.x, button.y - layout.buttons[1].height() * 0.35f), int(primary.r * 255 + 0.5f),
+                           int(primary.g * 255 + 0.5f), int(primary.b * 255 + 0.5f)),
+            6)
       << "the primary button is drawn where the overlay takes its taps";
   EXPECT_GT(colourDistance(p.at(r.center().x, r.center().y), 0x20, 0xC0, 0x40), 30) << "the game is shaded";
   game_->router().pointerDown(r.center());

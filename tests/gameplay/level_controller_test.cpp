@@ -312,30 +312,39 @@ TEST_F(LevelController, TheResultScreensPayTheRewardOrAQuarterOfItAndCountUpOneA
     runFrames(paid);
     EXPECT_EQ(earned.text(), "coins earned:\t\t" + std::to_string(paid));
     EXPECT_EQ(total.text(), "");
-    runFrames(1 + before + paid);
+    // The balance from what it was before the payment: its first step shows the old balance, and the count
+    // ends on the new one, one step a frame.
+    runFrames(1);
+    EXPECT_EQ(total.text(), "total coins:\t\t\t" + std::to_string(before));
+    runFrames(paid - 1);
+    EXPECT_EQ(total.text(), "total coins:\t\t\t" + std::to_string(before + paid - 1));
+    runFrames(1);
     EXPECT_EQ(total.text(), "total coins:\t\t\t" + std::to_string(before + paid));
+    runFrames(60);
+    EXPECT_EQ(total.text(), "total coins:\t\t\t" + std::to_string(before + paid)) << "the count stops there";
   }
 }
 
-// However large the balance, the count goes up by exactly one a frame, and the screen's buttons work while it runs.
-TEST_F(LevelController, ALargeBalanceCountsUpOneAFrameWithTheButtonsWorkingDuringTheCount) {
+// A large balance is not counted again: the count runs from the old balance to the new one, by exactly one a
+// frame however large the reward, and the screen's buttons work while it runs.
+TEST_F(LevelController, ALargeRewardCountsUpOneAFrameOnTopOfTheOldBalanceWithTheButtonsWorkingDuringTheCount) {
   play(tenLevels(), 0);
-  game::StoreManager::storeManager->RewardPerLevel[0] = 20;
-  session().prefs().setInt("TotalCoinsEarned", 5000);
+  game::StoreManager::storeManager->RewardPerLevel[0] = 5000;
+  session().prefs().setInt("TotalCoinsEarned", 1800);
   controller().isLevelComplete = true;
   runFrames(1);
-  ASSERT_EQ(coins(), 5020);
+  ASSERT_EQ(coins(), 6800);
   engine::Ref<engine::Label> total(
       world().find("LevelCompleteMenu")->find("DialougRef/TotalCoinEarned")->getComponent<engine::Label>());
-  runFrames(21);  // the reward's count: 0 to 20
+  runFrames(5001);  // the reward's count: 0 to 5000
   const std::string prefix = "total coins:\t\t\t";
-  for (int i = 0; i < 3000; ++i) {
+  for (int i = 1800; i < 4800; ++i) {
     runFrames(1);
-    ASSERT_EQ(total->text(), prefix + std::to_string(i)) << "frame " << i << " of the balance's count";
+    ASSERT_EQ(total->text(), prefix + std::to_string(i)) << "frame " << i - 1800 << " of the balance's count";
   }
   engine::Ref<engine::SceneObject> before = controller().SpawnedLevel;
   ASSERT_NO_FATAL_FAILURE(clickOn("LevelCompleteMenu", "RestartBtn"));
-  for (int i = 3000; i < 3030; ++i) {
+  for (int i = 4800; i < 4830; ++i) {
     runFrames(1);
     ASSERT_EQ(total->text(), prefix + std::to_string(i)) << "the count runs on while the screen closes";
   }
@@ -343,7 +352,7 @@ TEST_F(LevelController, ALargeBalanceCountsUpOneAFrameWithTheButtonsWorkingDurin
   EXPECT_FALSE(total) << "the screen closed mid-count";
   EXPECT_FALSE(before);
   EXPECT_EQ(controller().SpawnedLevel->name(), "L0");
-  EXPECT_EQ(coins(), 5020);
+  EXPECT_EQ(coins(), 6800);
 }
 
 TEST_F(LevelController, TheCompleteScreenShowsTheStarDisplayOfTheWrongDecisionCount) {
@@ -358,8 +367,8 @@ TEST_F(LevelController, TheCompleteScreenShowsTheStarDisplayOfTheWrongDecisionCo
     for (int i = 0; i < 3; ++i) EXPECT_EQ(shown(names[i]), i == stars) << names[i];
     // The fewer the wrong decisions, the more stars lit: display n lights 3 - n of its three.
     int lit = 0;
-    for (auto* face : object(names[stars]).getComponentsInChildren<engine::Image>(true))
-      if (face->object().name() == "Face" && face->color == content::palette::kCoin) ++lit;
+    for (auto* star : object(names[stars]).getComponentsInChildren<engine::Icon>(true))
+      if (star->name == "star" && star->color == content::palette::kCoin) ++lit;
     EXPECT_EQ(lit, 3 - stars);
   }
 }

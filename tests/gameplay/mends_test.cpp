@@ -75,8 +75,10 @@ void PrintTo(const DoubleTapCase& c, std::ostream* os) { *os << c.name; }
 
 class DoubleTap : public GameplayTest, public ::testing::WithParamInterface<DoubleTapCase> {};
 
-// The decision buttons stay up during the vehicle's 1 s door wait. The first click decides; on the level's last
-// agent a second one would otherwise bring two tallies, two level complete screens and two payouts.
+// A vehicle's decision takes effect only when its doors have closed, a second after the tap. The first tap decides
+// and takes both decision buttons away at once, so a second tap finds nothing to press; the handlers, were they to
+// run again all the same (as a tap landing in the same frame would), decide nothing more: on the level's last
+// agent a second decision would bring two tallies, two level complete screens and two payouts.
 TEST_P(DoubleTap, AVehicleIsDecidedByTheFirstClick) {
   const DoubleTapCase& c = GetParam();
   play(LevelPlan{.agents = {vehicle(true)}});
@@ -84,9 +86,15 @@ TEST_P(DoubleTap, AVehicleIsDecidedByTheFirstClick) {
   ASSERT_NO_FATAL_FAILURE(scanDocument());
   const int before = coins(*this);
   ASSERT_TRUE(click(c.first));
+  // Nothing left to press during the door wait.
+  EXPECT_FALSE(shown("PassBtn")) << "gone with the first tap";
+  EXPECT_FALSE(shown("ArrestBtn")) << "gone with the first tap";
   runUntil([] { return false; }, 0.5);
-  ASSERT_TRUE(shown(c.second)) << "still on screen during the door wait";
-  ASSERT_TRUE(click(c.second));
+  const engine::Ref<game::CarController> car = desk().carController;
+  if (std::string_view(c.second) == "PassBtn")
+    desk().PassCar(car);
+  else
+    desk().ArrestCar(car);
   runUntil([] { return false; }, 8);
   EXPECT_EQ(desk().CrossPeople, 1);
   EXPECT_EQ(linesSaying(world().log(), "Move To Jail") + linesSaying(world().log(), "MOve To Plane"), 1u);

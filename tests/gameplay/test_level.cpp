@@ -91,6 +91,7 @@ void buildPassenger(SceneObject& root, const AgentPlan& plan, int k, const Check
   ai.isScanMe = plan.isScanMe;
   ai.isTable = plan.isTable;
   ai.IDCard = idCard(name, k, false);
+  ai.Holder = name;
   ai.RedDoor = *cp.redDoor;
   ai.GreenDoor = *cp.greenDoor;
   ai.BlueDoor = *cp.blueDoor;
@@ -139,6 +140,8 @@ void buildVehicle(SceneObject& root, const AgentPlan& plan, int k, const Checkpo
   controller.isWanted = plan.isWanted;
   controller.isScanMe = plan.isScanMe;
   controller.IDCard = idCard(name, k, false);
+  controller.Holder = name;
+  if (plan.isScanMe) controller.PassportGiveaway = "photo";
   // Above the door's top edge: seen through the window.
   SceneObject& driver = point(car, "Driver", {-0.4f, 1.55f, 0.5f});
   driver.setTag("Driver");
@@ -243,6 +246,7 @@ engine::TemplateRef makeLevel(const LevelPlan& plan) {
 
     auto& level = root.addComponent<game::LevelManager>();
     level.SecondaryObjectives = plan.objectives;
+    level.VehicleObjectives = plan.vehicleObjectives;
     level.ContainsCutScene = plan.containsCutScene;
     level.CutSceneDelay = plan.cutSceneDelay;
     level.table = desk;

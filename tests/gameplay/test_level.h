@@ -41,6 +41,7 @@ struct LevelPlan {
   std::vector<AgentPlan> agents;
   int totalPeople = -1;  // -1: one decision per agent
   std::vector<std::string> objectives = {"Objective 0", "Objective 1", "Objective 2", "Objective 3"};
+  std::vector<std::string> vehicleObjectives = {};  // empty: vehicles read `objectives`
   bool containsCutScene = false;
   float cutSceneDelay = 0;
   bool wall = false;           // an untagged wall between the view and the vehicle's stop at the desk
@@ -48,7 +49,9 @@ struct LevelPlan {
   bool withViewRay = true;     // the player's view and the view ray
 };
 
-// Agent k is named "Passenger<k>" or "Car<k>"; its jail scene "Jail<k>". A vehicle has doors "DoorLeft" and
+// Agent k is named "Passenger<k>" or "Car<k>", and so is the holder of its ID card; its jail scene "Jail<k>". A
+// vehicle with a clean-looking document (isScanMe) has a driver whose passport differs from its ID card in the
+// photo. A vehicle has doors "DoorLeft" and
 // "DoorRight" (tag "Door") and a driver "Driver" (tag "Driver") as children.
 std::string agentName(const AgentPlan& agent, int index);
 engine::TemplateRef makeLevel(const LevelPlan& plan);

@@ -70,11 +70,12 @@ TEST_F(CharacterTest, TheStageHasAtLeastFiveCharactersEachPricedNamedAndModelled
     EXPECT_FALSE(list().ReturnCharacterName(i).empty());
     EXPECT_FALSE(list().ReturnCharacterInfo(i).empty());
     names.insert(list().ReturnCharacterName(i));
-    // The desktop draws the model: a capsule body and a sphere head at least.
-    std::set<engine::MeshKind> kinds;
-    for (auto* r : model(i).getComponentsInChildren<engine::MeshRenderer>(true)) kinds.insert(r->shape().kind);
-    EXPECT_TRUE(kinds.count(engine::MeshKind::Capsule) && kinds.count(engine::MeshKind::Sphere)) << i;
-    EXPECT_EQ(model(i).find("Body")->getComponent<engine::MeshRenderer>()->shape().kind, engine::MeshKind::Capsule);
+    // The desktop draws the model: a body and a round head with a face at least.
+    for (const char* part : {"Body", "Head", "EyeL", "EyeR", "Mouth"}) {
+      const engine::SceneObject* o = model(i).find(part);
+      ASSERT_NE(o, nullptr) << i << " has no " << part;
+      EXPECT_NE(o->getComponent<engine::MeshRenderer>(), nullptr) << i << " " << part;
+    }
     EXPECT_EQ(model(i).find("Head")->getComponent<engine::MeshRenderer>()->shape().kind, engine::MeshKind::Sphere);
   }
   EXPECT_EQ(names.size(), size_t(count()));

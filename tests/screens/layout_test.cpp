@@ -1,7 +1,8 @@
 // The screens as a player meets them on every landscape shape from a 4:3 tablet to a 20:9 phone: everything on
 // the screen, nothing overlapping, nothing sticking out of its card, every control large enough for a thumb, every
 // caption fitting its box, each control the one a tap on it reaches, with nothing of the screens beneath
-// reachable through the one on top, and no control under the advertising banner, which takes the taps on it.
+// reachable through the one on top, and no control under the advertising banner, which takes the taps on it, nor
+// within a button's height of it, where a thumb aiming at the control lands on the ad.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,7 +11,13 @@
 #include "core/GameManager.h"
 #include "engine/tween/tween_system.h"
 #include "engine/ui/widgets.h"
+#include "gameplay/DocumentViewer.h"
+#include "gameplay/CarController.h"
+#include "gameplay/DriverInfo.h"
 #include "gameplay/GameplayHandler.h"
+#include "gameplay/LevelManager.h"
+#include "gameplay/PassengerHandler.h"
+#include "gameplay/PlayGuide.h"
 #include "platform/ads/ad_screen.h"
 #include "screens/SimpleButtonScaleUIHandler.h"
 #include "screens/screen_fixture.h"
@@ -45,6 +52,8 @@ bool within(const engine::Rect& r, const engine::Rect& box) {
          r.max.y <= box.max.y + 0.5f;
 }
 bool inside(const engine::Rect& r, engine::Vec2 screen) { return within(r, {{0, 0}, screen}); }
+// The rectangle grown by `by` on every side.
+engine::Rect grown(const engine::Rect& r, float by) { return {{r.min.x - by, r.min.y - by}, {r.max.x + by, r.max.y + by}}; }
 // The banner the advertising manager creates, where it puts it (whether or not one has loaded yet).
 platform::BannerOnScreen defaultBanner() {
   platform::BannerOnScreen banner;
@@ -68,7 +77,8 @@ class LayoutTest : public ScreenTest {
     auto visit = [&](auto& self, const engine::SceneObject& o) -> void {
       if (!o.activeInHierarchy()) return;
       if (auto* label = o.getComponent<engine::Label>()) captions.push_back(label);
-      if (isControl(o) || (o.getComponent<engine::Label>() && !underControl(o)))
+      // A control inside a control (a locked tile's lock, which takes the taps the tile refuses) is part of it.
+      if ((isControl(o) || o.getComponent<engine::Label>()) && !underControl(o))
         out.push_back({&o, engine::screenRectOf(o, screen), isControl(o)});
       for (const auto& c : o.children()) self(self, *c);
     };
@@ -76,10 +86,10 @@ class LayoutTest : public ScreenTest {
     return out;
   }
 
-  void checkScreen(const engine::SceneObject& top, engine::Vec2 screen) {
-    const float unit = engine::owningCanvas(top)->scaleFactor(screen);  // pixels per reference unit
-    std::vector<const engine::Label*> captions;
-    const std::vector<Piece> all = pieces(top, screen, captions);
+  // What holds for the pieces of whatever is on the screen together: on the screen, large enough to tap, clear
+  // of the banner by the control's own height, overlapping nothing, captions fitting their boxes.
+  static void checkPieces(const std::vector<Piece>& all, const std::vector<const engine::Label*>& captions,
+                          engine::Vec2 screen, float unit) {
     ASSERT_FALSE(all.empty());
     ASSERT_NE(game::AdsManager::Instance.get(), nullptr);
     const engine::Rect banner = platform::bannerArea(defaultBanner(), screen);
@@ -90,10 +100,30 @@ class LayoutTest : public ScreenTest {
       if (p.control) {
         EXPECT_GE(std::min(p.rect.width(), p.rect.height()) / unit, kMinTouch) << name << " is too small to tap";
         EXPECT_FALSE(overlap(p.rect, banner)) << name << " lies under the banner";
+        EXPECT_FALSE(overlap(grown(p.rect, p.rect.height() - 0.5f), banner))
+            << name << " lies within a button's height of the banner";
       }
       for (size_t j = i + 1; j < all.size(); ++j)
         EXPECT_FALSE(overlap(p.rect, all[j].rect)) << name << " overlaps " << all[j].object->name();
     }
+    for (const engine::Label* label : captions) {
+      const engine::Rect box = engine::screenRectOf(label->object(), screen);
+      const float em = label->fontSize * unit;
+      const float width = float(label->plainText().size()) * kEmPerChar * em;
+      const float lines = std::max(1.0f, std::ceil(width / box.width()));
+      EXPECT_LE(lines * kLineHeight * em, box.height() + 0.5f)
+          << "'" << label->plainText() << "' (" << label->object().name() << ") does not fit its box";
+    }
+  }
+
+  // `top` is a screen's root, or an overlay within one (the level's introduction, the document viewer): taps must
+  // reach its subtree or nothing. With `overLevel` (the heads-up display of play, which lies over the level's own
+  // interface) a tap where the display has nothing may reach the level's desk buttons.
+  void checkScreen(const engine::SceneObject& top, engine::Vec2 screen, bool overLevel = false) {
+    const float unit = engine::owningCanvas(top)->scaleFactor(screen);  // pixels per reference unit
+    std::vector<const engine::Label*> captions;
+    const std::vector<Piece> all = pieces(top, screen, captions);
+    ASSERT_NO_FATAL_FAILURE(checkPieces(all, captions, screen, unit));
     // What sits on a card (a popup, a pause or result screen) stays on it.
     if (const engine::SceneObject* card = top.find("DialougRef")) {
       const engine::Rect box = engine::screenRectOf(*card, screen);
@@ -105,33 +135,34 @@ class LayoutTest : public ScreenTest {
         }
       }
     }
-    for (const engine::Label* label : captions) {
-      const engine::Rect box = engine::screenRectOf(label->object(), screen);
-      const float em = label->fontSize * unit;
-      const float width = float(label->plainText().size()) * kEmPerChar * em;
-      const float lines = std::max(1.0f, std::ceil(width / box.width()));
-      EXPECT_LE(lines * kLineHeight * em, box.height() + 0.5f)
-          << "'" << label->plainText() << "' (" << label->object().name() << ") does not fit its box";
-    }
     // A tap anywhere reaches the screen on top or nothing; a tap on a control's centre reaches that control.
     auto& ui = world().system<engine::UiSystem>();
     for (float y = 5; y < screen.y; y += 23)
       for (float x = 5; x < screen.x; x += 23)
         if (engine::Selectable* hit = ui.hitTestSelectable({x, y}, screen)) {
-          ASSERT_EQ(&hit->object().root(), &top)
+          const bool level = overLevel && hit->object().root().getComponent<game::LevelManager>();
+          ASSERT_TRUE(underTop(hit->object(), top) || level)
               << "a tap at " << x << "," << y << " reaches " << hit->object().name() << " beneath the screen";
         }
     for (const Piece& p : all)
       if (p.control) {
         engine::Selectable* hit = ui.hitTestSelectable(p.rect.center(), screen);
-        EXPECT_EQ(hit ? &hit->object() : nullptr, p.object) << "a tap on " << p.object->name() << " goes elsewhere";
+        // The control itself, or a control that is part of it.
+        const engine::SceneObject* reached = hit ? &hit->object() : nullptr;
+        while (reached && reached != p.object && underControl(*reached)) reached = reached->parent();
+        EXPECT_EQ(reached, p.object) << "a tap on " << p.object->name() << " goes elsewhere";
       }
   }
-  void checkEveryShape(const engine::SceneObject& top) {
+  void checkEveryShape(const engine::SceneObject& top, bool overLevel = false) {
     for (engine::Vec2 screen : kScreens) {
       SCOPED_TRACE(std::to_string(int(screen.x)) + "x" + std::to_string(int(screen.y)));
-      checkScreen(top, screen);
+      checkScreen(top, screen, overLevel);
     }
+  }
+  static bool underTop(const engine::SceneObject& o, const engine::SceneObject& top) {
+    for (const engine::SceneObject* p = &o; p; p = p->parent())
+      if (p == &top) return true;
+    return false;
   }
   engine::SceneObject& topmost(const char* root) {
     auto all = world().findAll(root, true);
@@ -194,6 +225,10 @@ TEST_P(LevelScreenLayout, FitsEveryLandscapeShape) {
   game::GameplayHandler* controller = game::GameplayHandler::Running();
   ASSERT_NE(controller, nullptr);
   const std::string root = c.root;
+  // The debrief at its longest: more wrong decisions of the longest kind than its box can list.
+  const std::string longest =
+      "You passed MARGARETHE OSTRAVAN-KLEIN's car: the passport's photo, name and number did not match the ID card.";
+  controller->CurrentSpawnedLevel()->table->Debrief.assign(6, longest);
   if (root == "LevelCompleteMenu" || c.overResult) {
     controller->Stars = c.stars;
     controller->isLevelComplete = true;
@@ -211,6 +246,14 @@ TEST_P(LevelScreenLayout, FitsEveryLandscapeShape) {
     earned->getComponent<engine::Label>()->setText("coins earned:\t\t9999");
   if (engine::SceneObject* total = top.find("DialougRef/TotalCoinEarned"))
     total->getComponent<engine::Label>()->setText("total coins:\t\t\t999999");
+  // The news of an unlock beside the debrief.
+  if (engine::SceneObject* debrief = top.find("DialougRef/Debrief/DebriefText")) {
+    EXPECT_NE(debrief->getComponent<engine::Label>()->plainText().find("more wrong decisions"), std::string::npos);
+  }
+  if (engine::SceneObject* unlock = top.find("DialougRef/UnlockText")) {
+    unlock->setActive(true);
+    unlock->getComponent<engine::Label>()->setText("Level 10 unlocked!");
+  }
   checkEveryShape(top);
 }
 
@@ -221,6 +264,110 @@ INSTANTIATE_TEST_SUITE_P(Screens, LevelScreenLayout,
                                            LevelScreenCase{"CompleteOneStar", "LevelCompleteMenu", 2},
                                            LevelScreenCase{"Failed", "LevelFailMenu"},
                                            LevelScreenCase{"PausedOverComplete", "PauseMenu", 0, true}),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+// Play itself: the heads-up display and the desk's buttons together, every button the desk and the view ray can
+// show at once, on every shape. The level's introduction comes first, on its own (PlayOverlayLayout checks it):
+// the desk is the player's once they tap its Start. The guidance pulses the button the objective names (Next at
+// first, the body scanner's pair once it is up), so the layout holds at every moment of a beat.
+TEST_F(LayoutTest, PlayFitsEveryLandscapeShapeWithEveryButtonShown) {
+  open("PlayBtn");
+  open("Level1");
+  runSeconds(4);  // the level's loading cover gone
+  ASSERT_NE(game::GameplayHandler::Running(), nullptr);
+  engine::SceneObject& hud = topmost("GameplayCanvas");
+  ASSERT_TRUE(hud.find("LevelIntro")->activeInHierarchy()) << "the introduction is the first thing of the level";
+  open("IntroStartBtn");
+  ASSERT_FALSE(hud.find("LevelIntro")->activeInHierarchy()) << "Start takes the introduction away";
+  engine::SceneObject& desk = topmost("LevelUI");
+  auto checkOverABeat = [&] {
+    for (int frame = 0; frame < 60; ++frame) {  // a beat is 1/1.1 s
+      runFrames(1);
+      for (engine::Vec2 screen : kScreens) {
+        SCOPED_TRACE(std::to_string(int(screen.x)) + "x" + std::to_string(int(screen.y)) + ", frame " +
+                     std::to_string(frame));
+        std::vector<const engine::Label*> captions;
+        std::vector<Piece> all = pieces(hud, screen, captions);
+        for (const Piece& p : pieces(desk, screen, captions)) all.push_back(p);
+        checkPieces(all, captions, screen, engine::owningCanvas(hud)->scaleFactor(screen));
+      }
+    }
+  };
+  {
+    SCOPED_TRACE("Next pulsing");
+    checkOverABeat();
+  }
+  for (const char* path : {"NextBtn", "ArrestBtn", "PassBtn", "ScanArrestBtn", "TableBtn"}) {
+    engine::SceneObject* button = desk.find(path);
+    ASSERT_NE(button, nullptr) << path;
+    button->setActive(true);
+  }
+  for (const char* path : {"GbBtn/DocScanBtn", "GbBtn/CarControllerBtn"}) {
+    engine::SceneObject* button = hud.find(path);
+    ASSERT_NE(button, nullptr) << path;
+    button->setActive(true);
+  }
+  SCOPED_TRACE("every button shown");
+  checkOverABeat();
+}
+
+// What play shows over the level: the introduction, the heads-up display with every piece of guidance up at once
+// (the tally, the document tray with a passport, the scan and inspect buttons, an edge arrow, the drag hint, a
+// decision's answer, the objective), and the document viewer with one document and with two.
+struct PlayOverlayCase {
+  const char* name;
+  const char* top;  // the overlay checked, under the gameplay screen
+  bool car = false;  // a car at the desk (the viewer shows the ID card and the passport)
+};
+void PrintTo(const PlayOverlayCase& c, std::ostream* os) { *os << c.name; }
+
+class PlayOverlayLayout : public LayoutTest, public ::testing::WithParamInterface<PlayOverlayCase> {};
+
+TEST_P(PlayOverlayLayout, FitsEveryLandscapeShape) {
+  const PlayOverlayCase& c = GetParam();
+  prefs().setInt("UnlockedLevel", 10);
+  open("PlayBtn");
+  open(c.car ? "Level5" : "Level1");
+  runSeconds(4);  // the level's loading cover gone
+  game::GameplayHandler* controller = game::GameplayHandler::Running();
+  ASSERT_NE(controller, nullptr);
+  engine::SceneObject& hud = controller->object();
+  const std::string top = c.top;
+  if (top != "LevelIntro") {
+    controller->Guide->StartLevel();
+    // The first agent to the desk: a passenger through Next, or level 5's first car, whose driver hands over the
+    // passport.
+    open("NextBtn");
+    game::PassengerHandler& desk = *controller->CurrentSpawnedLevel()->table;
+    for (int i = 0; i < 60 * 20 && !(c.car ? bool(desk.carController) : bool(desk.aIPatrol)); ++i) runFrames(1);
+    ASSERT_TRUE(c.car ? bool(desk.carController) : bool(desk.aIPatrol)) << "nobody reached the desk";
+    runSeconds(2);
+    if (c.car) {
+      controller->ShownPassport = desk.carController->object().getComponentInChildren<game::DriverInfo>()->PassPort;
+      controller->ShownPassportCar = desk.carController;
+      controller->Documents->Refresh();
+    }
+  }
+  if (top == "DocumentViewer") controller->Documents->Open();
+  if (top == "GameplayCanvas") {
+    // Everything the display can show, at once.
+    for (const char* piece : {"objectiveBox", "DocScanBtn", "CarControllerBtn", "ArrowLeft", "ArrowRight", "DragHint",
+                              "Answer", "TrayPassport", "Stamp"})
+      if (engine::SceneObject* o = hud.find(piece)) o->setActive(true);
+    hud.find("objectiveBox/objectiveText")->getComponent<engine::Label>()->setText(
+        "Compare the passport with the ID card (tap the documents to read them). A cross or any difference: Arrest.");
+  }
+  runSeconds(1);  // opening animations done
+  engine::SceneObject& checked = top == "GameplayCanvas" ? hud : *hud.find(c.top);
+  ASSERT_TRUE(checked.activeInHierarchy()) << c.top << " is not up";
+  checkEveryShape(checked, top == "GameplayCanvas");
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, PlayOverlayLayout,
+                         ::testing::Values(PlayOverlayCase{"Introduction", "LevelIntro"},
+                                           PlayOverlayCase{"HeadsUpDisplay", "GameplayCanvas"},
+                                           PlayOverlayCase{"DocumentViewerOneDocument", "DocumentViewer"},
+                                           PlayOverlayCase{"DocumentViewerIdCardAndPassport", "DocumentViewer", true}),
                          [](const auto& param) { return std::string(param.param.name); });
 
 // The play button pulses to 1.25 times its size; at its largest it still overlaps nothing.

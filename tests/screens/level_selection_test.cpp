@@ -74,7 +74,12 @@ TEST_P(UnlockCounts, OpeningAndARewardedVideo) {
   if (!c.rewardedShown) return;  // nothing left to unlock: the player cannot ask
 
   watchRewardedVideo();
-  EXPECT_EQ(sounds(), std::vector<std::string>{"click"});
+  // The click, and the unlock's own sound when a level was there to unlock (past the last one nothing opens).
+  const bool opened = c.afterReward <= GameConstants::TotalLevelsInGame;
+  const std::vector<std::string> heard = opened ? std::vector<std::string>{"click", "unlock"}
+                                                : std::vector<std::string>{"click"};
+  EXPECT_EQ(sounds(), heard);
+  EXPECT_EQ(active("Notice"), opened);
   EXPECT_EQ(prefs().getInt("UnlockedLevel", -1), c.afterReward);
   EXPECT_EQ(GameConstants::TotalLevelsUnlocked, c.afterReward);
   EXPECT_EQ(playableCount(), c.playableAfter);  // at once, not on the next opening
@@ -107,6 +112,35 @@ TEST_F(LevelSelectionTest, ARewardForAnotherButtonOrWithoutAClickUnlocksNothing)
   watchRewardedVideo();
   video.AdsManager_OnRewardedAdShown();  // a second payout for the same click
   EXPECT_EQ(prefs().getInt("UnlockedLevel", -1), 4);
+}
+
+// A tap on a locked level lands on its lock: the tile shakes (and comes back to its place), the knock sounds, and
+// the notice says which level opens it; the level stays locked and nothing starts. A tap on a second locked tile
+// while the first notice is up keeps the line up for the second one's time.
+TEST_F(LevelSelectionTest, ATapOnALockedLevelShakesItAndSaysWhatUnlocksIt) {
+  openWithStoredCount(3);
+  engine::SceneObject& tile = level(4).object();
+  auto* layout = tile.getComponent<engine::RectLayout>();
+  const engine::Vec2 home = layout->anchoredPosition();
+  click("Level5/Lock");
+  EXPECT_EQ(sounds(), std::vector<std::string>{"locked"});
+  EXPECT_TRUE(active("Notice"));
+  EXPECT_EQ(the<engine::Label>("NoticeText").plainText(), "Complete level 4 to unlock level 5, or watch a video.");
+  EXPECT_NE(layout->anchoredPosition().x, home.x) << "the tile moves";
+  runSeconds(0.5);
+  EXPECT_EQ(layout->anchoredPosition(), home) << "and is back in its place";
+  EXPECT_FALSE(playable(4));
+  EXPECT_EQ(state(), State::LevelSelection);
+
+  runSeconds(2);
+  click("Level9/Lock");
+  EXPECT_EQ(the<engine::Label>("NoticeText").plainText(), "Complete level 8 to unlock level 9, or watch a video.");
+  runSeconds(1);  // the first notice's time is over
+  EXPECT_TRUE(active("Notice"));
+  runSeconds(2);
+  EXPECT_FALSE(active("Notice"));
+  // An unlocked level has no lock to tap.
+  EXPECT_FALSE(level(0).object().child(1).activeInHierarchy());
 }
 
 TEST_F(LevelSelectionTest, ALevelButtonStartsThatLevelAndRemovesBothScreens) {

@@ -2,6 +2,7 @@
 // read as tunes; every note ends inside its phrase, so the phrases loop seamlessly.
 #include "engine/audio/game_clips.h"
 
+#include <cmath>
 #include <future>
 #include <initializer_list>
 
@@ -10,6 +11,20 @@
 namespace engine {
 
 namespace {
+
+// Lengths, known before anything is synthesised: a deferred clip promises its sample count.
+constexpr double kClickSeconds = 0.04;
+constexpr double kLevelCompleteSeconds = 1.3;
+constexpr double kLevelFailedSeconds = 1.6;
+constexpr double kMenuBpm = 96.0;
+constexpr double kMenuSeconds = 16 * 60.0 / kMenuBpm;  // four bars of 4/4
+constexpr double kGameplayBpm = 120.0;
+constexpr double kGameplaySeconds = 16 * 60.0 / kGameplayBpm;
+constexpr double kStampSeconds = 0.25;
+constexpr double kPassSeconds = 0.45;
+constexpr double kArrestSeconds = 0.6;
+constexpr double kUnlockSeconds = 0.6;
+constexpr double kLockedSeconds = 0.3;
 
 struct Note {
   double beat;   // where it starts, in beats from the phrase start
@@ -31,7 +46,7 @@ void addPart(ClipSynth& synth, double bpm, std::initializer_list<Note> notes, To
 
 AudioClipRef makeClick() {
   // A bright blip that drops an octave in 30 ms, with a breath of noise for the "tick" of a real button.
-  ClipSynth synth(GameClips::kSampleRate, 0.04);
+  ClipSynth synth(GameClips::kSampleRate, kClickSeconds);
   Tone blip{.start = 0.0, .length = 0.035, .frequency = 2000.0, .endFrequency = 1000.0, .amplitude = 1.0};
   blip.envelope = {.attack = 0.001, .decay = 0.008, .sustain = 0.0, .release = 0.01};
   synth.add(blip);
@@ -43,7 +58,7 @@ AudioClipRef makeClick() {
 
 AudioClipRef makeLevelComplete() {
   // C5 E5 G5 C6, each a little longer than the last, the top note held and ringing out.
-  ClipSynth synth(GameClips::kSampleRate, 1.3);
+  ClipSynth synth(GameClips::kSampleRate, kLevelCompleteSeconds);
   const int notes[] = {72, 76, 79, 84};
   const double starts[] = {0.0, 0.11, 0.22, 0.33};
   for (int i = 0; i < 4; ++i) {
@@ -66,7 +81,7 @@ AudioClipRef makeLevelComplete() {
 
 AudioClipRef makeLevelFailed() {
   // G4, F#4, F4, then E4 sagging a semitone: the descending "you lost" figure, in a hollow triangle tone.
-  ClipSynth synth(GameClips::kSampleRate, 1.6);
+  ClipSynth synth(GameClips::kSampleRate, kLevelFailedSeconds);
   const int notes[] = {67, 66, 65};
   for (int i = 0; i < 3; ++i) {
     Tone t{.start = 0.3 * i,
@@ -90,8 +105,8 @@ AudioClipRef makeLevelFailed() {
 
 AudioClipRef makeMenuMusic() {
   // Am | F | C | G at 96 bpm, four bars of four: 10 s exactly.
-  constexpr double kBpm = 96.0;
-  ClipSynth synth(GameClips::kSampleRate, 16 * 60.0 / kBpm);
+  constexpr double kBpm = kMenuBpm;
+  ClipSynth synth(GameClips::kSampleRate, kMenuSeconds);
   Tone lead{.amplitude = 0.5, .wave = Waveform::Triangle};
   lead.envelope = {.attack = 0.02, .decay = 0.4, .sustain = 0.55, .release = 0.12};
   // One bar a line, so that the tune reads as written.
@@ -121,8 +136,8 @@ AudioClipRef makeMenuMusic() {
 
 AudioClipRef makeGameplayMusic() {
   // Em | C | G | D at 120 bpm, four bars of four: 8 s exactly. Eighth-note lead and bass for drive.
-  constexpr double kBpm = 120.0;
-  ClipSynth synth(GameClips::kSampleRate, 16 * 60.0 / kBpm);
+  constexpr double kBpm = kGameplayBpm;
+  ClipSynth synth(GameClips::kSampleRate, kGameplaySeconds);
   Tone lead{.amplitude = 0.3, .wave = Waveform::Square};
   lead.envelope = {.attack = 0.005, .decay = 0.12, .sustain = 0.5, .release = 0.03};
   // One bar a line, so that the tune reads as written.
@@ -156,16 +171,112 @@ AudioClipRef makeGameplayMusic() {
   return synth.finish("gameplay_music", 0.7);
 }
 
+// The answers to the player's moves: short (well under a second, so that one never runs into the next move) and
+// each with a shape of its own, so that a player who does not look still hears which it was.
+AudioClipRef makeStamp() {
+  ClipSynth synth(GameClips::kSampleRate, kStampSeconds);
+  Tone thump{.start = 0.0, .length = 0.2, .frequency = 160.0, .endFrequency = 55.0, .amplitude = 1.0};
+  thump.envelope = {.attack = 0.001, .decay = 0.09, .sustain = 0.0, .release = 0.08};
+  synth.add(thump);
+  Tone slap{.start = 0.0, .length = 0.05, .amplitude = 0.6, .wave = Waveform::Noise, .seed = 11};
+  slap.envelope = {.attack = 0.0005, .decay = 0.02, .sustain = 0.0, .release = 0.02};
+  synth.add(slap);
+  return synth.finish("stamp", 0.8);
+}
+
+AudioClipRef makePass() {
+  // G5 then C6, a clean triangle chime.
+  ClipSynth synth(GameClips::kSampleRate, kPassSeconds);
+  const int notes[] = {79, 84};
+  for (int i = 0; i < 2; ++i) {
+    Tone t{.start = 0.09 * i,
+           .length = i ? 0.35 : 0.09,
+           .frequency = noteFrequency(notes[i]),
+           .amplitude = 0.7,
+           .wave = Waveform::Triangle};
+    t.envelope = {.attack = 0.003, .decay = 0.12, .sustain = 0.35, .release = 0.12};
+    synth.add(t);
+  }
+  return synth.finish("pass", 0.75);
+}
+
+AudioClipRef makeArrest() {
+  ClipSynth synth(GameClips::kSampleRate, kArrestSeconds);
+  Tone clank{.start = 0.0, .length = 0.12, .amplitude = 0.8, .wave = Waveform::Noise, .seed = 23};
+  clank.envelope = {.attack = 0.0005, .decay = 0.05, .sustain = 0.0, .release = 0.05};
+  synth.add(clank);
+  Tone bar{.start = 0.0, .length = 0.5, .frequency = 220.0, .endFrequency = 110.0, .amplitude = 0.6,
+           .wave = Waveform::Square};
+  bar.envelope = {.attack = 0.002, .decay = 0.25, .sustain = 0.2, .release = 0.15};
+  synth.add(bar);
+  return synth.finish("arrest", 0.75);
+}
+
+AudioClipRef makeUnlock() {
+  // C6 E6 G6 C7, fast and light.
+  ClipSynth synth(GameClips::kSampleRate, kUnlockSeconds);
+  const int notes[] = {84, 88, 91, 96};
+  for (int i = 0; i < 4; ++i) {
+    Tone t{.start = 0.06 * i, .length = i == 3 ? 0.36 : 0.07, .frequency = noteFrequency(notes[i]), .amplitude = 0.6};
+    t.envelope = {.attack = 0.002, .decay = 0.05, .sustain = 0.5, .release = 0.1};
+    synth.add(t);
+  }
+  return synth.finish("unlock", 0.7);
+}
+
+AudioClipRef makeLocked() {
+  ClipSynth synth(GameClips::kSampleRate, kLockedSeconds);
+  for (int i = 0; i < 2; ++i) {
+    Tone knock{.start = 0.12 * i, .length = 0.1, .frequency = 120.0, .endFrequency = 80.0, .amplitude = 0.9,
+               .wave = Waveform::Triangle};
+    knock.envelope = {.attack = 0.001, .decay = 0.05, .sustain = 0.0, .release = 0.04};
+    synth.add(knock);
+  }
+  return synth.finish("locked", 0.8);
+}
+
+AudioClipRef deferredClip(const char* name, double seconds, AudioClipRef (*make)()) {
+  const auto count = size_t(std::llround(seconds * GameClips::kSampleRate));
+  return AudioClip::deferred(name, GameClips::kSampleRate, count, [make] { return make()->samples(); });
+}
+
 }  // namespace
 
-GameClips GameClips::synthesise() {
+GameClips GameClips::deferred() {
+  return {deferredClip("click", kClickSeconds, makeClick),
+          deferredClip("level_complete", kLevelCompleteSeconds, makeLevelComplete),
+          deferredClip("level_failed", kLevelFailedSeconds, makeLevelFailed),
+          deferredClip("menu_music", kMenuSeconds, makeMenuMusic),
+          deferredClip("gameplay_music", kGameplaySeconds, makeGameplayMusic),
+          deferredClip("stamp", kStampSeconds, makeStamp),
+          deferredClip("pass", kPassSeconds, makePass),
+          deferredClip("arrest", kArrestSeconds, makeArrest),
+          deferredClip("unlock", kUnlockSeconds, makeUnlock),
+          deferredClip("locked", kLockedSeconds, makeLocked)};
+}
+
+void GameClips::prepare() const {
   // The two music phrases are most of the work and each is independent of everything else: they are made on
-  // worker threads while this thread makes the effects, which takes most of the synthesis off the launch. Each
-  // clip is still computed alone, so the samples are the same on every run.
-  auto menu = std::async(std::launch::async, makeMenuMusic);
-  auto gameplay = std::async(std::launch::async, makeGameplayMusic);
-  AudioClipRef click = makeClick(), complete = makeLevelComplete(), failed = makeLevelFailed();
-  return {std::move(click), std::move(complete), std::move(failed), menu.get(), gameplay.get()};
+  // worker threads while this thread makes the effects. Each clip is still computed alone, so the samples are the
+  // same on every run. Where there are no threads (the browser build has none), they are made here too, after the
+  // effects.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+  constexpr auto kPolicy = std::launch::deferred;
+#else
+  constexpr auto kPolicy = std::launch::async;
+#endif
+  auto make = [](const AudioClipRef& clip) { clip->samples(); };
+  auto menu = std::async(kPolicy, make, menuMusic);
+  auto gameplay = std::async(kPolicy, make, gameplayMusic);
+  for (const AudioClipRef& clip : {click, levelComplete, levelFailed, stamp, pass, arrest, unlock, locked}) make(clip);
+  menu.get();
+  gameplay.get();
+}
+
+GameClips GameClips::synthesise() {
+  GameClips clips = deferred();
+  clips.prepare();
+  return clips;
 }
 
 }  // namespace engine

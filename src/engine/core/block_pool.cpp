@@ -1,12 +1,26 @@
 #include "engine/core/block_pool.h"
 
+#include <cstdint>
 #include <new>
 
 #include "engine/core/assert.h"
 
 namespace engine {
 
-static_assert(__STDCPP_DEFAULT_NEW_ALIGNMENT__ >= BlockPool::kGranule, "slabs rely on operator new's alignment");
+namespace {
+// What a slab is allocated beyond its blocks so that its first block can start on a 16-byte boundary: nothing
+// where plain operator new aligns to 16 already (x86-64), 8 bytes where it aligns to 8 (wasm32).
+constexpr std::size_t kSlabSlack = __STDCPP_DEFAULT_NEW_ALIGNMENT__ >= BlockPool::kGranule
+                                       ? 0
+                                       : BlockPool::kGranule - __STDCPP_DEFAULT_NEW_ALIGNMENT__;
+static_assert(BlockPool::kGranule % __STDCPP_DEFAULT_NEW_ALIGNMENT__ == 0 || kSlabSlack == 0,
+              "the slack above assumes new's alignment divides the blocks' alignment");
+
+char* alignedUp(void* p) {
+  const auto a = reinterpret_cast<std::uintptr_t>(p);
+  return reinterpret_cast<char*>((a + BlockPool::kGranule - 1) / BlockPool::kGranule * BlockPool::kGranule);
+}
+}  // namespace
 
 BlockPool::BlockPool(std::size_t largest, std::size_t slabBytes)
     : largest_(largest), slabBytes_(slabBytes), classes_(largest / kGranule) {
@@ -38,10 +52,11 @@ void* BlockPool::allocate(std::size_t size) {
   }
   const std::size_t rounded = (size + kGranule - 1) / kGranule * kGranule;
   if (c.cursor == nullptr || std::size_t(c.end - c.cursor) < rounded) {
-    // Plain operator new is 16-aligned here, and is what allocation-counting tests see.
-    void* slab = ::operator new(slabBytes_);
+    // Plain operator new, which is what allocation-counting tests see; its blocks are aligned here, not by
+    // asking for an aligned new, so that the same allocation counts on every target.
+    void* slab = ::operator new(slabBytes_ + kSlabSlack);
     slabs_.push_back(slab);
-    c.cursor = static_cast<char*>(slab);
+    c.cursor = alignedUp(slab);
     c.end = c.cursor + slabBytes_;
   }
   void* block = c.cursor;

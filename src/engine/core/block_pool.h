@@ -37,7 +37,7 @@ class BlockPool {
   // `size` is the size the block was allocated with (what a sized operator delete is given).
   void release(void* block, std::size_t size) noexcept;
 
-  static constexpr std::size_t kGranule = 16;  // also the blocks' alignment (the default new alignment)
+  static constexpr std::size_t kGranule = 16;  // also the blocks' alignment, on every target
 
  private:
   struct FreeBlock {

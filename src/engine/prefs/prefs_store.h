@@ -1,20 +1,15 @@
 // Stored preferences: the game's only persisted state (settings, progress flags, the coin balance), 32-bit
-// integers and floats under case-sensitive string keys, kept in one SQLite file in WAL mode.
+// integers and floats under case-sensitive string keys, with transactions that land several writes together or
+// not at all (the first-run coin grant, a purchase).
 //
-// Why SQLite rather than rewriting a small key/value file on every change, as phone preference stores do: a
-// committed write here is one append to the write-ahead log with no fsync, which already survives the process
-// being killed, for a small fraction of the cost of write-temp/fsync/rename (see bench/bench_prefs.cpp); and a
-// transaction lands two writes together or not at all, which the first-run coin grant needs. The power-safe
-// point is flush(), which the game calls at the moments it chooses (the writes it marks as flushed).
+// This is the interface the game uses; each target has one backend behind it, chosen at build time: SQLite on
+// the desktop and headless (sqlite_prefs_store.h, the reference every test runs against), IndexedDB in the
+// browser (indexeddb_prefs_store.h). Main thread only.
 //
-// Reads go to the database every time (prepared statements, no cache of our own), so that what the game reads is
-// exactly what a restart would find: the wallet reads its balance from here on every query.
-//
-// The store is used from the main thread only, and holds its file exclusively while open: a second copy of the game
-// finds it in use, logs that, and runs on an in-memory store. So does a store on a disk that is full: from the first
-// write the disk refuses for want of space, the store goes on in memory from what it held, so that the run stays
-// consistent (what the player earns, the player sees), and the file keeps what it held for the next start.
-// fallback() says why a store runs on memory, so that the game can tell the player that progress is not saved.
+// A store that was meant to save but cannot (another copy of the game holds it, the disk or the browser's quota is
+// full, the file or the database cannot be had) runs on memory instead, from what it held, so that the run stays
+// consistent (what the player earns, the player sees); fallback() says why, so that the game can tell the player
+// that progress is not saved.
 #pragma once
 
 #include <cstdint>
@@ -23,11 +18,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
-
-struct sqlite3;
-struct sqlite3_stmt;
 
 namespace engine {
 
@@ -49,59 +42,44 @@ class PrefsStore {
   // memory on purpose (openInMemory).
   enum class Fallback {
     None,
-    DiskFull,     // the disk takes no more bytes: at the open, or at a later write
-    Locked,       // another program holds the store, most likely another copy of the game
-    Unavailable,  // the file could not be had for another reason (permissions, I/O errors, a damaged store that
-                  // could not be moved aside)
+    DiskFull,     // the disk (the browser: the site's storage quota) takes no more bytes: at the open, or at a
+                  // later write
+    Locked,       // another program holds the store, most likely another copy of the game (another tab)
+    Unavailable,  // the store could not be had for another reason (permissions, I/O errors, a damaged store that
+                  // could not be moved aside, a browser that refuses storage)
   };
 
-  // Written into the file header (PRAGMA application_id / user_version) so that a file is recognised as ours.
-  static constexpr int32_t kApplicationId = 0x436b5066;  // "CkPf"
-  static constexpr int32_t kSchemaVersion = 1;
-
-  // Opens (creating it and its directory if need be) the store at `file`, and always returns a working store, logging
-  // exactly one error line naming the paths whenever it is not simply the store found there (or a new one):
-  // - A file that is not a usable store by its contents (not a database, damaged, cut short or grown past the size
-  //   its header gives, another program's, another schema, not a regular file (a directory, a named pipe, a socket,
-  //   a device) or with a log that is not one, a log beside a missing or empty file) is renamed aside to
-  //   "<file>.damaged-YYYYMMDD-HHMMSS[-N]" with its -wal/-shm, byte for byte as it was found, never deleted, and a
-  //   fresh store is made in its place.
-  // - When the store cannot be had for a reason that is not its contents (a full disk, an I/O error, a lock held by
-  //   another copy of the game, a file or log this process may not read and write, a directory it may not write),
-  //   everything is left as it was and the game runs on an in-memory store (persistent() == false); the file is
-  //   used again at the next start.
-  // - A store whose log SQLite would cut short of committed transactions (a damaged frame with sound, committed
-  //   frames after it, or a log whose header is damaged) is used as SQLite reads it, but a copy of it and of its log
-  //   is kept first as "<file>.damaged-...", with one error line. A log that only ends in a torn write (what a
-  //   crash leaves) is used as it is, quietly: SQLite drops its unfinished tail by design.
-  // Nothing that is not a regular file is ever opened, so a named pipe in the store's place cannot hang the game.
-  // An empty file (zero bytes, with no log beside it) is an empty database, and simply becomes the store.
+  // The target's own store (sqlite_prefs_store.h on the desktop and headless, the reference;
+  // indexeddb_prefs_store.h in the browser). Opens (creating it if need be) the store at `file`, and always
+  // returns a working store, logging exactly one error line whenever it is not simply the store found there (or a
+  // new one): what is not a usable store by its contents is set aside, kept, never deleted, and the game starts
+  // with defaults; a store that cannot be had for another reason is left as it was and the game runs on an
+  // in-memory store (persistent() == false). The SQLite store's header says what each case means for its file.
   static std::unique_ptr<PrefsStore> open(const std::filesystem::path& file, Log& log);
   // A store that lives in memory only, for tests and as the last fallback.
   static std::unique_ptr<PrefsStore> openInMemory(Log& log);
 
-  ~PrefsStore();
+  virtual ~PrefsStore();
   PrefsStore(const PrefsStore&) = delete;
   PrefsStore& operator=(const PrefsStore&) = delete;
 
   // Absent keys, and keys stored with the other type, read as `fallback`.
-  int32_t getInt(std::string_view key, int32_t fallback = 0) const;
-  float getFloat(std::string_view key, float fallback = 0.0f) const;
-  bool hasKey(std::string_view key) const;
+  virtual int32_t getInt(std::string_view key, int32_t fallback = 0) const = 0;
+  virtual float getFloat(std::string_view key, float fallback = 0.0f) const = 0;
+  virtual bool hasKey(std::string_view key) const = 0;
 
   // Each write is committed at once (or joins the open transaction). Writing a key with the other type replaces
   // it. A write (or a commit) that the disk refuses for want of space moves the store to memory (see
   // runOnMemoryForFullDisk), where the write, and the open transaction's earlier writes, then land. Any other write
-  // that SQLite refuses (an I/O error) is lost: an error line is logged (once while the same failure repeats) and
-  // reads go on returning what the store holds. NaN cannot be stored: it is refused the same way and the key keeps
-  // its value.
-  void setInt(std::string_view key, int32_t value);
-  void setFloat(std::string_view key, float value);
+  // that the backend refuses (an I/O error) is lost: an error line is logged (once while the same failure repeats)
+  // and reads go on returning what the store holds. NaN cannot be stored: it is refused the same way and the key
+  // keeps its value.
+  virtual void setInt(std::string_view key, int32_t value) = 0;
+  virtual void setFloat(std::string_view key, float value) = 0;
 
-  // Makes everything committed so far survive a power loss (see the .cpp for why this is enough). Returns false,
-  // with an error line, when it could not; an in-memory store returns false quietly. Must not be called while a
-  // transaction is open.
-  bool flush();
+  // Makes everything committed so far survive a power loss. Returns false, with an error line, when it could
+  // not; an in-memory store returns false quietly. Must not be called while a transaction is open.
+  virtual bool flush() = 0;
 
   // Opens a transaction: the writes made through this store until it is committed belong to it, reads see them,
   // and if it is destroyed uncommitted none of them happened. Transactions do not nest: opening a second one
@@ -109,14 +87,15 @@ class PrefsStore {
   [[nodiscard]] Transaction transaction();
 
   // Every key with its value, sorted by key (byte order).
-  std::vector<PrefEntry> entries() const;
+  virtual std::vector<PrefEntry> entries() const = 0;
   // The same without making a list: `visit` is called with each key (valid for that call only) and its value, in
   // that order. Allocates nothing of its own (a session's recording hashes the store this way every few seconds).
-  void forEachEntry(const std::function<void(std::string_view key, std::variant<int32_t, float> value)>& visit) const;
+  virtual void forEachEntry(
+      const std::function<void(std::string_view key, std::variant<int32_t, float> value)>& visit) const = 0;
 
   // For a runner that has found the disk full before the store did (its probe of the data directory): the store
-  // goes on in memory from what it holds, with one error line naming the file and `reason`; fallback() is then
-  // DiskFull and the file, left as it is, is used again at the next start. A store already on memory is left so.
+  // goes on in memory from what it holds, with one error line naming the store and `reason`; fallback() is then
+  // DiskFull and the store, left as it is, is used again at the next start. A store already on memory is left so.
   void runOnMemoryForFullDisk(const std::string& reason);
 
   // For a store opened in memory on purpose that replays a recorded session: from now on fallback() says `why`, as
@@ -127,68 +106,31 @@ class PrefsStore {
   // False when running on an in-memory store, i.e. nothing written is being saved.
   bool persistent() const { return persistent_; }
   Fallback fallback() const { return fallback_; }
-  // The database file in use; ":memory:" for an in-memory store.
+  // Where the store is: the database file, or the browser database's name; ":memory:" for an in-memory store.
   const std::filesystem::path& path() const { return path_; }
 
+ protected:
+  PrefsStore(std::filesystem::path path, bool persistent) : path_(std::move(path)), persistent_(persistent) {}
+  bool inTransaction() const { return inTransaction_; }
+  // The backend's side of transaction(): the writes from now on belong to one transaction.
+  virtual void beginTransaction() = 0;
+  // Lands (commit) or drops the open transaction's writes; true only when they all landed.
+  virtual bool endTransaction(bool commit) = 0;
+  // The backend's side of runOnMemoryForFullDisk, on a store that saves: it goes on in memory from what it holds
+  // (and calls nowOnMemory).
+  virtual void moveToMemory(const std::string& reason) = 0;
+  // Says that the store now runs on memory, and why: not persistent, at ":memory:".
+  void nowOnMemory(Fallback why);
+  // For a store made on memory because the one meant to save could not be had.
+  void setFallback(Fallback why) { fallback_ = why; }
+
  private:
-  // Why a store could not be opened, which decides what happens to the file.
-  enum class Refusal {
-    Unusable,     // not a usable store by its contents: it is set aside
-    Locked,       // held by another program: left alone
-    DiskFull,     // the disk takes no more bytes: left alone, used again at the next start
-    Unavailable,  // the disk, the system or the permissions failed: left alone, used again at the next start
-  };
-  // What an attempt at opening found, beyond the store itself.
-  struct Attempt {
-    std::string whyNot;  // why the file cannot serve as the store
-    Refusal refusal = Refusal::Unavailable;
-    std::string keptLog;  // why a copy of the store and its log was kept (a log SQLite cuts short), and where
-  };
-  // A write of the open transaction, kept so that it can land in memory if the disk fills before the commit.
-  struct PendingWrite {
-    std::string key;
-    int type;
-    int32_t intValue;
-    double realValue;
-  };
-
-  PrefsStore(sqlite3* db, std::filesystem::path path, Log& log, bool persistent);
-  // Null, with the reason and what it says about the file, when `file` cannot serve as the store.
-  static std::unique_ptr<PrefsStore> tryOpen(const std::filesystem::path& file, bool persistent, Log& log,
-                                             Attempt& attempt);
-  // What has to be known about the files before SQLite may open them (see the .cpp).
-  static bool checkFiles(const std::filesystem::path& file, Attempt& attempt);
-  // What a failure SQLite reports says about the file.
-  static Refusal refusalFor(int rc);
-  // SQLITE_OK, or SQLite's code with the reason.
-  int prepare(std::string& whyNot);
-  // Runs the lookup statement; returns true with it on the row (caller resets) when the key is present.
-  bool lookup(std::string_view key) const;
-  void write(std::string_view key, int type, int32_t intValue, double realValue);
-  // Logs `what` with SQLite's reason, unless the last failure logged was this same one of the same kind (a full
-  // disk fails every write alike; one line says it).
-  void reportFailure(const char* kind, const std::string& what, int rc) const;
   bool finishTransaction(bool commit);
-  // Whether `rc` is the disk refusing bytes for want of space, on a store that saves.
-  bool diskFullOn(int rc) const;
-  // Goes on in memory from what the file holds (see runOnMemoryForFullDisk); the open transaction goes on there
-  // with its writes so far.
-  void moveToMemory(const std::string& reason);
 
-  sqlite3* db_ = nullptr;
-  sqlite3_stmt* get_ = nullptr;
-  sqlite3_stmt* set_ = nullptr;
-  sqlite3_stmt* list_ = nullptr;
   std::filesystem::path path_;
-  Log& log_;
   bool persistent_ = false;
   Fallback fallback_ = Fallback::None;
-  bool directorySynced_ = false;
   bool inTransaction_ = false;
-  bool transactionFailed_ = false;
-  std::vector<PendingWrite> transactionWrites_;
-  // The last failure logged, so that a failure repeating on every write is logged once.
-  mutable std::string lastFailure_;
 };
 
 // RAII transaction. Movable, so that a function can open one and hand it back; destroyed uncommitted, it rolls

@@ -26,6 +26,11 @@ class Image : public Component {
   bool raycastTarget = true;
   FillMethod fillMethod = FillMethod::None;
   bool preserveAspect = false;
+  // A flat image's corners, rounded by this radius in reference units (0: square). Images of buttons and the
+  // other widgets are rounded by the renderer whatever this says.
+  float cornerRadius = 0;
+  // A soft shadow under it: a card or a panel that floats over what lies beneath.
+  bool dropShadow = false;
 
   float fillAmount() const { return fillAmount_; }
   // Clamped to 0..1. A NaN (a division by a zero total, usually) is refused with a warning and changes nothing.

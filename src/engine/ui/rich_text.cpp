@@ -4,6 +4,8 @@
 #include <charconv>
 #include <optional>
 
+#include "engine/text/parse_number.h"
+
 namespace engine {
 
 namespace {
@@ -44,10 +46,9 @@ std::optional<UiColor> parseColor(std::string_view v) {
 std::optional<float> parseSize(std::string_view v, float currentSize) {
   const bool percent = !v.empty() && v.back() == '%';
   if (percent) v.remove_suffix(1);
-  float value = 0;
-  const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), value);
-  if (v.empty() || ec != std::errc() || end != v.data() + v.size() || !(value >= 0)) return std::nullopt;
-  return percent ? currentSize * value / 100.0f : value;
+  const std::optional<float> value = parseFloat(v);
+  if (!value || !(*value >= 0)) return std::nullopt;
+  return percent ? currentSize * *value / 100.0f : *value;
 }
 
 std::string_view unquote(std::string_view v) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/gles/painter.h"
+#include "platform/interface_style.h"
 
 namespace platform {
 
@@ -15,11 +16,13 @@ using engine::Vec2;
 
 namespace {
 
-constexpr UiColor kPanel = UiColor::rgb(0xFBFBFD);
-constexpr UiColor kTitle = UiColor::rgb(0x1B2230);
-constexpr UiColor kMessage = UiColor::rgb(0x404859);
-constexpr UiColor kPrimary = UiColor::rgb(0x2A66D9);
-constexpr UiColor kSecondary = UiColor::rgb(0xE6EBF3);
+// The game's own panel style (interface_style.h): a dialog reads as one of the game's cards.
+constexpr UiColor kPanel = style::kPanel;
+constexpr UiColor kTitle = style::kHeading;
+constexpr UiColor kMessage = style::kText;
+constexpr UiColor kPrimary = style::kPrimary;
+constexpr UiColor kSecondary = style::kSecondary;
+constexpr UiColor kCaption = style::kText;
 
 }  // namespace
 
@@ -85,7 +88,7 @@ DialogLayout layoutDialog(const DialogInfo& dialog, Vec2 screen, const FontMetri
   }
   for (size_t i = 0; i < dialog.buttons.size(); ++i) {
     const bool primary = i + 1 == dialog.buttons.size();
-    out.captions.push_back(layoutText({{dialog.buttons[i], true, false, primary ? UiColor::white() : kTitle, 22 * u}},
+    out.captions.push_back(layoutText({{dialog.buttons[i], true, false, primary ? UiColor::white() : kCaption, 22 * u}},
                                       {out.buttons[i], TextAlignment::Center, 1, false}, metrics));
   }
   return out;
@@ -131,22 +134,26 @@ void DialogOverlay::draw(Painter2D& painter, Vec2 screen, Vec2 pointer) const {
   const auto open = dialogs_.open();
   if (open.empty()) return;
   const float u = overlayUnit(screen);
-  painter.rect({{0, 0}, screen}, {0.03f, 0.05f, 0.09f, 0.55f});
+  painter.rect({{0, 0}, screen}, style::kShade);
   for (size_t d = 0; d < open.size(); ++d) {
     const bool topmost = d + 1 == open.size();
     const DialogLayout layout = layoutDialog(open[d], screen, painter.font());
-    painter.shadow(layout.panel, 14 * u, 22 * u, {0, 0, 0, 0.35f});
-    painter.roundedRect(layout.panel, 14 * u, kPanel);
-    painter.text(layout.title, 1, false);
-    painter.text(layout.message, 1, false);
+    const float corner = style::kCardCorner * screen.y;
+    painter.shadow(layout.panel, corner, 22 * u, {0, 0, 0, 0.45f});
+    painter.roundedRect(layout.panel, corner, kPanel);
+    painter.text(layout.title, 1);
+    painter.text(layout.message, 1);
     for (size_t i = 0; i < layout.buttons.size(); ++i) {
       const bool primary = i + 1 == layout.buttons.size();
       const bool down =
           topmost && pressed_ == int(i) && pressedDialog_ == open[d].id && layout.buttons[i].contains(pointer);
       UiColor fill = primary ? kPrimary : kSecondary;
       if (down) fill = shade(fill, 0.82f);
-      painter.roundedRect(layout.buttons[i], 10 * u, fill);
-      painter.text(layout.captions[i], 1, false);
+      const Rect& b = layout.buttons[i];
+      const float radius = style::kButtonCorner * std::min(b.width(), b.height());
+      painter.shadow({{b.min.x, b.min.y - 2 * u}, {b.max.x, b.max.y - 2 * u}}, radius, 5 * u, {0, 0, 0, 0.28f});
+      painter.roundedRect(b, radius, fill);
+      painter.text(layout.captions[i], 1);
     }
   }
 }

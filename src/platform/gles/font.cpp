@@ -15,6 +15,9 @@
 #if !defined(CHECKPOINT_FONT_DIR) || !defined(CHECKPOINT_FONT_REGULAR) || !defined(CHECKPOINT_FONT_BOLD)
 #error "the build defines CHECKPOINT_FONT_DIR, CHECKPOINT_FONT_REGULAR and CHECKPOINT_FONT_BOLD"
 #endif
+#if !defined(CHECKPOINT_ICON_FONT_DIR) || !defined(CHECKPOINT_ICON_FONT)
+#error "the build defines CHECKPOINT_ICON_FONT_DIR and CHECKPOINT_ICON_FONT"
+#endif
 
 namespace platform {
 
@@ -63,6 +66,25 @@ struct Outline {
 
 }  // namespace
 
+// "" when the file is a font stb can read, else why not.
+std::string TrueTypeFont::readFace(const std::filesystem::path& path, Face& face) {
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) return "no such file";
+  if (!std::filesystem::is_regular_file(path, ec)) return "it is not a file";
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return "it cannot be opened";
+  face.data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (in.bad()) return "it cannot be read";
+  // A collection's header is 16 bytes, a font's table directory at least 12: shorter is no font at all.
+  if (face.data.size() < 16) return "it is not a TrueType font";
+  const int offset = stbtt_GetFontOffsetForIndex(face.data.data(), 0);
+  if (offset < 0 || !tablesInsideFile(face.data, size_t(offset)) ||
+      !stbtt_InitFont(&face.info, face.data.data(), offset))
+    return "it is not a TrueType font";
+  stbtt_GetFontVMetrics(&face.info, &face.ascent, &face.descent, &face.lineGap);
+  return "";
+}
+
 const std::vector<std::string>& TrueTypeFont::faceFiles() {
   static const std::vector<std::string> files{CHECKPOINT_FONT_REGULAR, CHECKPOINT_FONT_BOLD};
   return files;
@@ -73,26 +95,33 @@ std::filesystem::path TrueTypeFont::defaultDirectory() {
   return chosen && *chosen ? chosen : CHECKPOINT_FONT_DIR;
 }
 
+const std::string& TrueTypeFont::iconFaceFile() {
+  static const std::string file = CHECKPOINT_ICON_FONT;
+  return file;
+}
+
+std::filesystem::path TrueTypeFont::defaultIconDirectory() {
+  const char* chosen = std::getenv("CHECKPOINT_ICON_FONT_DIR");
+  return chosen && *chosen ? chosen : CHECKPOINT_ICON_FONT_DIR;
+}
+
+std::unique_ptr<TrueTypeFont> TrueTypeFont::loadIcons(const std::filesystem::path& directory, std::string* error) {
+  const std::filesystem::path path = directory / iconFaceFile();
+  auto face = std::make_unique<Face>();
+  if (const std::string why = readFace(path, *face); !why.empty()) {
+    if (error)
+      *error = "cannot read the icon font \"" + path.string() + "\": " + why + " (install " + kIconPackage +
+               "); icons are drawn as simple shapes or their captions";
+    return nullptr;
+  }
+  std::unique_ptr<TrueTypeFont> font(new TrueTypeFont);
+  font->owned_.push_back(std::move(face));
+  font->faces_.fill(font->owned_.back().get());
+  return font;
+}
+
 std::unique_ptr<TrueTypeFont> TrueTypeFont::load(const std::filesystem::path& directory, std::string* error,
                                                  std::vector<std::string>* warnings) {
-  // "" when the file is a font stb can read, else why not.
-  auto read = [](const std::filesystem::path& path, Face& face) -> std::string {
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) return "no such file";
-    if (!std::filesystem::is_regular_file(path, ec)) return "it is not a file";
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return "it cannot be opened";
-    face.data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad()) return "it cannot be read";
-    // A collection's header is 16 bytes, a font's table directory at least 12: shorter is no font at all.
-    if (face.data.size() < 16) return "it is not a TrueType font";
-    const int offset = stbtt_GetFontOffsetForIndex(face.data.data(), 0);
-    if (offset < 0 || !tablesInsideFile(face.data, size_t(offset)) ||
-        !stbtt_InitFont(&face.info, face.data.data(), offset))
-      return "it is not a TrueType font";
-    stbtt_GetFontVMetrics(&face.info, &face.ascent, &face.descent, &face.lineGap);
-    return "";
-  };
   auto problem = [](const std::filesystem::path& path, const std::string& why) {
     return "cannot read the font \"" + path.string() + "\": " + why + " (install " + kPackage + ")";
   };
@@ -102,7 +131,7 @@ std::unique_ptr<TrueTypeFont> TrueTypeFont::load(const std::filesystem::path& di
   for (size_t i = 0; i < files.size(); ++i) {
     const std::filesystem::path path = directory / files[i];
     auto face = std::make_unique<Face>();
-    if (const std::string why = read(path, *face); !why.empty()) {
+    if (const std::string why = readFace(path, *face); !why.empty()) {
       if (i == 0) {
         if (error) *error = problem(path, why);
         return nullptr;

@@ -2,6 +2,10 @@
 // upright faces (regular and bold), so the oblique styles are the upright faces slanted by 12 degrees, drawn with
 // the upright face's advances and kerning: italic text measures exactly as the same text upright, and the game
 // needs no font package beyond the core one on any machine. Sizes are pixels to the em, as the labels' are.
+//
+// The interface's icons come from a second font, Material Icons from fonts-material-design-icons-iconfont, one
+// face in a folder of its own. It is optional: without it the window still opens and the icons are drawn as
+// simple shapes or their captions (ui_renderer.cpp), after one warning.
 #pragma once
 
 #include <array>
@@ -37,6 +41,17 @@ class TrueTypeFont final : public FontMetrics {
   // DejaVu was found in when the game was built.
   static std::filesystem::path defaultDirectory();
 
+  // The icon font's face file, named in the build beside the text faces (checkpoint_gles's
+  // CHECKPOINT_ICON_FONT_FACE property), and the package it comes with.
+  static const std::string& iconFaceFile();
+  static constexpr const char* kIconPackage = "fonts-material-design-icons-iconfont";
+  // Where it is read from: the folder in CHECKPOINT_ICON_FONT_DIR when it is set and not empty, else the one the
+  // build found it in (or would have).
+  static std::filesystem::path defaultIconDirectory();
+  // The icon face from `directory`, every style drawing with it; null with the reason (naming the file and the
+  // package) when it cannot be read.
+  static std::unique_ptr<TrueTypeFont> loadIcons(const std::filesystem::path& directory, std::string* error);
+
   // Loads the faces from `directory`. Without a readable regular face there is no font: null, with the reason in
   // `error` (naming the file and the package). A bold face that is missing or not a font is replaced by the
   // regular one, with one line saying so in `warnings`.
@@ -58,6 +73,7 @@ class TrueTypeFont final : public FontMetrics {
  private:
   TrueTypeFont() = default;
   struct Face;
+  static std::string readFace(const std::filesystem::path& path, Face& face);
   std::vector<std::unique_ptr<Face>> owned_;
   std::array<const Face*, 4> faces_{};  // by FontStyle: both oblique styles share their upright style's face
   const Face& face(FontStyle style) const { return *faces_[size_t(style)]; }

@@ -14,9 +14,14 @@ std::unique_ptr<FrameRenderer> FrameRenderer::create(RenderSurface& surface, std
   std::unique_ptr<FrameRenderer> r(new FrameRenderer(surface));
   r->font_ = TrueTypeFont::load(TrueTypeFont::defaultDirectory(), why, &r->fontWarnings_);
   if (!r->font_) return nullptr;
+  // The icons are optional: without their font the window opens all the same and says once what it draws instead.
+  std::string iconProblem;
+  r->icons_ = TrueTypeFont::loadIcons(TrueTypeFont::defaultIconDirectory(), &iconProblem);
+  if (!r->icons_) r->fontWarnings_.push_back(iconProblem);
   try {
     r->scene_ = std::make_unique<SceneRenderer>();
     r->painter_ = std::make_unique<Painter2D>(*r->font_);
+    r->painter_->setIconFont(r->icons_.get());
   } catch (const std::runtime_error& e) {
     if (why) *why = e.what();
     return nullptr;

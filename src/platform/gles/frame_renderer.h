@@ -21,7 +21,8 @@ namespace platform {
 class FrameRenderer {
  public:
   // Loads the font and builds the shaders; null with the reason when either fails. A face of the font that could
-  // not be read and was replaced leaves a line in fontWarnings(), for the game's log.
+  // not be read and was replaced, or an icon font that could not be read, leaves a line in fontWarnings(), for
+  // the game's log.
   static std::unique_ptr<FrameRenderer> create(RenderSurface& surface, std::string* why);
 
   // Draws the world into the back buffer (does not present).
@@ -37,6 +38,7 @@ class FrameRenderer {
   explicit FrameRenderer(RenderSurface& surface) : surface_(surface) {}
   RenderSurface& surface_;
   std::unique_ptr<TrueTypeFont> font_;
+  std::unique_ptr<TrueTypeFont> icons_;  // null without the icon font
   std::vector<std::string> fontWarnings_;
   std::unique_ptr<SceneRenderer> scene_;
   std::unique_ptr<Painter2D> painter_;

@@ -127,11 +127,13 @@ bool Painter2D::place(int w, int h, int* x, int* y) {
   return true;
 }
 
-const Painter2D::AtlasGlyph* Painter2D::glyph(FontStyle style, char32_t c, float px) {
+const Painter2D::AtlasGlyph* Painter2D::glyph(const TrueTypeFont& font, FontStyle style, char32_t c, float px,
+                                              std::uint64_t tag) {
   const int size = std::clamp(int(std::lround(px)), 1, 512);
-  const std::uint64_t key = std::uint64_t(c) | (std::uint64_t(style) << 24) | (std::uint64_t(size) << 32);
+  const std::uint64_t key =
+      std::uint64_t(c) | (std::uint64_t(style) << 24) | (tag << 28) | (std::uint64_t(size) << 32);
   if (auto it = glyphs_.find(key); it != glyphs_.end()) return &it->second;
-  const GlyphBitmap bitmap = font_.render(style, c, float(size));
+  const GlyphBitmap bitmap = font.render(style, c, float(size));
   AtlasGlyph g{0, 0, 0, 0, bitmap.width, bitmap.height, bitmap.left, bitmap.top};
   if (bitmap.width > 0 && bitmap.height > 0) {
     int x = 0, y = 0;
@@ -287,6 +289,20 @@ void Painter2D::text(const TextLayout& layout, float alpha, bool shadow) {
       draw(pg, off * 0.5f, -off, {0, 0, 0, pg.colour.a * alpha * 0.45f});
     }
   for (const PlacedGlyph& pg : layout.glyphs) draw(pg, 0, 0, withAlpha(pg.colour, alpha));
+}
+
+bool Painter2D::icon(Rect r, char32_t code, UiColor c) {
+  if (!icons_ || !icons_->hasGlyph(code)) return false;
+  if (c.a <= 0 || r.width() <= 0 || r.height() <= 0) return true;
+  const AtlasGlyph* g = glyph(*icons_, FontStyle::Regular, code, std::min(r.width(), r.height()), 1);
+  if (!g || g->width == 0) return true;
+  use(atlas_, true);
+  // Whole pixels, so that the strokes of a small icon stay sharp.
+  const Vec2 centre = r.center();
+  const float x = std::round(centre.x - float(g->width) * 0.5f);
+  const float y = std::round(centre.y - float(g->height) * 0.5f);
+  quad({{x, y}, {x + float(g->width), y + float(g->height)}}, {{g->u0, g->v0}, {g->u1, g->v1}}, c);
+  return true;
 }
 
 void Painter2D::clip(Rect r) {

@@ -44,6 +44,13 @@ class Painter2D {
   // under it, so it reads over any background.
   void text(const TextLayout& layout, float alpha, bool shadow = true);
 
+  // The icon font, or null where the machine has none (it must outlive the painter).
+  void setIconFont(const TrueTypeFont* icons) { icons_ = icons; }
+  const TrueTypeFont* iconFont() const { return icons_; }
+  // The icon font's glyph `code`, its ink centred in `r` and drawn at the em size of r's shorter side. False,
+  // drawing nothing, without an icon font or a glyph for `code`.
+  bool icon(engine::Rect r, char32_t code, engine::UiColor c);
+
   // Lays text out with this painter's font (a convenience over layoutText).
   TextLayout layout(const std::vector<engine::TextRun>& runs, const TextBox& box) const {
     return layoutText(runs, box, font_);
@@ -70,13 +77,16 @@ class Painter2D {
   void flush();
   void quad(engine::Rect r, engine::Rect uv, engine::UiColor c);
   void vertex(float x, float y, float u, float v, engine::UiColor c);
-  const AtlasGlyph* glyph(FontStyle style, char32_t c, float px);
+  const AtlasGlyph* glyph(FontStyle style, char32_t c, float px) { return glyph(font_, style, c, px, 0); }
+  // `tag` keeps apart the glyphs of different fonts in the cache.
+  const AtlasGlyph* glyph(const TrueTypeFont& font, FontStyle style, char32_t c, float px, std::uint64_t tag);
   bool place(int w, int h, int* x, int* y);
   void resetAtlas();
   engine::Rect atlasUv(int x, int y, int w, int h) const;
   void ninePatch(engine::Rect r, float radius, engine::Rect sourceUv, engine::UiColor c);
 
   const TrueTypeFont& font_;
+  const TrueTypeFont* icons_ = nullptr;
   ShaderProgram program_;
   GlBuffer buffer_;
   GlVertexArray array_;

@@ -6,6 +6,8 @@
 
 #include "engine/core/scene_object.h"
 #include "engine/render/texture_library.h"
+#include "platform/gles/icon_set.h"
+#include "platform/interface_style.h"
 
 namespace platform {
 
@@ -78,12 +80,14 @@ void InterfaceRenderer::drawObject(const engine::World& world, const engine::Sce
         look.tint *= 1.08f;
     }
   }
-  if (const auto* image = enabledComponent<engine::Image>(o)) drawImage(world, *image, r, look, selectable != nullptr);
+  if (const auto* image = enabledComponent<engine::Image>(o))
+    drawImage(world, *image, r, look, selectable != nullptr, unit);
   if (const auto* bar = enabledComponent<engine::ProgressIndicator>(o); bar && !bar->fillImage.alive())
     drawProgress(*bar, r, look);
   if (const auto* slider = dynamic_cast<const engine::Slider*>(selectable)) drawSlider(*slider, r, look, unit);
   if (const auto* toggle = dynamic_cast<const engine::Toggle*>(selectable)) drawToggle(*toggle, r, look, unit);
   if (const auto* dropdown = dynamic_cast<const engine::Dropdown*>(selectable)) drawDropdown(*dropdown, r, look, unit);
+  if (const auto* icon = enabledComponent<engine::Icon>(o)) drawIcon(*icon, r, look);
   if (const auto* label = enabledComponent<engine::Label>(o)) drawLabel(*label, frame, look);
 
   for (const auto& child : o.children()) {
@@ -93,7 +97,7 @@ void InterfaceRenderer::drawObject(const engine::World& world, const engine::Sce
 }
 
 void InterfaceRenderer::drawImage(const engine::World& world, const engine::Image& image, Rect r, const Look& look,
-                                  bool widget) {
+                                  bool widget, float unit) {
   const UiColor colour = colourOf(image.color, look);
   if (colour.a <= 0 || r.width() <= 0 || r.height() <= 0) return;
   engine::TextureRef texture;
@@ -134,14 +138,135 @@ void InterfaceRenderer::drawImage(const engine::World& world, const engine::Imag
     return;
   }
   if (widget) {
-    const float radius = std::min(drawn.width(), drawn.height()) * 0.22f;
+    const float radius = std::min(drawn.width(), drawn.height()) * style::kButtonCorner;
     const float lift = std::max(1.0f, screen_.y / 240.0f);
     painter_.shadow({{drawn.min.x, drawn.min.y - lift}, {drawn.max.x, drawn.max.y - lift}}, radius, lift * 2.5f,
                     {0, 0, 0, 0.28f * colour.a});
     painter_.roundedRect(drawn, radius, colour);
+  } else if (image.cornerRadius > 0) {
+    const float radius = image.cornerRadius * unit;
+    if (image.dropShadow) {
+      const float lift = std::max(2.0f, screen_.y / 160.0f);
+      painter_.shadow({{drawn.min.x, drawn.min.y - lift}, {drawn.max.x, drawn.max.y - lift}}, radius, lift * 3,
+                      {0, 0, 0, 0.4f * colour.a});
+    }
+    painter_.roundedRect(drawn, radius, colour);
   } else {
     painter_.rect(drawn, colour);
   }
+}
+
+void InterfaceRenderer::drawIcon(const engine::Icon& icon, Rect r, const Look& look) {
+  const UiColor colour = colourOf(icon.color, look);
+  if (colour.a <= 0 || r.width() <= 0 || r.height() <= 0) return;
+  // Coins and stars are the game's own pictures, the same on every machine.
+  if (isDrawnIcon(icon.name)) {
+    drawIconShape(icon.name, r, colour);
+    return;
+  }
+  if (const auto code = iconCodepoint(icon.name); code && painter_.icon(r, *code, colour)) return;
+  if (drawIconShape(icon.name, r, colour)) return;
+  if (icon.caption.empty()) return;
+  // Small enough for the caption's longest word to fit the box's width (DejaVu averages under 0.6 em a letter).
+  size_t word = 0, longest = 1;
+  for (char ch : icon.caption) {
+    word = ch == ' ' ? 0 : word + 1;
+    longest = std::max(longest, word);
+  }
+  const float size = std::min(r.height() * 0.3f, r.width() * 0.9f / (0.6f * float(longest)));
+  painter_.text(painter_.layout({{icon.caption, true, false, colour, size}}, {r, engine::TextAlignment::Center, 1, true}),
+                1);
+}
+
+bool InterfaceRenderer::drawIconShape(const std::string& name, Rect box, UiColor colour) {
+  // A square of the box's shorter side, centred, with the margin the icon font's glyphs have (2 of 24).
+  const float side = std::min(box.width(), box.height());
+  const Vec2 c = box.center();
+  const float h = side * 0.5f * (20.0f / 24.0f);  // half the drawn square
+  auto at = [&](float x, float y) { return Vec2{c.x + x * h, c.y + y * h}; };  // -1..1 across the square
+  const float stroke = std::max(1.5f, side * 0.11f);
+  auto disc = [&](Vec2 centre, float radius, UiColor fill) {
+    painter_.roundedRect({{centre.x - radius, centre.y - radius}, {centre.x + radius, centre.y + radius}}, radius, fill);
+  };
+  if (name == "coin") {
+    // A rim, the face, and a ring stamped into it: a coin, not a yellow dot.
+    const float radius = side * 0.5f;
+    disc(c, radius, shade(colour, 0.68f));
+    disc(c, radius * 0.86f, colour);
+    disc(c, radius * 0.58f, shade(colour, 0.8f));
+    disc(c, radius * 0.46f, shade(colour, 1.12f));
+    return true;
+  }
+  if (name == "star") {
+    // Five points, drawn as a fan from the centre, over a darker copy a little larger for its outline.
+    auto star = [&](float outer, UiColor fill) {
+      Vec2 points[12];
+      points[0] = {c.x, c.y - side * 0.04f};
+      for (int i = 0; i <= 10; ++i) {
+        const float a = kPi * float(i) / 5.0f;
+        const float rr = (i % 2 == 0 ? outer : outer * 0.45f);
+        points[i + 1] = {points[0].x + std::sin(a) * rr, points[0].y + std::cos(a) * rr};
+      }
+      painter_.polygon(points, 12, fill);
+    };
+    star(side * 0.54f, shade(colour, 0.62f));
+    star(side * 0.44f, colour);
+    return true;
+  }
+  if (name == "lock" || name == "lock_open") {
+    const Rect body{at(-0.72f, -0.9f), at(0.72f, 0.12f)};
+    painter_.roundedRect(body, side * 0.08f, colour);
+    // The shackle: a half ring of short strokes over the body (open: lifted on one side).
+    const float lift = name == "lock_open" ? 0.35f : 0;
+    const Vec2 hub = at(0, 0.32f + lift);
+    const float radius = 0.42f * h;
+    Vec2 last{hub.x - radius, c.y + 0.12f * h};
+    for (int i = 0; i <= 12; ++i) {
+      const float a = kPi * float(i) / 12.0f;
+      const Vec2 p{hub.x - std::cos(a) * radius, hub.y + std::sin(a) * radius};
+      painter_.line(last, p, stroke, colour);
+      last = p;
+    }
+    if (lift == 0) painter_.line(last, {last.x, c.y + 0.12f * h}, stroke, colour);
+    disc(at(0, -0.4f), side * 0.07f, shade(colour, 0.35f));
+    return true;
+  }
+  if (name == "pause") {
+    painter_.roundedRect({at(-0.62f, -0.75f), at(-0.18f, 0.75f)}, side * 0.05f, colour);
+    painter_.roundedRect({at(0.18f, -0.75f), at(0.62f, 0.75f)}, side * 0.05f, colour);
+    return true;
+  }
+  if (name == "play_arrow" || name == "skip_next") {
+    const float shift = name == "skip_next" ? -0.15f : 0.1f;
+    const Vec2 tri[3] = {at(-0.55f + shift, 0.75f), at(0.6f + shift, 0), at(-0.55f + shift, -0.75f)};
+    painter_.polygon(tri, 3, colour);
+    if (name == "skip_next") painter_.roundedRect({at(0.55f, -0.75f), at(0.78f, 0.75f)}, side * 0.03f, colour);
+    return true;
+  }
+  if (name == "chevron_left" || name == "chevron_right" || name == "arrow_back") {
+    const float d = name == "chevron_right" ? -1.0f : 1.0f;
+    const Vec2 tip = at(name == "arrow_back" ? -0.65f : -0.3f * d, 0);
+    painter_.line(tip, at(name == "arrow_back" ? -0.05f : 0.3f * d, 0.6f), stroke, colour);
+    painter_.line(tip, at(name == "arrow_back" ? -0.05f : 0.3f * d, -0.6f), stroke, colour);
+    if (name == "arrow_back") painter_.line(tip, at(0.7f, 0), stroke, colour);
+    return true;
+  }
+  if (name == "close") {
+    painter_.line(at(-0.6f, -0.6f), at(0.6f, 0.6f), stroke, colour);
+    painter_.line(at(-0.6f, 0.6f), at(0.6f, -0.6f), stroke, colour);
+    return true;
+  }
+  if (name == "check") {
+    painter_.line(at(-0.7f, 0), at(-0.2f, -0.5f), stroke, colour);
+    painter_.line(at(-0.2f, -0.5f), at(0.7f, 0.5f), stroke, colour);
+    return true;
+  }
+  if (name == "home") {
+    const Vec2 house[5] = {at(-0.6f, -0.75f), at(0.6f, -0.75f), at(0.6f, 0.1f), at(0, 0.75f), at(-0.6f, 0.1f)};
+    painter_.polygon(house, 5, colour);
+    return true;
+  }
+  return false;
 }
 
 void InterfaceRenderer::drawLabel(const engine::Label& label, const engine::LayoutFrame& frame, const Look& look) {

@@ -7,6 +7,9 @@
 //    fill amount (from the left, from the bottom, or clockwise from twelve o'clock). On an object with a button,
 //    toggle or drop-down it has rounded corners and a soft shadow, and takes the widget's look: darker while
 //    pressed, lighter under the mouse, greyed and faded while not interactable (the whole subtree with it).
+//    A flat image with a corner radius is a rounded panel, with a soft shadow when it asks for one.
+//  - Icon: a coin or a star drawn as a shape; any other from the icon font (icon_set.h), else as a simple shape
+//    of the same meaning where there is one (lock, pause, play, arrows, close, check, home), else its caption.
 //  - Label: its rich text, wrapped and aligned in its box at its font size times the canvas scale; light text has
 //    a soft shadow so that it reads over the 3D scene.
 //  - ProgressIndicator without a fill image: a rounded bar in its background colour filled to its shown value.
@@ -39,7 +42,11 @@ class InterfaceRenderer {
   };
   void drawObject(const engine::World& world, const engine::SceneObject& o, const engine::LayoutFrame& frame,
                   Look look);
-  void drawImage(const engine::World& world, const engine::Image& image, engine::Rect r, const Look& look, bool widget);
+  void drawImage(const engine::World& world, const engine::Image& image, engine::Rect r, const Look& look, bool widget,
+                 float unit);
+  void drawIcon(const engine::Icon& icon, engine::Rect r, const Look& look);
+  // The shapes drawn without the icon font; false for a name that has none.
+  bool drawIconShape(const std::string& name, engine::Rect r, engine::UiColor colour);
   void drawLabel(const engine::Label& label, const engine::LayoutFrame& frame, const Look& look);
   void drawProgress(const engine::ProgressIndicator& bar, engine::Rect r, const Look& look);
   void drawSlider(const engine::Slider& slider, engine::Rect r, const Look& look, float unit);

@@ -129,6 +129,11 @@ TEST_F(AudioGameClipsTest, NamesLengthsAndLoudness) {
       {clips_->levelFailed, "level_failed", 0.5, 3.0},
       {clips_->menuMusic, "menu_music", 8.0, 16.0},
       {clips_->gameplayMusic, "gameplay_music", 8.0, 16.0},
+      {clips_->stamp, "stamp", 0.1, 0.5},
+      {clips_->pass, "pass", 0.1, 0.8},
+      {clips_->arrest, "arrest", 0.1, 0.8},
+      {clips_->unlock, "unlock", 0.1, 0.8},
+      {clips_->locked, "locked", 0.1, 0.5},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -152,6 +157,37 @@ TEST_F(AudioGameClipsTest, SynthesisIsDeterministic) {
   }
 }
 
+// Deferred clips promise their length before any synthesis: the promise must hold when the samples come, and the
+// samples must be those of the eager clips (prepare() makes the music on other threads).
+TEST_F(AudioGameClipsTest, DeferredClipsKeepTheirLengthAndMakeTheSameSamplesWhenFirstAsked) {
+  const GameClips lazy = GameClips::deferred();
+  const auto eager = clips_->all();
+  const auto deferred = lazy.all();
+  for (size_t i = 0; i < deferred.size(); ++i) {
+    SCOPED_TRACE(eager[i]->name());
+    EXPECT_EQ(deferred[i]->name(), eager[i]->name());
+    EXPECT_FALSE(deferred[i]->samplesMade());
+    EXPECT_EQ(deferred[i]->sampleCount(), eager[i]->sampleCount()) << "known before synthesis";
+  }
+  EXPECT_EQ(lazy.click->samples(), clips_->click->samples()) << "made on the first ask";
+  EXPECT_FALSE(lazy.menuMusic->samplesMade()) << "one clip's first ask makes only that clip";
+  lazy.prepare();
+  for (size_t i = 0; i < deferred.size(); ++i) {
+    SCOPED_TRACE(eager[i]->name());
+    EXPECT_TRUE(deferred[i]->samplesMade());
+    EXPECT_EQ(deferred[i]->samples(), eager[i]->samples());
+  }
+}
+
+TEST(AudioClipDeathTest, ADeferredClipWhoseMakerBreaksItsPromiseStops) {
+  const AudioClipRef shorter = AudioClip::deferred("short", 22050, 4, [] { return std::vector<float>(3, 0.1f); });
+  EXPECT_DEATH((void)shorter->samples(), "exactly the sample count");
+  const AudioClipRef loud = AudioClip::deferred("loud", 22050, 2, [] { return std::vector<float>{0.5f, 2.0f}; });
+  EXPECT_DEATH((void)loud->samples(), "within -1..1");
+  EXPECT_DEATH((void)AudioClip::deferred("none", 22050, 0, [] { return std::vector<float>{}; }),
+               "at least one sample");
+}
+
 TEST_F(AudioGameClipsTest, MusicLoopsWithoutAClickAndHasABassLine) {
   for (const AudioClipRef& m : {clips_->menuMusic, clips_->gameplayMusic}) {
     SCOPED_TRACE(m->name());
@@ -163,6 +199,14 @@ TEST_F(AudioGameClipsTest, MusicLoopsWithoutAClickAndHasABassLine) {
     EXPECT_GT(lowShare(*m), 0.3);
   }
   EXPECT_LT(lowShare(*clips_->levelFailed), 0.2);
+}
+
+TEST_F(AudioGameClipsTest, ThePassGoesUpAndTheArrestGoesDown) {
+  // What a player hears without looking: a pass climbs, an arrest sinks into a low buzz.
+  const AudioClip& pass = *clips_->pass;
+  EXPECT_GT(pitch(pass, 0.12, 0.3), 1.2 * pitch(pass, 0.0, 0.08));
+  const AudioClip& arrest = *clips_->arrest;
+  EXPECT_LT(pitch(arrest, 0.35, 0.45), pitch(arrest, 0.15, 0.25) / 1.2);  // after the clank
 }
 
 TEST_F(AudioGameClipsTest, CompletionRisesAndFailureFalls) {

@@ -88,6 +88,20 @@ TEST(BlockPool, FreedBlocksAreReusedWithoutTheHeap) {
   EXPECT_EQ(counter.count(), 1u);
 }
 
+// Every block starts on a 16-byte boundary, whichever slab it was carved from and whatever the sizes before it
+// in its class: what the engine stores in them may need it, and plain new aligns only to 8 on some targets.
+TEST(BlockPool, EveryBlockIsSixteenByteAligned) {
+  BlockPool pool(kLargest, kSlab);
+  std::vector<std::pair<void*, std::size_t>> taken;
+  for (std::size_t size : {1u, 8u, 16u, 17u, 40u, 100u, 255u, 512u})
+    for (int i = 0; i < 40; ++i) {  // 40 blocks of the largest size fill 20 slabs
+      void* p = pool.allocate(size);
+      EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p) % BlockPool::kGranule, 0u) << "size " << size << ", block " << i;
+      taken.emplace_back(p, size);
+    }
+  for (auto [p, size] : taken) pool.release(p, size);
+}
+
 TEST(BlockPoolDeathTest, ACallFromAnotherThreadStopsWithAMessage) {
   if (kPoolsUseHeap) GTEST_SKIP() << "sanitizer build: the pool hands out plain heap blocks there";
   EXPECT_DEATH(

@@ -35,7 +35,7 @@
 #include "common/temp_dir.h"
 #include "engine/core/log.h"
 #include "engine/prefs/prefs_files.h"
-#include "engine/prefs/prefs_store.h"
+#include "engine/prefs/sqlite_prefs_store.h"
 
 namespace engine {
 namespace {
@@ -304,7 +304,7 @@ const DamageCase kDamageCases[] = {
     // Ours by its header, in rollback-journal mode: switching it to write-ahead logging would rewrite that header.
     {"OurHeaderAnotherTableLayout",
      [](const fs::path& file) {
-       runSql(file, "PRAGMA application_id = " + std::to_string(PrefsStore::kApplicationId) +
+       runSql(file, "PRAGMA application_id = " + std::to_string(SqlitePrefsStore::kApplicationId) +
                         "; PRAGMA user_version = 1; CREATE TABLE prefs (key TEXT PRIMARY KEY, amount);"
                         " INSERT INTO prefs VALUES ('coins', 5);");
      }},
