@@ -134,7 +134,7 @@ void BM_BusiestLevelFrame(benchmark::State& state) { busiestLevelFrames(state, t
 BENCHMARK(BM_BusiestLevelFrame)->Unit(benchmark::kMicrosecond);
 
 // The same frames with the session's recording off: the difference is what recording costs a frame (its hash of
-// the whole state every 600 frames included, spread over them).
+// the whole state every 1200 frames included, spread over them).
 void BM_BusiestLevelFrameUnrecorded(benchmark::State& state) { busiestLevelFrames(state, false); }
 BENCHMARK(BM_BusiestLevelFrameUnrecorded)->Unit(benchmark::kMicrosecond);
 

@@ -1,5 +1,5 @@
 // What recording and replaying cost (budgets in docs/performance.md): a menu frame with and without the recording;
-// a hash of the whole state as the recording stores it every 600 frames, on the busiest shipped level; the bot's campaign with its recording on and off, and
+// a hash of the whole state as the recording stores it every 1200 frames, on the busiest shipped level; the bot's campaign with its recording on and off, and
 // the recording's size per ten minutes of play; the same campaign replayed from its recording (budget: under a
 // second).
 #include <benchmark/benchmark.h>
@@ -30,7 +30,7 @@ app::SessionConfig freshUntimed(const std::filesystem::path& dir) {
 }
 
 // A frame of the main menu, with the session's recording off and on: what recording costs every frame, the state
-// hash of every 600th frame spread over them.
+// hash of every 1200th frame spread over them.
 void BM_MenuFrameRecording(benchmark::State& state) {
   app::SessionConfig config = freshUntimed(std::filesystem::temp_directory_path() / "checkpoint-bench-menu-frame");
   config.record = state.range(0) != 0;

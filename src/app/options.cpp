@@ -65,7 +65,7 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
                  "printing its state hashes and where they differ from the recorded ones")
       ->type_name("FILE");
   auto* hashEvery = cli.add_option("--hash-every", o.hashEvery,
-                                   "With --record: frames between the stored state hashes (default 600); with "
+                                   "With --record: frames between the stored state hashes (default 1200); with "
                                    "--replay: between the printed ones (default: the recording's)")
                         ->check(CLI::Range(1u, 1u << 30));
   std::uint64_t untilFrame = 0;

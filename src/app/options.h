@@ -34,7 +34,7 @@ struct Options {
   // Recordings (docs/automation.md, "Recordings").
   std::string recordFile;             // --record FILE: write the session's recording there as it goes
   std::string replayFile;             // --replay FILE: play a recording (or a user report's) back headless
-  std::uint32_t hashEvery = 0;        // --hash-every N: with --record, frames between stored hashes (600); with
+  std::uint32_t hashEvery = 0;        // --hash-every N: with --record, frames between stored hashes (1200); with
                                       // --replay, between printed ones (the recording's own)
   std::optional<std::uint64_t> untilFrame;  // --until-frame N: with --replay, stop there under --control
   // The options that change play, as the recording's header keeps them (no paths).

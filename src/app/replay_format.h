@@ -72,7 +72,7 @@ struct Header {
   bool adsTestPanel = false;
   platform::AdMode adMode = platform::AdMode::Auto;
   engine::PrefsStore::Fallback storeFallback = engine::PrefsStore::Fallback::None;
-  std::uint32_t hashEvery = 600;  // frames between two stored state hashes
+  std::uint32_t hashEvery = 1200;  // frames between two stored state hashes
   std::vector<LevelFileDigest> levelFiles;
   std::vector<engine::PrefEntry> prefs;  // sorted by key
 };
@@ -124,6 +124,13 @@ class Writer {
   void end(std::uint64_t frame, std::uint64_t total, std::uint32_t prefCount,
            const std::vector<std::uint64_t>& entries);
   void end(std::uint64_t frame);
+
+  // Room for this many entries of a stored hash and a few kilobytes of records, so that writing allocates nothing
+  // until a scene outgrows it.
+  void reserve(std::size_t entries) {
+    lastEntries_.reserve(entries);
+    out_.reserve(4096);
+  }
 
   // The bytes written since the last take.
   std::string& bytes() { return out_; }

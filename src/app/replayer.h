@@ -94,7 +94,7 @@ class Replayer final : engine::InputObserver {
   bool fontWarned_ = false;
   // While run() goes: where its lines go, how often it prints, the recorded hash the coming frame's start checks.
   std::ostream* out_ = nullptr;
-  std::uint64_t every_ = 600;
+  std::uint64_t every_ = 1200;
   std::optional<replay::Record> pending_;
 };
 

@@ -64,7 +64,7 @@ struct SessionConfig {
   // recordFile when one is named. Off for a replay, which plays a recording instead (replayStart).
   bool record = true;
   std::filesystem::path recordFile;
-  std::uint32_t hashEvery = 600;  // frames between the recording's state hashes
+  std::uint32_t hashEvery = 1200;  // frames between the recording's state hashes (20 s of game time)
   std::string recordedBy;         // how the session was run, for the recording's header (no paths)
   std::optional<ReplayStart> replayStart;
 };

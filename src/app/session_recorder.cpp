@@ -93,8 +93,8 @@ SessionRecorder::SessionRecorder(Session& session, replay::Header header)
   memory_ += replay::Writer::header(header_);
   written_ = memory_.size();
   fileBuffer_.reserve(16 * 1024);
-  writer_.bytes().reserve(4096);
-  state_.entries.reserve(2048);
+  writer_.reserve(kEntriesReserved);
+  state_.entries.reserve(kEntriesReserved);
   session_.world().input().setObserver(this);
 }
 

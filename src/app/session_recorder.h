@@ -55,6 +55,8 @@ class SessionRecorder final : public engine::InputObserver {
   static constexpr std::size_t kMemoryLimit = 256 * 1024;
   // A heartbeat after this many frames with nothing written.
   static constexpr std::uint64_t kMarkEvery = 60;
+  // Room kept for the state hash's entries (the busiest level has about 2,000), so that a hash allocates nothing.
+  static constexpr std::size_t kEntriesReserved = 4096;
 
   // Starts with the header: `header` filled in by the session, the prefs and level files added here.
   SessionRecorder(Session& session, replay::Header header);

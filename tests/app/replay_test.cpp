@@ -354,14 +354,14 @@ TEST(ReplayCli, TheBotsWholeCampaignWithMistakesAndAdsReplaysToTheSameHashesEver
   ASSERT_EQ(first.exitCode, 0) << first.out << first.err;
   std::smatch m;
   ASSERT_TRUE(std::regex_search(first.out, m, std::regex("replay: all ([0-9]+) recorded hashes equal"))) << first.out;
-  EXPECT_GT(std::stoi(m[1]), 50) << "a hash every ten seconds over more than ten minutes of play";
+  EXPECT_GT(std::stoi(m[1]), 40) << "a hash every twenty seconds over more than ten minutes of play";
   EXPECT_NE(first.out.find("replaying: checkpoint --headless --autoplay --levels 10 --runs 1 --mistakes 0.2 --seed 11"),
             std::string::npos)
       << first.out;
   const ProcessRun second = runCheckpoint(dir, {"--headless", "--replay", file});
   EXPECT_EQ(second.exitCode, 0);
   EXPECT_EQ(hashLines(second.out), hashLines(first.out));
-  EXPECT_GT(hashLines(first.out).size(), 50u);
+  EXPECT_GT(hashLines(first.out).size(), 40u);
 }
 
 // Another format version, other level files, and what is no recording at all: refused with exit code 2 and the
