@@ -4,6 +4,7 @@
 // second).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <sstream>
@@ -69,6 +70,8 @@ struct Campaign {
   double gameSeconds = 0;
   std::string recording;
   bool completed = false;
+  std::chrono::nanoseconds hashTime{0};
+  std::uint64_t frames = 0;
 };
 
 Campaign playCampaign(benchmark::State* timed, bool record) {
@@ -86,8 +89,12 @@ Campaign playCampaign(benchmark::State* timed, bool record) {
     std::ostringstream report;
     c.completed = bot.playCampaign(report);
     c.gameSeconds = session.world().time();
+    c.frames = session.world().frame();
     session.quit();
-    if (record) c.recording = session.recorder()->snapshot().bytes;
+    if (record) {
+      c.recording = session.recorder()->snapshot().bytes;
+      c.hashTime = session.recorder()->hashTime();
+    }
   }
   std::filesystem::remove_all(dir);
   return c;
@@ -97,13 +104,19 @@ void BM_AutoplayCampaignRecording(benchmark::State& state) {
   const bool record = state.range(0) != 0;
   Campaign last;
   double gameSeconds = 0;
+  std::chrono::nanoseconds hashing{0};
   for (auto _ : state) {
     last = playCampaign(&state, record);
     gameSeconds += last.gameSeconds;
+    hashing += last.hashTime;
   }
   if (!last.completed) state.SkipWithError("the bot did not complete the campaign");
   state.counters["x_real_time"] = benchmark::Counter(gameSeconds, benchmark::Counter::kIsRate);
   if (record) {
+    // The stored hashes' share of the campaign's wall time, and their cost spread over its frames.
+    state.counters["hash_ns_per_frame"] =
+        double(hashing.count()) / double(last.frames) / double(state.iterations());
+    state.counters["hash_ms"] = double(hashing.count()) / 1e6 / double(state.iterations());
     state.counters["recording_bytes"] = double(last.recording.size());
     state.counters["bytes_per_10_min"] = double(last.recording.size()) * 600.0 / last.gameSeconds;
   }

@@ -160,9 +160,11 @@ void SessionRecorder::flushFile() {
 }
 
 void SessionRecorder::checkpoint(std::uint64_t frame) {
+  const auto start = std::chrono::steady_clock::now();
   hashState(session_, state_);
   writer_.checkpoint(frame, state_.total, std::uint32_t(state_.prefCount), state_.entries);
   commit();
+  hashTime_ += std::chrono::steady_clock::now() - start;
 }
 
 void SessionRecorder::finish() {

@@ -17,6 +17,7 @@
 // kMemoryLimit: a user report then carries the session up to that frame and says so.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -51,7 +52,7 @@ std::uint64_t interfaceFontDigest();
 
 class SessionRecorder final : public engine::InputObserver {
  public:
-  // A user report's copy stops here (about an hour of play at the rates docs/performance.md measures).
+  // A user report's copy stops here (one to three hours of play at the rates docs/performance.md measures).
   static constexpr std::size_t kMemoryLimit = 256 * 1024;
   // A heartbeat after this many frames with nothing written.
   static constexpr std::uint64_t kMarkEvery = 60;
@@ -89,6 +90,9 @@ class SessionRecorder final : public engine::InputObserver {
 
   const replay::Header& header() const { return header_; }
   std::size_t bytesWritten() const { return written_; }
+  // The wall time its stored state hashes have taken (what recording costs beyond a few nanoseconds a frame and a
+  // few bytes an input; the benchmarks report it).
+  std::chrono::nanoseconds hashTime() const { return hashTime_; }
 
   // engine::InputObserver
   void keyQueued(engine::Key key, bool down) override;
@@ -117,6 +121,7 @@ class SessionRecorder final : public engine::InputObserver {
   bool fontNoted_ = false;
   int fallback_ = 0;
   std::uint64_t nextCheckpoint_ = 0;
+  std::chrono::nanoseconds hashTime_{0};
   bool finished_ = false;
 };
 
