@@ -74,8 +74,10 @@ struct Fields {
   std::vector<std::pair<std::string, std::string>> fields;  // key (raw text between the quotes), value text
   std::string text() const {
     std::string out = "{";
-    for (size_t i = 0; i < fields.size(); ++i)
-      out += (i ? "," : "") + std::string("\"") + fields[i].first + "\":" + fields[i].second;
+    for (size_t i = 0; i < fields.size(); ++i) {
+      if (i) out += ',';
+      out.append("\"").append(fields[i].first).append("\":").append(fields[i].second);
+    }
     return out + "}";
   }
 };
@@ -89,14 +91,44 @@ class Generator {
  public:
   Generator(std::uint64_t seed, double maxGameSeconds) : random_(seed), maxGameSeconds_(maxGameSeconds) {}
 
+  // What a state reply shows: its buttons are what the next clicks mostly aim at, so that the fuzzed session gets
+  // past the screen it is on instead of clicking names that are not there.
+  void observe(const json& reply) {
+    if (!reply.contains("buttons") || !reply["buttons"].is_array()) return;
+    onScreen_.clear();
+    for (const json& b : reply["buttons"])
+      if (b.is_string()) onScreen_.push_back(b.get<std::string>());
+  }
+
+  // A new launch of the game: half of them begin with the walk a player takes into a level (past the loading
+  // screen and the consent, Play, a level button), so that the fuzzing reaches play as well as the menus.
+  void newLaunch() {
+    onScreen_.clear();
+    walk_.clear();
+    if (uniform(0, 1)) return;
+    walk_ = {{{"op", "waitfor"}, {"active", "MainMenuCanvas"}, {"timeout", 30}},
+             {{"op", "wait"}, {"seconds", 3.5}},
+             {{"op", "dialog"}, {"button", "Ok"}},
+             {{"op", "click"}, {"target", "PlayBtn"}},
+             {{"op", "step"}, {"frames", 2}},
+             {{"op", "click"}, {"target", "Level" + std::to_string(uniform(1, 3))}},
+             {{"op", "wait"}, {"seconds", 5}},
+             {{"op", "state"}}};
+  }
+
   // The next line, without its newline; `blank` says whether the interface must skip it (no reply).
   std::string next(bool& blank) {
     blank = false;
+    if (!walk_.empty()) {
+      const json request = walk_.front();
+      walk_.erase(walk_.begin());
+      return request.dump();
+    }
     const long pick = uniform(0, 99);
-    if (pick < 30) return valid().dump();
-    if (pick < 50) return withHostileValue();
-    if (pick < 58) return withFieldsChanged();
-    if (pick < 64) return withHostileOp();
+    if (pick < 40) return valid().dump();
+    if (pick < 55) return withHostileValue();
+    if (pick < 60) return withFieldsChanged();
+    if (pick < 65) return withHostileOp();
     if (pick < 78) return bytesMutated(valid().dump());
     if (pick < 83) return garbage();
     if (pick < 87) return notAnObject();
@@ -120,50 +152,40 @@ class Generator {
   }
   double upTo(double hi) { return std::min(hi, maxGameSeconds_) * double(uniform(0, 1000)) / 1000.0; }
 
+  // A well-formed request. Clicks and state requests come most often: the clicks move the game through its
+  // screens and levels, the state replies tell the next clicks what is on screen.
   json valid() {
-    switch (uniform(0, 18)) {
-      case 0:
-      case 1:
-        return {{"op", "step"}, {"frames", long(upTo(2.0) * 60)}};
-      case 2:
-        return {{"op", "wait"}, {"seconds", upTo(4.0)}};
-      case 3:
-        return {{"op", "waitfor"}, {"active", oneOf(kObjects)}, {"timeout", upTo(3.0)}};
-      case 4:
-      case 5:
-      case 6:
-        return {{"op", "click"}, {"target", oneOf(kButtons)}};
-      case 7:
-        return {{"op", "key"}, {"key", "escape"}, {"action", oneOf<std::string>({"press", "down", "up"})}};
-      case 8:
-        return {{"op", "state"}};
-      case 9:
-        return {{"op", oneOf<std::string>({"prefs", "tree", "sequences"})}};
-      case 10:
-        return {{"op", "active"}, {"names", {oneOf(kObjects), oneOf(kButtons)}}};
-      case 11:
-        return {{"op", "set"}, {"target", oneOf(kWidgets)}, {"value", oneOf<json>({0.25, 1, true, false, 2, 0})}};
-      case 12:
-        return {{"op", "network"}, {"reachable", uniform(0, 1) == 1}};
-      case 13:
-        if (uniform(0, 1)) return {{"op", "dialog"}, {"dismiss", true}};
-        return {{"op", "dialog"}, {"button", oneOf(kDialogButtons)}};
-      case 14:
-        return {{"op", "look"}, {"target", oneOf(kObjects)}};
-      case 15:
-        return {{"op", "ad"}, {"network", "admob"}, {"event", oneOf(kAdmobEvents)}};
-      case 16: {
-        json r = {{"op", "ad"}, {"network", "vidrix"}, {"event", oneOf<std::string>({"ready", "start", "finish", "error"})},
-                  {"placement", oneOf<std::string>({"video", "rewardedVideo"})}};
-        if (r["event"] == "finish") r["result"] = oneOf<std::string>({"failed", "skipped", "finished"});
-        if (r["event"] == "error") r["message"] = "no fill";
-        return r;
-      }
-      case 17:
-        return {{"op", "screenshot"}, {"path", "/nonexistent-folder/shot.png"}};
-      default:
-        return {{"op", "click"}, {"target", oneOf(kButtons)}};
+    const long pick = uniform(0, 99);
+    if (pick < 35) {
+      if (!onScreen_.empty() && uniform(0, 3) != 0) return {{"op", "click"}, {"target", oneOf(onScreen_)}};
+      return {{"op", "click"}, {"target", oneOf(kButtons)}};
     }
+    if (pick < 47) return {{"op", "state"}};
+    if (pick < 57) return {{"op", "step"}, {"frames", long(upTo(2.0) * 60)}};
+    if (pick < 61) return {{"op", "wait"}, {"seconds", upTo(4.0)}};
+    if (pick < 64) return {{"op", "waitfor"}, {"active", oneOf(kObjects)}, {"timeout", upTo(3.0)}};
+    if (pick < 67) return {{"op", "key"}, {"key", "escape"}, {"action", oneOf<std::string>({"press", "down", "up"})}};
+    if (pick < 70) return {{"op", oneOf<std::string>({"prefs", "tree", "sequences"})}};
+    if (pick < 73) return {{"op", "active"}, {"names", {oneOf(kObjects), oneOf(kButtons)}}};
+    if (pick < 77)
+      return {{"op", "set"}, {"target", oneOf(kWidgets)}, {"value", oneOf<json>({0.25, 1, true, false, 2, 0})}};
+    if (pick < 79) return {{"op", "network"}, {"reachable", uniform(0, 1) == 1}};
+    if (pick < 84) {
+      if (uniform(0, 1)) return {{"op", "dialog"}, {"dismiss", true}};
+      return {{"op", "dialog"}, {"button", oneOf(kDialogButtons)}};
+    }
+    if (pick < 89) return {{"op", "look"}, {"target", oneOf(kObjects)}};
+    if (pick < 93) return {{"op", "ad"}, {"network", "admob"}, {"event", oneOf(kAdmobEvents)}};
+    if (pick < 97) {
+      json r = {{"op", "ad"},
+                {"network", "vidrix"},
+                {"event", oneOf<std::string>({"ready", "start", "finish", "error"})},
+                {"placement", oneOf<std::string>({"video", "rewardedVideo"})}};
+      if (r["event"] == "finish") r["result"] = oneOf<std::string>({"failed", "skipped", "finished"});
+      if (r["event"] == "error") r["message"] = "no fill";
+      return r;
+    }
+    return {{"op", "screenshot"}, {"path", "/nonexistent-folder/shot.png"}};
   }
 
   // Whether this value in this field would run more game time than the harness allows.
@@ -274,6 +296,8 @@ class Generator {
   std::mt19937_64 random_;
   double maxGameSeconds_;
   std::vector<Hostile> hostile_ = hostileValues();
+  std::vector<std::string> onScreen_;
+  std::vector<json> walk_;
 };
 
 // Blank as the interface reads lines: nothing but spaces and tabs, a carriage return at its end aside.
@@ -292,23 +316,39 @@ class ProtocolRun {
   void run() {
     start();
     BudgetClock clock(o_.budget);
-    while (clock.another() && game_) line(clock.rounds());
-    if (game_) {
-      // Still answering after all that, and ends cleanly at the end of its input.
-      const std::string reply = game_->request(R"({"op":"state"})");
-      const json r = json::parse(reply, nullptr, false);
-      if (r.is_discarded() || r.value("ok", false) != true)
-        report_.find("the final state request got " + (reply.empty() ? std::string("no reply") : printable(reply)));
-      const int status = game_->finish();
-      if (status != 0) report_.find("at the end of its input the game ended with exit code " + std::to_string(status) +
-                                    ": " + tailOf(errors_));
+    while (clock.another() && game_) {
+      line(clock.rounds());
+      // A fresh launch now and then, so that the fuzzing starts again from the menus (a fuzzed session tends to
+      // end up on one screen) and the end of input is tried many times.
+      if (game_ && ++linesThisLaunch_ >= kLinesPerLaunch) {
+        finishLaunch();
+        start();
+      }
     }
+    if (game_) finishLaunch();
     report_.rounds = clock.rounds();
     report_.seconds = clock.elapsed();
   }
 
  private:
+  static constexpr int kLinesPerLaunch = 400;
+
+  // Still answering after all it was sent, and ends cleanly at the end of its input.
+  void finishLaunch() {
+    const std::string reply = game_->request(R"({"op":"state"})");
+    const json r = json::parse(reply, nullptr, false);
+    if (r.is_discarded() || r.value("ok", false) != true)
+      report_.find("the final state request got " + (reply.empty() ? std::string("no reply") : printable(reply)));
+    const int status = game_->finish();
+    if (status != 0)
+      report_.find("at the end of its input the game ended with exit code " + std::to_string(status) + ": " +
+                   tailOf(errors_));
+    game_.reset();
+  }
+
   void start() {
+    linesThisLaunch_ = 0;
+    generator_.newLaunch();
     game_ = std::make_unique<testing_support::GameProcess>(
         o_.binary, std::vector<std::string>{"--headless", "--control", "--data-dir", (dir_.path() / "data").string()},
         errors_);
@@ -363,6 +403,9 @@ class ProtocolRun {
           report_.find("a line of " + std::to_string(line.size()) + " bytes got " + printable(*reply));
       } else {
         report_.count("answered ok");
+        // Where the fuzzed clicks have taken the game, from the state replies.
+        if (r.contains("state") && r["state"].is_string()) report_.count("state replies in " + r["state"].get<std::string>());
+        generator_.observe(r);
       }
     }
     // Then the sentinel's reply, and nothing before it: anything else is a reply too many.
@@ -386,6 +429,7 @@ class ProtocolRun {
   testing_support::TempDir dir_;
   fs::path errors_ = dir_.path() / "stderr.txt";
   std::unique_ptr<testing_support::GameProcess> game_;
+  int linesThisLaunch_ = 0;
 };
 
 }  // namespace

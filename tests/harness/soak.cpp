@@ -1,5 +1,6 @@
 #include "harness/soak.h"
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -56,7 +57,9 @@ Report soak(const SoakOptions& o) {
   config.dataDir = dir.path();
   config.logToStderr = false;
   std::vector<long> residentAtMenu;  // kB, after each campaign
+  std::vector<long> heapAtMenu;      // bytes of the C++ heap in use then (malloc's count, not the pages it holds)
   std::vector<int> playsAtMenu;
+  size_t logFullAt = 0;  // the first campaign after which the log's ring had wrapped (0: never)
   {
     app::Session session(config);
     session.start();
@@ -95,20 +98,25 @@ Report soak(const SoakOptions& o) {
         break;
       }
       residentAtMenu.push_back(residentKb(getpid()));
+      heapAtMenu.push_back(long(mallinfo2().uordblks));
       playsAtMenu.push_back(plays);
+      if (logFullAt == 0 && session.world().log().dropped() > 0) logFullAt = playsAtMenu.size();
       report.count("campaigns");
       if (o.trace)
         *o.trace << where << ": " << autoplay.plays().size() << " plays, " << plays << " in all, coins "
                  << session.prefs().getInt(game::StoreManager::TotalCoinsKey, 0) << ", resident "
-                 << residentAtMenu.back() << " kB at the main menu" << std::endl;
+                 << residentAtMenu.back() << " kB, heap in use " << heapAtMenu.back() << " bytes at the main menu"
+                 << std::endl;
     }
     report.count("plays", plays);
     session.quit();
   }
 
-  // Memory over the run, sampled at the same point of each cycle.
+  // Memory over the run, sampled at the same point of each cycle, from the end of the warm-up on: the first tenth
+  // of the campaigns, and at least until the game's in-memory records (the log's 10,000 lines, the last to fill)
+  // are full, since they grow until then by design.
   const size_t samples = residentAtMenu.size();
-  const size_t warmUp = std::max<size_t>(2, samples / 10);
+  const size_t warmUp = std::max({size_t(2), samples / 10, logFullAt});
   if (samples > warmUp) {
     const long base = residentAtMenu[warmUp - 1];
     const long last = residentAtMenu.back();
@@ -119,6 +127,13 @@ Report soak(const SoakOptions& o) {
                   "resident memory at the main menu: %ld kB after %d plays (warm-up), %ld kB after %d plays, "
                   "highest %ld kB: growth %+.2f %%",
                   base, playsAtMenu[warmUp - 1], last, playsAtMenu.back(), highest, growth);
+    report.notes.push_back(line);
+    const long heapBase = heapAtMenu[warmUp - 1], heapLast = heapAtMenu.back();
+    std::snprintf(line, sizeof line,
+                  "heap in use at the main menu: %ld bytes after the warm-up, %ld bytes at the end: %+ld bytes, "
+                  "%+.1f bytes a play",
+                  heapBase, heapLast, heapLast - heapBase,
+                  double(heapLast - heapBase) / double(std::max(1, playsAtMenu.back() - playsAtMenu[warmUp - 1])));
     report.notes.push_back(line);
     if (o.maxGrowthPercent > 0 && growth >= o.maxGrowthPercent)
       report.find("resident memory grew " + std::to_string(growth) + " % after the warm-up, more than " +

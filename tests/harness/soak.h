@@ -22,8 +22,8 @@ struct SoakOptions {
   int campaignLevels = 10;  // each campaign plays levels 1 to this
   double mistakes = 0.2;  // the bot's deliberate mistakes
   std::uint64_t seed = 1;
-  // The resident memory after the warm-up (the first tenth of the campaigns, at least two) may grow by at most this
-  // much by the end; 0 measures it without a bound.
+  // The resident memory after the warm-up (the first tenth of the campaigns, at least two, and at least until the
+  // log's ring of kept lines has wrapped) may grow by at most this much by the end; 0 measures it without a bound.
   double maxGrowthPercent = 0;
   std::ostream* trace = nullptr;  // one line per campaign when set
 };
