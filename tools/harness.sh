@@ -6,7 +6,7 @@
 # Usage: tools/harness.sh [kill|fuzz-levels|fuzz-protocol|soak|all] [--minutes M] [--seed S] [--preset P]
 #   kill, fuzz-levels, fuzz-protocol   run for M minutes each (default 3) on the preset's build (default ci)
 #   soak                               1000 level plays under the sanitizers (asan preset), memory sampled, then
-#                                      2000 in the release build, whose resident memory may grow at most 2 %
+#                                      3000 in the release build, whose resident memory may grow at most 2 %
 #                                      after the warm-up (LEVELS=N sets the plays of both)
 #   all                                all four, one after the other (the default)
 # Extra arguments after -- go to checkpoint-harness (e.g. -- --trace). docs/reliability.md has what each found.
@@ -60,7 +60,7 @@ case "$what" in fuzz-protocol|all) run "$preset" fuzz-protocol --seconds "$secon
 case "$what" in
   soak|all)
     run asan soak --levels "${LEVELS:-1000}" --mistakes 0.2
-    run release soak --levels "${LEVELS:-2000}" --mistakes 0.2 --max-growth 2
+    run release soak --levels "${LEVELS:-3000}" --mistakes 0.2 --max-growth 2
     ;;
 esac
 exit $status

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <ostream>
@@ -103,6 +104,13 @@ std::optional<Ack> parseLevelLine(const std::string& line) {
   return Ack{std::stoi(m[1]), m[2], std::stoi(m[3])};
 }
 
+std::vector<std::string> linesOf(const fs::path& file) {
+  std::ifstream in(file);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
 // Thrown out of a player's script when its kill has landed.
 struct Killed {};
 // Thrown out of a player's script when it cannot go on (the finding is made).
@@ -144,12 +152,23 @@ class KillRun {
     if (o_.trace) *o_.trace << launch() << ": " << line << std::endl;
   }
 
-  // The store as the next launch opens it, checked to open clean; nothing when it could not be read.
+  // The store as the next launch opens it, checked to open clean; nothing when it could not be read. A copy of
+  // the files is opened, so that the next launch meets them exactly as the kill left them (the open recovers the
+  // write-ahead log and checkpoints it at its close).
   std::optional<Stored> readStore(const std::string& when) {
     engine::Log log;
     Stored out;
+    testing_support::TempDir copy;
+    std::error_code ec;
+    for (const char* suffix : {"", "-wal"})
+      if (const fs::path file = o_.dataDir / (std::string("preferences.db") + suffix); fs::exists(file, ec))
+        fs::copy_file(file, copy.path() / file.filename(), ec);
+    if (ec) {
+      report_.find(when + ": the store could not be copied: " + ec.message());
+      return std::nullopt;
+    }
     {
-      auto store = engine::PrefsStore::open(o_.dataDir / "preferences.db", log);
+      auto store = engine::PrefsStore::open(copy.path() / "preferences.db", log);
       if (!store->persistent()) report_.find(when + ": the store did not open as a file; it runs on memory");
       for (const engine::PrefEntry& e : store->entries()) out[e.key] = e.value;
     }
@@ -157,7 +176,6 @@ class KillRun {
       report_.find(when + ": opening the store logged an error: " + line);
     for (const std::string& line : testing_support::warningLines(log))
       report_.find(when + ": opening the store logged a warning: " + line);
-    std::error_code ec;
     for (const auto& entry : fs::directory_iterator(o_.dataDir, ec)) {
       const std::string name = entry.path().filename().string();
       if (name.find(".damaged-") != std::string::npos && setAside_.insert(name).second)
@@ -427,6 +445,11 @@ class KillRun {
     } else if (!killed && (!WIFEXITED(*p.status_) || WEXITSTATUS(*p.status_) != 0)) {
       report_.find(launch() + ": the game ended with " + describeStatus(*p.status_) + ": " + tailOf(errors));
     }
+    // The game's own start on what the last kill left: no store set aside, no error about it.
+    for (const std::string& line : linesOf(errors))
+      if ((line.rfind("[error] Preferences", 0) == 0 || line.rfind("[warning] Preferences", 0) == 0) ||
+          line.find(".damaged-") != std::string::npos)
+        report_.find(launch() + ": the game said at its start: " + printable(line, 300));
     const std::optional<Stored> read = readStore(launch() + (killed ? " killed" : " quit"));
     if (!read) return;
     const Stored& after = *read;
