@@ -125,7 +125,8 @@ std::optional<std::string> GameProcess::readLine(int timeoutMs) {
       pending_.erase(0, end + 1);
       return line;
     }
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (outputEnded_ || (!readMore(int(std::max<long>(0, left.count()))) && (outputEnded_ || left.count() <= 0)))
       return std::nullopt;
   }

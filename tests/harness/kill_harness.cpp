@@ -198,8 +198,8 @@ class KillRun {
     std::ostringstream mistakes;
     mistakes << o_.mistakes;
     testing_support::GameProcess game(o_.binary,
-                                      {"--headless", "--autoplay", "--levels", std::to_string(o_.levels),
-                                       "--mistakes", mistakes.str(), "--seed", seed, "--data-dir", o_.dataDir.string()},
+                                      {"--headless", "--autoplay", "--levels", std::to_string(o_.levels), "--mistakes",
+                                       mistakes.str(), "--seed", seed, "--data-dir", o_.dataDir.string()},
                                       errors);
     if (!game.started()) {
       report_.find(launch() + ": the bot could not be started");
@@ -212,7 +212,8 @@ class KillRun {
       if (auto ack = parseLevelLine(line)) acks.push_back(*ack);
     };
     while (!game.outputEnded()) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
       if (left.count() <= 0) break;
       if (auto line = game.readLine(int(left.count()))) take(*line);
     }
@@ -282,9 +283,10 @@ class KillRun {
         what = "level " + std::to_string(*pending) + (pendingWon ? " won" : " lost") + " landed unacknowledged";
         report_.count("kills after an unacknowledged commit");
       } else {
-        report_.find(launch() + ": the balance is " + std::to_string(coins) + " after the kill, acknowledged " +
-                     std::to_string(balance) +
-                     (pending ? " with level " + std::to_string(*pending) + " in play" : std::string(" with nothing in play")));
+        report_.find(
+            launch() + ": the balance is " + std::to_string(coins) + " after the kill, acknowledged " +
+            std::to_string(balance) +
+            (pending ? " with level " + std::to_string(*pending) + " in play" : std::string(" with nothing in play")));
       }
     }
 
@@ -296,9 +298,9 @@ class KillRun {
     const int highest = won.empty() ? unlockedBefore : std::max(unlockedBefore, *won.rbegin() + 1);
     if (unlocked < lowest || unlocked > highest)
       report_.find(launch() + ": " + kUnlocked + " is " + std::to_string(unlocked) + ", the landed wins (" +
-                   (won.empty() ? std::string("none") : "up to level " + std::to_string(*won.rbegin())) +
-                   ") give " + std::to_string(lowest) + (highest > lowest ? " or " + std::to_string(highest) : "") +
-                   " (was " + std::to_string(unlockedBefore) + ")");
+                   (won.empty() ? std::string("none") : "up to level " + std::to_string(*won.rbegin())) + ") give " +
+                   std::to_string(lowest) + (highest > lowest ? " or " + std::to_string(highest) : "") + " (was " +
+                   std::to_string(unlockedBefore) + ")");
 
     // Nothing else changes under the bot, but the consent it gives.
     if (const std::string other = differences(before, after, {kCoins, kUnlocked, kFirstRun, kConsent}); !other.empty())
@@ -389,7 +391,8 @@ class KillRun {
       for (int i = 0; i < k; ++i) click("RightBtn");
       const json shown = must({{"op", "active"}, {"names", {"UnlockCharacterBtn", "SelectBtn"}}});
       bool owned = intOf(acked_, officerKey(k)) == 1;
-      if (shown["active"].value("SelectBtn", !owned) != owned || shown["active"].value("UnlockCharacterBtn", owned) == owned)
+      if (shown["active"].value("SelectBtn", !owned) != owned ||
+          shown["active"].value("UnlockCharacterBtn", owned) == owned)
         run_.report_.find(run_.launch() + ": officer " + std::to_string(k) + " is shown " +
                           (owned ? "for sale" : "as bought") + ", the store says " + (owned ? "bought" : "not bought"));
       const int price = content::kCostOfProduct[size_t(k)];

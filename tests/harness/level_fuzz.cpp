@@ -59,6 +59,28 @@ void pointers(const json& doc, const std::string& at, std::vector<std::pair<std:
     for (size_t i = 0; i < doc.size(); ++i) pointers(doc[i], at + "/" + std::to_string(i), out);
 }
 
+// The deepest nesting of brackets and braces outside strings.
+int nestingOf(const std::string& text) {
+  int depth = 0, deepest = 0;
+  bool inString = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (inString) {
+      if (c == '\\')
+        ++i;
+      else if (c == '"')
+        inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      deepest = std::max(deepest, ++depth);
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return deepest;
+}
+
 constexpr const char* kPlaceholder = "@@harness-value@@";
 
 class Mutator {
@@ -69,13 +91,17 @@ class Mutator {
   std::string mutate(const std::string& kind, const std::string& text, const std::vector<std::string>& siblings) {
     if (kind == "byte-flips") return flipped(text);
     if (kind == "truncation") return text.substr(0, size_t(uniform(0, long(text.size()) - 1)));
+    // An earlier mutation broke the text, or nested it deeper than a walk of its tree (or nlohmann's dump, which
+    // recurses) can go: bytes are all there is to change.
+    if (nestingOf(text) > 100) return flipped(text);
     json doc = json::parse(text, nullptr, false);
-    if (doc.is_discarded()) return flipped(text);  // an earlier mutation broke it: bytes are all there is
+    if (doc.is_discarded()) return flipped(text);
     if (kind == "deep-nesting") return withRaw(doc, anyPointer(doc), nested());
-    if (kind == "huge-number") return withRaw(doc, pointerOf(doc, {json::value_t::number_integer,
-                                                                   json::value_t::number_unsigned,
-                                                                   json::value_t::number_float}),
-                                              oneOf(kHugeNumbers));
+    if (kind == "huge-number")
+      return withRaw(
+          doc,
+          pointerOf(doc, {json::value_t::number_integer, json::value_t::number_unsigned, json::value_t::number_float}),
+          oneOf(kHugeNumbers));
     if (kind == "nudged-number") return nudged(doc);
     if (kind == "wrong-type") return withRaw(doc, anyPointer(doc), oneOf(kWrongTypes));
     if (kind == "text-characters") return withText(doc);
@@ -130,8 +156,8 @@ class Mutator {
   }
 
   std::string nudged(json doc) {
-    const std::string p = pointerOf(doc, {json::value_t::number_integer, json::value_t::number_unsigned,
-                                          json::value_t::number_float});
+    const std::string p =
+        pointerOf(doc, {json::value_t::number_integer, json::value_t::number_unsigned, json::value_t::number_float});
     json& v = doc[json::json_pointer(p)];
     if (!v.is_number()) return doc.dump(2);
     const double d = v.get<double>();
@@ -197,7 +223,8 @@ class Mutator {
     }
     if (uniform(0, 3) == 0 && !arrays.empty()) {
       json& list = doc[json::json_pointer(oneOf(arrays))];
-      if (list.size() >= 2) std::swap(list[size_t(uniform(0, long(list.size()) - 1))], list[size_t(uniform(0, long(list.size()) - 1))]);
+      if (list.size() >= 2)
+        std::swap(list[size_t(uniform(0, long(list.size()) - 1))], list[size_t(uniform(0, long(list.size()) - 1))]);
       return doc.dump(2);
     }
     if (strings.size() < 2) return doc.dump(2);
@@ -211,24 +238,49 @@ class Mutator {
   }
 
   std::string extending(json doc, const std::vector<std::string>& siblings) {
-    std::vector<json> targets = {"", "missing.json", "../levels/checkpoint.json", "/etc/passwd", ".", 7, nullptr,
-                                 std::string("checkpoint.json\0x", 17)};
+    std::vector<json> targets = {"", "missing.json", "../levels/checkpoint.json",          "/etc/passwd", ".",
+                                 7,  nullptr,        std::string("checkpoint.json\0x", 17)};
     for (const std::string& s : siblings) targets.push_back(s);
     doc["extends"] = oneOf(targets);
     return doc.dump(2);
   }
 
   std::mt19937_64& random_;
-  const std::vector<std::string> kHugeNumbers = {
-      "1e308",  "-1e308", "1e400", "-1e400", "1e-400", "18446744073709551616", "-9223372036854775809",
-      "4294967296", "2147483648", "-2147483649", "1e38", "3.5e38", "123456789012345678901234567890", "-0",
-      "5e-324", "9007199254740993"};
-  const std::vector<std::string> kWrongTypes = {"null", "true", "false", "0", "-1", "\"\"", "\"x\"", "[]", "{}",
-                                                "[1,2,3]", "{\"a\":1}", "\"#zzzzzz\"", "1.5"};
-  const std::vector<std::string> kStrangeText = {"\xc3\xa9\xc3\xa8", "\xf0\x9f\x98\x80", "\x01", "\x1b[31m", "\n",
-                                                 "\t", "\x7f", "\xc2\x85", "\xe2\x80\xa8", "\xe2\x80\xae",
-                                                 "\xef\xbb\xbf", std::string(1, '\0'), "/", "~1", " ",
-                                                 repeat("\xe4\xb8\xad", 500), "\"\\"};
+  const std::vector<std::string> kHugeNumbers = {"1e308",
+                                                 "-1e308",
+                                                 "1e400",
+                                                 "-1e400",
+                                                 "1e-400",
+                                                 "18446744073709551616",
+                                                 "-9223372036854775809",
+                                                 "4294967296",
+                                                 "2147483648",
+                                                 "-2147483649",
+                                                 "1e38",
+                                                 "3.5e38",
+                                                 "123456789012345678901234567890",
+                                                 "-0",
+                                                 "5e-324",
+                                                 "9007199254740993"};
+  const std::vector<std::string> kWrongTypes = {"null", "true", "false",   "0",         "-1",          "\"\"", "\"x\"",
+                                                "[]",   "{}",   "[1,2,3]", "{\"a\":1}", "\"#zzzzzz\"", "1.5"};
+  const std::vector<std::string> kStrangeText = {"\xc3\xa9\xc3\xa8",
+                                                 "\xf0\x9f\x98\x80",
+                                                 "\x01",
+                                                 "\x1b[31m",
+                                                 "\n",
+                                                 "\t",
+                                                 "\x7f",
+                                                 "\xc2\x85",
+                                                 "\xe2\x80\xa8",
+                                                 "\xe2\x80\xae",
+                                                 "\xef\xbb\xbf",
+                                                 std::string(1, '\0'),
+                                                 "/",
+                                                 "~1",
+                                                 " ",
+                                                 repeat("\xe4\xb8\xad", 500),
+                                                 "\"\\"};
 };
 
 // One fault line as the validator prints it: a file of the folder, then a JSON pointer (quoted when it holds
@@ -350,8 +402,8 @@ class LevelRun {
     // A refused level is named, or the file it now extends is (a fault is reported against the file that wrote the
     // value at its path; a refused layout may be reported against the levels that extend it).
     std::set<std::string> blamable = {file};
-    if (const json doc = json::parse(text, nullptr, false); doc.is_object() && doc.contains("extends") &&
-                                                            doc["extends"].is_string())
+    if (const json doc = json::parse(text, nullptr, false);
+        doc.is_object() && doc.contains("extends") && doc["extends"].is_string())
       blamable.insert(doc["extends"].get<std::string>());
     bool namesTheFile = false;
     for (size_t i = 0; i + 1 < lines.size(); ++i) {
@@ -367,7 +419,9 @@ class LevelRun {
     if (!accepted && file != "checkpoint.json" && !namesTheFile)
       report_.find(what + ": refused, but no fault names " + file + ": " + printable(lines.front()));
     if (o_.trace)
-      *o_.trace << what << ": " << (accepted ? "accepted" : std::to_string(faults) + " faults, first: " + printable(lines.front())) << '\n';
+      *o_.trace << what << ": "
+                << (accepted ? "accepted" : std::to_string(faults) + " faults, first: " + printable(lines.front()))
+                << '\n';
     if (!accepted) {
       report_.count("refused");
       return;
@@ -432,10 +486,9 @@ class LevelRun {
 }  // namespace
 
 const std::vector<std::string>& levelMutations() {
-  static const std::vector<std::string> kAll = {"byte-flips",     "truncation",      "deep-nesting",
-                                                "huge-number",    "nudged-number",   "wrong-type",
-                                                "text-characters", "key-characters", "swapped-references",
-                                                "extends"};
+  static const std::vector<std::string> kAll = {"byte-flips",         "truncation", "deep-nesting",    "huge-number",
+                                                "nudged-number",      "wrong-type", "text-characters", "key-characters",
+                                                "swapped-references", "extends"};
   return kAll;
 }
 

@@ -23,21 +23,25 @@ using nlohmann::json;
 
 // The names requests use, as the game's scenes have them: enough of the real ones that the fuzzed clicks walk
 // through the menus, into levels and their result screens.
-const std::vector<std::string> kButtons = {
-    "PlayBtn",     "Level1",       "Level2",          "Level3",    "NextBtn",  "LevelCompleteMenu/DialougRef/NextBtn",
-    "RestartBtn",  "HomeBtn",      "PauseBtn",        "ResumeBtn", "PassBtn",  "ArrestBtn",
-    "TableBtn",    "ScanArrestBtn", "DocScanBtn",     "CarControllerBtn", "SettingsBtn", "BackBtn",
-    "ShopBtn",     "RewardedBtn",  "CharacterSelectionBtn", "LeftBtn", "RightBtn", "UnlockCharacterBtn",
-    "SelectBtn",   "OkBtn",        "RateUsBtn",       "MoreAppsBtn", "SoundOnBtn", "UnlockLevelBtn"};
-const std::vector<std::string> kObjects = {"MainMenuCanvas", "GameplayCanvas", "LevelSelection", "PauseMenu",
-                                           "LevelCompleteMenu", "LevelFailMenu", "Passenger1", "PlayerView",
-                                           "Loading-Screen", "RedLight", "GreenDoor", "objectiveText"};
+const std::vector<std::string> kButtons = {"PlayBtn",          "Level1",        "Level2",
+                                           "Level3",           "NextBtn",       "LevelCompleteMenu/DialougRef/NextBtn",
+                                           "RestartBtn",       "HomeBtn",       "PauseBtn",
+                                           "ResumeBtn",        "PassBtn",       "ArrestBtn",
+                                           "TableBtn",         "ScanArrestBtn", "DocScanBtn",
+                                           "CarControllerBtn", "SettingsBtn",   "BackBtn",
+                                           "ShopBtn",          "RewardedBtn",   "CharacterSelectionBtn",
+                                           "LeftBtn",          "RightBtn",      "UnlockCharacterBtn",
+                                           "SelectBtn",        "OkBtn",         "RateUsBtn",
+                                           "MoreAppsBtn",      "SoundOnBtn",    "UnlockLevelBtn"};
+const std::vector<std::string> kObjects = {"MainMenuCanvas",    "GameplayCanvas", "LevelSelection", "PauseMenu",
+                                           "LevelCompleteMenu", "LevelFailMenu",  "Passenger1",     "PlayerView",
+                                           "Loading-Screen",    "RedLight",       "GreenDoor",      "objectiveText"};
 const std::vector<std::string> kWidgets = {"SoundSlider", "MusicSlider", "PostProcessingToggle",
                                            "GraphicsSettingsDropDown"};
 const std::vector<std::string> kDialogButtons = {"Ok", "Terms and Conditions", "Yes", "No", "Later", "Rate Now"};
-const std::vector<std::string> kAdmobEvents = {"interstitial-loaded", "interstitial-failed", "banner-loaded",
-                                               "banner-failed",       "rewarded-loaded",     "rewarded-earned",
-                                               "closed"};
+const std::vector<std::string> kAdmobEvents = {
+    "interstitial-loaded", "interstitial-failed", "banner-loaded", "banner-failed",
+    "rewarded-loaded",     "rewarded-earned",     "closed"};
 
 // A value that goes into a request's text as it is: JSON or not, a number no double holds, a nesting far deeper
 // than any request.
@@ -54,18 +58,60 @@ std::string repeat(const std::string& s, size_t n) {
 }
 
 std::vector<Hostile> hostileValues() {
-  std::vector<Hostile> v = {
-      {"null"}, {"true"}, {"false"}, {"0", 0}, {"-1", -1}, {"1.5", 1.5}, {"-0.0", 0}, {"216000", 216000},
-      {"216001", 216001}, {"3600", 3600}, {"3600.0001", 3600.0001}, {"4294967296", 4294967296.0},
-      {"4294967298", 4294967298.0}, {"18446744073709551615", 1.8e19}, {"18446744073709551616", 1.8e19},
-      {"-9223372036854775809", -9.2e18}, {"9007199254740993", 9.0e15}, {"1e308", 1e308}, {"-1e308", -1e308},
-      {"5e-324", 5e-324}, {"1e400"}, {"-1e400"}, {"1e-400", 0}, {"NaN"}, {"Infinity"}, {"-Infinity"},
-      {"0x10"}, {"01"}, {"1."}, {".5"}, {"+1"}, {"\"\""}, {"\"x\""}, {"\"1\""}, {"\"\\ud800\""},
-      {"\"\\u0000\""}, {"\"\\udfff\\ud800\""}, {"\"\xff\xfe\""}, {"\"\xc0\xaf\""}, {"\"\xed\xa0\x80\""},
-      {"\"\x01\x1b[2J\""}, {"\"\xe2\x80\xae\""}, {"[]"}, {"{}"}, {"[1,2]"}, {"{\"a\":1}"}, {"[null]"},
-      {"\"" + std::string(20000, 'x') + "\""}, {"\"" + repeat("\xc3\xa9", 5000) + "\""},
-      {repeat("[", 1000) + repeat("]", 1000)}, {repeat("[", 200000) + repeat("]", 200000)},
-      {repeat("{\"a\":", 50000) + "1" + repeat("}", 50000)}, {repeat("[", 300000)}, {"[" + repeat("1,", 50000) + "1]"}};
+  std::vector<Hostile> v = {{"null"},
+                            {"true"},
+                            {"false"},
+                            {"0", 0},
+                            {"-1", -1},
+                            {"1.5", 1.5},
+                            {"-0.0", 0},
+                            {"216000", 216000},
+                            {"216001", 216001},
+                            {"3600", 3600},
+                            {"3600.0001", 3600.0001},
+                            {"4294967296", 4294967296.0},
+                            {"4294967298", 4294967298.0},
+                            {"18446744073709551615", 1.8e19},
+                            {"18446744073709551616", 1.8e19},
+                            {"-9223372036854775809", -9.2e18},
+                            {"9007199254740993", 9.0e15},
+                            {"1e308", 1e308},
+                            {"-1e308", -1e308},
+                            {"5e-324", 5e-324},
+                            {"1e400"},
+                            {"-1e400"},
+                            {"1e-400", 0},
+                            {"NaN"},
+                            {"Infinity"},
+                            {"-Infinity"},
+                            {"0x10"},
+                            {"01"},
+                            {"1."},
+                            {".5"},
+                            {"+1"},
+                            {"\"\""},
+                            {"\"x\""},
+                            {"\"1\""},
+                            {"\"\\ud800\""},
+                            {"\"\\u0000\""},
+                            {"\"\\udfff\\ud800\""},
+                            {"\"\xff\xfe\""},
+                            {"\"\xc0\xaf\""},
+                            {"\"\xed\xa0\x80\""},
+                            {"\"\x01\x1b[2J\""},
+                            {"\"\xe2\x80\xae\""},
+                            {"[]"},
+                            {"{}"},
+                            {"[1,2]"},
+                            {"{\"a\":1}"},
+                            {"[null]"},
+                            {"\"" + std::string(20000, 'x') + "\""},
+                            {"\"" + repeat("\xc3\xa9", 5000) + "\""},
+                            {repeat("[", 1000) + repeat("]", 1000)},
+                            {repeat("[", 200000) + repeat("]", 200000)},
+                            {repeat("{\"a\":", 50000) + "1" + repeat("}", 50000)},
+                            {repeat("[", 300000)},
+                            {"[" + repeat("1,", 50000) + "1]"}};
   return v;
 }
 
@@ -213,8 +259,8 @@ class Generator {
     if (f.fields.size() > 1 && uniform(0, 1)) {
       f.fields.erase(f.fields.begin() + uniform(1, long(f.fields.size()) - 1));
     } else {
-      static const std::vector<std::string> kKeys = {"", "op2", "OP", "frames", std::string(5000, 'k'), "\xff",
-                                                     "\\u0000", "\x1b[31m"};
+      static const std::vector<std::string> kKeys = {"",     "op2",     "OP",      "frames", std::string(5000, 'k'),
+                                                     "\xff", "\\u0000", "\x1b[31m"};
       f.fields.insert(f.fields.begin() + uniform(0, long(f.fields.size())), {oneOf(kKeys), oneOf(hostile_).text});
     }
     return f.text();
@@ -222,9 +268,9 @@ class Generator {
 
   std::string withHostileOp() {
     Fields f = fieldsOf(valid());
-    static const std::vector<std::string> kOps = {"\"STATE\"",  "\"stepx\"", "\"\"",         "\"quit \"",
-                                                  "\"st\\u0000ate\"", "\"\xff\"", "1",       "null",
-                                                  "[\"state\"]", "{\"op\":\"state\"}", "true", "\"\xc3\xa9tat\""};
+    static const std::vector<std::string> kOps = {"\"STATE\"",        "\"stepx\"",          "\"\"", "\"quit \"",
+                                                  "\"st\\u0000ate\"", "\"\xff\"",           "1",    "null",
+                                                  "[\"state\"]",      "{\"op\":\"state\"}", "true", "\"\xc3\xa9tat\""};
     if (uniform(0, 3) == 0)
       f.fields.erase(f.fields.begin());  // no op at all
     else
@@ -268,9 +314,16 @@ class Generator {
   }
 
   std::string notAnObject() {
-    static const std::vector<std::string> kTexts = {"[]", "\"state\"", "42", "null", "[{\"op\":\"state\"}]",
-                                                    "{", "}", "{\"op\":\"state\"} {\"op\":\"state\"}",
-                                                    "{\"op\":\"state\"}x", "\xef\xbb\xbf{\"op\":\"state\"}"};
+    static const std::vector<std::string> kTexts = {"[]",
+                                                    "\"state\"",
+                                                    "42",
+                                                    "null",
+                                                    "[{\"op\":\"state\"}]",
+                                                    "{",
+                                                    "}",
+                                                    "{\"op\":\"state\"} {\"op\":\"state\"}",
+                                                    "{\"op\":\"state\"}x",
+                                                    "\xef\xbb\xbf{\"op\":\"state\"}"};
     if (uniform(0, 4) == 0) return repeat("[", size_t(uniform(1, 500000)));
     return oneOf(kTexts);
   }
@@ -393,7 +446,8 @@ class ProtocolRun {
         return;
       }
       if (r.is_discarded() || !r.is_object() || !r.contains("ok") || !r["ok"].is_boolean()) {
-        report_.find("the reply " + printable(*reply) + " to the line " + printable(line) + " is not an object with ok");
+        report_.find("the reply " + printable(*reply) + " to the line " + printable(line) +
+                     " is not an object with ok");
       } else if (!r["ok"].get<bool>()) {
         report_.count("refused");
         if (!r.contains("error") || !r["error"].is_string() || r["error"].get<std::string>().empty())
@@ -404,7 +458,8 @@ class ProtocolRun {
       } else {
         report_.count("answered ok");
         // Where the fuzzed clicks have taken the game, from the state replies.
-        if (r.contains("state") && r["state"].is_string()) report_.count("state replies in " + r["state"].get<std::string>());
+        if (r.contains("state") && r["state"].is_string())
+          report_.count("state replies in " + r["state"].get<std::string>());
         generator_.observe(r);
       }
     }

@@ -1,11 +1,11 @@
 // The automation interface fed random and mutated lines (protocol_fuzz.h): exactly one reply to each line that is
 // not blank, none to a blank one, no crash, and a state reply at the end. Requests here run at most two seconds of
 // game time each, so that the sanitizer build (with fewer lines) gets through them within seconds.
+#include "harness/protocol_fuzz.h"
+
 #include <gtest/gtest.h>
 
 #include <iostream>
-
-#include "harness/protocol_fuzz.h"
 
 namespace {
 

@@ -128,13 +128,20 @@ Report soak(const SoakOptions& o) {
                   "highest %ld kB: growth %+.2f %%",
                   base, playsAtMenu[warmUp - 1], last, playsAtMenu.back(), highest, growth);
     report.notes.push_back(line);
+    report.notes.push_back("warm-up: " + std::to_string(warmUp) + " of " + std::to_string(samples) + " campaigns" +
+                           (logFullAt ? ", the log's ring full after campaign " + std::to_string(logFullAt)
+                                      : std::string(", the log's ring never full")));
     const long heapBase = heapAtMenu[warmUp - 1], heapLast = heapAtMenu.back();
-    std::snprintf(line, sizeof line,
-                  "heap in use at the main menu: %ld bytes after the warm-up, %ld bytes at the end: %+ld bytes, "
-                  "%+.1f bytes a play",
-                  heapBase, heapLast, heapLast - heapBase,
-                  double(heapLast - heapBase) / double(std::max(1, playsAtMenu.back() - playsAtMenu[warmUp - 1])));
-    report.notes.push_back(line);
+    if (heapBase == 0) {
+      report.notes.push_back("heap in use: not measured (the sanitizers' allocator keeps no count malloc can give)");
+    } else {
+      std::snprintf(line, sizeof line,
+                    "heap in use at the main menu: %ld bytes after the warm-up, %ld bytes at the end: %+ld bytes, "
+                    "%+.1f bytes a play",
+                    heapBase, heapLast, heapLast - heapBase,
+                    double(heapLast - heapBase) / double(std::max(1, playsAtMenu.back() - playsAtMenu[warmUp - 1])));
+      report.notes.push_back(line);
+    }
     if (o.maxGrowthPercent > 0 && growth >= o.maxGrowthPercent)
       report.find("resident memory grew " + std::to_string(growth) + " % after the warm-up, more than " +
                   std::to_string(o.maxGrowthPercent) + " %");

@@ -18,9 +18,9 @@
 namespace harness {
 
 struct SoakOptions {
-  int plays = 1000;       // level plays (catch-up plays included); whole campaigns are played until this many
+  int plays = 1000;         // level plays (catch-up plays included); whole campaigns are played until this many
   int campaignLevels = 10;  // each campaign plays levels 1 to this
-  double mistakes = 0.2;  // the bot's deliberate mistakes
+  double mistakes = 0.2;    // the bot's deliberate mistakes
   std::uint64_t seed = 1;
   // The resident memory after the warm-up (the first tenth of the campaigns, at least two, and at least until the
   // log's ring of kept lines has wrapped) may grow by at most this much by the end; 0 measures it without a bound.

@@ -1,13 +1,13 @@
 // A short soak (soak.h): two campaigns in one game (of ten levels, of five in the sanitizer build), the second in
-// the Home way of playing, with deliberate mistakes, so that lost levels, their replays and catch-ups, the result screens' ways out and a return to the main
-// menu between campaigns all run in one session. Every play ends, both campaigns complete, and the coins grow by
-// exactly what the plays paid. Memory is sampled and printed, never held to a bound here (tools/harness.sh soak
-// does that over a thousand plays).
+// the Home way of playing, with deliberate mistakes, so that lost levels, their replays and catch-ups, the result
+// screens' ways out and a return to the main menu between campaigns all run in one session. Every play ends, both
+// campaigns complete, and the coins grow by exactly what the plays paid. Memory is sampled and printed, never held to a
+// bound here (tools/harness.sh soak does that over a thousand plays).
+#include "harness/soak.h"
+
 #include <gtest/gtest.h>
 
 #include <iostream>
-
-#include "harness/soak.h"
 
 namespace {
 
