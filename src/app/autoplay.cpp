@@ -396,7 +396,7 @@ Autoplay::Autoplay(Session& session, AutoplayOptions options)
       eyes_(std::make_unique<Eyes>(session)),
       random_(options.seed ^ 0x9e3779b97f4a7c15ull),
       adsCounted_(session.ads().fullScreenShownCount()),
-      askedAtStart_(game::AdsManager::Instance ? game::AdsManager::Instance->requested.size() : 0),
+      askedAtStart_(game::AdsManager::Instance ? game::AdsManager::Instance->requestedCount : 0),
       startTime_(session.world().time()) {}
 
 Autoplay::~Autoplay() = default;
@@ -408,7 +408,7 @@ void Autoplay::stepFrame() {
 }
 
 AdLoad Autoplay::adLoad() const {
-  const std::size_t asked = game::AdsManager::Instance ? game::AdsManager::Instance->requested.size() : 0;
+  const std::size_t asked = game::AdsManager::Instance ? game::AdsManager::Instance->requestedCount : 0;
   return {session_.ads().fullScreenShownCount(), asked - std::min(asked, askedAtStart_),
           session_.world().time() - startTime_, frames_ ? double(bannerFrames_) / double(frames_) : 0.0};
 }
