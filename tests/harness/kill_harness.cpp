@@ -281,7 +281,7 @@ class KillRun {
         what = "as acknowledged";
       } else if (pendingWon || pendingLost) {
         what = "level " + std::to_string(*pending) + (pendingWon ? " won" : " lost") + " landed unacknowledged";
-        report_.count("kills after an unacknowledged commit");
+        report_.count("bot kills after an unacknowledged result");
       } else {
         report_.find(
             launch() + ": the balance is " + std::to_string(coins) + " after the kill, acknowledged " +
@@ -461,7 +461,7 @@ class KillRun {
     if (differences(p.acked_, after).empty()) {
     } else if (!p.pending_.empty() && differences(whole, after).empty()) {
       what = "the request in flight landed whole";
-      report_.count("kills after an unacknowledged commit");
+      report_.count("player kills after an unacknowledged write");
     } else {
       report_.find(launch() + ": the store differs from what was acknowledged: " + differences(p.acked_, after) +
                    (p.pending_.empty() ? std::string(" (nothing in flight)")
