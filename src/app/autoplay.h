@@ -29,11 +29,14 @@ namespace app {
 class Session;
 
 struct AutoplayOptions {
-  int levels = 10;                // plays levels 1 to this
+  int levels = 10;                // plays levels firstLevel to this
+  int firstLevel = 1;             // the first level played (it must be unlocked already)
   int runs = 1;                   // counted plays of each level; more than one adds the pacing report
   double mistakes = 0;            // chance that a judgement is turned into its opposite on purpose
   std::uint64_t seed = 1;         // for the mistakes: the same seed plays the same campaign
   std::ostream* trace = nullptr;  // when set, every move and every document read, with the game time
+  // Called after every frame the bot runs (a benchmark draws each frame there, as a window would show it).
+  std::function<void()> afterFrame = nullptr;
 };
 
 enum class PlayResult { Completed, Failed, Stuck };
@@ -75,7 +78,7 @@ class Autoplay {
   Autoplay(Session& session, AutoplayOptions options);
   ~Autoplay();
 
-  // Plays levels 1 to options.levels from the main menu; writes each play's line as it ends, then the pacing
+  // Plays levels options.firstLevel to options.levels from the main menu; writes each play's line as it ends, then the pacing
   // lines when runs > 1. True when every level was completed (in some run); the campaign stops at the first level
   // that cannot be completed.
   bool playCampaign(std::ostream& out);

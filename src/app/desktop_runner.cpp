@@ -16,7 +16,9 @@
 #include "platform/desktop/mixer_audio_output.h"
 #include "platform/gles/png_writer.h"
 #include "platform/gles/pointer_router.h"
+#include "platform/headless/headless_application.h"
 #include "platform/headless/headless_dialogs.h"
+#include "platform/quality.h"
 
 namespace app {
 
@@ -57,9 +59,16 @@ std::unique_ptr<DesktopGame> DesktopGame::open(SessionConfig config, const platf
   engine::World& w = g->session_->world();
   for (const std::string& warning : g->renderer_->fontWarnings()) w.log().warning(warning);
   g->audio_->openDevice(w.log());
+  // The device's quality level, chosen anew at every start (it is never stored); the settings screen's choice
+  // replaces it for the rest of the run.
+  auto& app = g->session_->application();
+  const int width = g->window_->drawableWidth(), height = g->window_->drawableHeight();
+  app.setQualityLevel(platform::defaultQualityLevel(g->window_->renderer(), width, height));
   w.log().info("Desktop: " + g->window_->description() + ", video driver " + g->window_->videoDriver() +
-               (g->window_->samples() > 0 ? ", " + std::to_string(g->window_->samples()) + "x multisampling" : "") +
-               (g->audio_->open() ? ", sound " + g->audio_->deviceDescription() : ", no sound"));
+               (g->audio_->open() ? ", sound " + g->audio_->deviceDescription() : ", no sound") + "; quality " +
+               app.qualityNames()[size_t(app.qualityLevel())] + " for a " +
+               platform::rendererClassName(platform::classifyRenderer(g->window_->renderer())) + " at " +
+               std::to_string(width) + "x" + std::to_string(height));
   g->debug_ = std::make_unique<platform::DebugOverlay>(w.log());
   g->router_ = std::make_unique<platform::PointerRouter>(w, &g->session_->dialogs(), g->renderer_->font());
   g->router_->setScreenSize(g->window_->gameArea().size());

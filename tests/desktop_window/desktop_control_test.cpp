@@ -242,4 +242,29 @@ TEST(DesktopControl, TheWindowCommandBecomesTheDesktopBinaryWithItsArguments) {
   EXPECT_TRUE(std::filesystem::exists(dir.path() / "data" / "preferences.db"));
 }
 
+// Mesa's llvmpipe with 128-bit vectors, as it runs on every x86 CPU without AVX: the scene's shader once broke its
+// heap on the first frame of any level (docs/architecture.md, "Driver faults"). The game goes into level 1, draws
+// it, answers and quits cleanly.
+TEST(DesktopControl, ALevelIsDrawnOnASoftwareRendererWith128BitVectors) {
+  testing_support::TempDir dir;
+  std::filesystem::create_directories(dir.path() / "data");
+  const std::string shot = (dir.path() / "level.png").string();
+  const Outcome o = run(dir, "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LP_NATIVE_VECTOR_WIDTH=128",
+                        "--control --ads manual --data-dir '" + (dir.path() / "data").string() + "'",
+                        {R"({"op":"waitfor","active":"PlayBtn"})", R"({"op":"wait","seconds":3.5})",
+                         R"({"op":"click","target":"PlayBtn"})", R"({"op":"wait","seconds":1.5})",
+                         R"({"op":"click","target":"Level1"})", R"({"op":"wait","seconds":6})",
+                         R"({"op":"screenshot","path":")" + shot + R"("})", R"({"op":"wait","seconds":2})",
+                         R"({"op":"screenshot","path":")" + shot + R"("})", R"({"op":"quit"})"});
+  if (o.exitCode == 1 && o.err.find("cannot open the game window") != std::string::npos)
+    GTEST_SKIP() << "no GL context can be made here: " << o.err;
+  ASSERT_EQ(o.exitCode, 0) << o.err;
+  ASSERT_EQ(o.replies.size(), 10u) << o.err;
+  for (const json& reply : o.replies) EXPECT_EQ(reply["ok"], true) << reply.dump();
+  const testing_support::Picture p = testing_support::loadPng(shot);
+  ASSERT_EQ(p.width, 1280);
+  // The level's scene: sky at the top, something else lower down.
+  EXPECT_GT(testing_support::colourDistance(p.at(640, 100), p.at(640, 700)[0], p.at(640, 700)[1], p.at(640, 700)[2]), 20);
+}
+
 }  // namespace
