@@ -1,17 +1,37 @@
-// Brand videos decoded with FFmpeg, and screenshots written as PNG files.
+// Brand videos decoded with FFmpeg in the video module, which takes FFmpeg away with it when it is unloaded, and
+// screenshots written as PNG files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "desktop/desktop_support.h"
 #include "platform/gles/png_writer.h"
-#include "platform/desktop/video_decoder.h"
+#include "platform/desktop/video_module.h"
 
 namespace {
 
-TEST(VideoDecoder, DecodesABrandVideoFrameByFrameInTime) {
+// The FFmpeg libraries mapped into this process now (the test binary links none of them).
+std::vector<std::string> ffmpegMapped() {
+  std::ifstream maps("/proc/self/maps");
+  std::vector<std::string> found;
+  std::string line;
+  while (std::getline(maps, line)) {
+    const size_t slash = line.rfind('/');
+    if (slash == std::string::npos) continue;
+    const std::string name = line.substr(slash + 1);
+    for (const char* library : {"libavcodec", "libavformat", "libavutil", "libswscale"})
+      if (name.rfind(library, 0) == 0 && std::find(found.begin(), found.end(), name) == found.end())
+        found.push_back(name);
+  }
+  return found;
+}
+
+TEST(VideoModule, DecodesABrandVideoFrameByFrameInTime) {
   std::string why;
-  auto video = platform::VideoDecoder::open(std::filesystem::path(CHECKPOINT_VIDEOS_DIR) / "tarnwick.mp4", &why);
+  auto module = platform::VideoModule::load(&why);
+  ASSERT_TRUE(module) << why;
+  auto video = module->open(std::filesystem::path(CHECKPOINT_VIDEOS_DIR) / "tarnwick.mp4", &why);
   ASSERT_TRUE(video) << why;
   EXPECT_EQ(video->width(), 640);
   EXPECT_EQ(video->height(), 360);
@@ -37,15 +57,37 @@ TEST(VideoDecoder, DecodesABrandVideoFrameByFrameInTime) {
   EXPECT_GT(brightestCentre, 600u) << "the brand's name shows";
 }
 
-TEST(VideoDecoder, SaysWhyAFileCannotBeDecoded) {
+TEST(VideoModule, SaysWhyAFileCannotBeDecoded) {
   testing_support::TempDir dir;
   std::ofstream(dir.path() / "broken.mp4") << "this is not a video";
   std::string why;
-  EXPECT_EQ(platform::VideoDecoder::open(dir.path() / "broken.mp4", &why), nullptr);
+  auto module = platform::VideoModule::load(&why);
+  ASSERT_TRUE(module) << why;
+  EXPECT_EQ(module->open(dir.path() / "broken.mp4", &why), nullptr);
   EXPECT_FALSE(why.empty());
   why.clear();
-  EXPECT_EQ(platform::VideoDecoder::open(dir.path() / "missing.mp4", &why), nullptr);
+  EXPECT_EQ(module->open(dir.path() / "missing.mp4", &why), nullptr);
   EXPECT_NE(why.find("No such file"), std::string::npos) << why;
+}
+
+// FFmpeg is in the process while the module is loaded, and leaves with it: loaded and unloaded twice, as a second
+// video would be.
+TEST(VideoModule, FfmpegIsMappedOnlyWhileTheModuleIsLoaded) {
+  ASSERT_EQ(ffmpegMapped(), std::vector<std::string>{});
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    std::string why;
+    auto module = platform::VideoModule::load(&why);
+    ASSERT_TRUE(module) << why;
+    auto video = module->open(std::filesystem::path(CHECKPOINT_VIDEOS_DIR) / "tarnwick.mp4", &why);
+    ASSERT_TRUE(video) << why;
+    platform::VideoFrame frame;
+    ASSERT_TRUE(video->next(frame, &why)) << why;
+    EXPECT_EQ(ffmpegMapped().size(), 4u);
+    video.reset();
+    module.reset();
+    EXPECT_EQ(ffmpegMapped(), std::vector<std::string>{});
+  }
 }
 
 TEST(PngWriter, WritesExactlyThePathGivenAndReadsBackTheSamePixels) {

@@ -179,6 +179,22 @@ TEST_F(DesktopSmoke, SoundPlaysThroughTheMixerAndTheListenerPausesIt) {
   EXPECT_EQ(game_->audio().soundingVoices(), 0);
 }
 
+// Each clip is kept converted to the device's format (16-bit stereo at the device's rate), and no more: SDL's
+// converter asks for several times that room to work in, which once stayed allocated.
+TEST_F(DesktopSmoke, TheMixerKeepsEachClipAtItsConvertedSize) {
+  ASSERT_TRUE(game_->audio().open());
+  engine::World& w = game_->world();
+  const engine::GameClips clips = engine::GameClips::synthesise();
+  double expected = 0;
+  for (const engine::AudioClipRef& clip : clips.all()) {
+    auto& source = w.createObject(clip->name()).addComponent<engine::AudioSource>();
+    source.setClip(clip);
+    source.play();
+    expected += double(clip->sampleCount()) * 44100.0 / double(clip->sampleRate()) * 2 * sizeof(std::int16_t);
+  }
+  EXPECT_NEAR(double(game_->audio().bytesHeld()), expected, expected * 0.01);
+}
+
 TEST_F(DesktopSmoke, AVideoThatCannotBeDecodedIsSkippedAndTheGameGoesOn) {
   std::filesystem::create_directories(dir_.path() / "videos");
   std::ofstream(dir_.path() / "videos" / "tarnwick.mp4") << "not a video at all";

@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "platform/gles/gl_api.h"
-#include "platform/desktop/video_decoder.h"
+#include "platform/desktop/video_module.h"
 
 namespace platform {
 
@@ -16,7 +16,9 @@ using namespace gl;
 
 bool DesktopMoviePlayer::play(const std::filesystem::path& file, std::string* why) {
   framesShown_ = 0;
-  auto decoder = VideoDecoder::open(file, why);
+  auto module = VideoModule::load(why);
+  if (!module) return false;
+  auto decoder = module->open(file, why);
   if (!decoder) return false;
   VideoFrame frame;
   std::string error;
@@ -63,6 +65,7 @@ bool DesktopMoviePlayer::play(const std::filesystem::path& file, std::string* wh
   }
   glDeleteTextures(1, &texture);
   decoder.reset();
+  module.reset();  // FFmpeg leaves the process with it
   // The decoder's pools are freed now; hand the pages back rather than keep them for the rest of the game.
   malloc_trim(0);
   // A video that breaks off part-way has still been shown; the rest is not worth holding the player for.

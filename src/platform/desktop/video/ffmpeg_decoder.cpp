@@ -1,4 +1,9 @@
-// FFmpeg: demux, decode, convert to RGBA.
+// The video module (checkpoint-video.so): FFmpeg's demuxer, decoder and converter to RGBA behind VideoDecoder.
+// It is the only code that links FFmpeg, so FFmpeg and the hundred libraries it pulls in are in the game's address
+// space only while the module is loaded: while the brand video plays.
+#include <memory>
+#include <type_traits>
+
 #include "platform/desktop/video_decoder.h"
 
 extern "C" {
@@ -18,9 +23,16 @@ std::string errorText(int code) {
   return buffer;
 }
 
-}  // namespace
+class FfmpegDecoder final : public VideoDecoder {
+ public:
+  ~FfmpegDecoder() override;
+  int width() const override { return codec->width; }
+  int height() const override { return codec->height; }
+  double duration() const override {
+    return format->duration > 0 ? double(format->duration) / AV_TIME_BASE : 0.0;
+  }
+  bool next(VideoFrame& out, std::string* why) override;
 
-struct VideoDecoder::State {
   AVFormatContext* format = nullptr;
   AVCodecContext* codec = nullptr;
   SwsContext* scale = nullptr;
@@ -30,28 +42,26 @@ struct VideoDecoder::State {
   double timeBase = 0;
   bool draining = false;
   int64_t firstPts = AV_NOPTS_VALUE;
-
-  ~State() {
-    sws_freeContext(scale);
-    av_frame_free(&frame);
-    av_packet_free(&packet);
-    avcodec_free_context(&codec);
-    avformat_close_input(&format);
-  }
 };
 
-VideoDecoder::VideoDecoder() : s_(std::make_unique<State>()) {}
-VideoDecoder::~VideoDecoder() = default;
+FfmpegDecoder::~FfmpegDecoder() {
+  sws_freeContext(scale);
+  av_frame_free(&frame);
+  av_packet_free(&packet);
+  // Joins the decoding threads, so nothing of the module runs once the decoder is gone.
+  avcodec_free_context(&codec);
+  avformat_close_input(&format);
+}
 
-std::unique_ptr<VideoDecoder> VideoDecoder::open(const std::filesystem::path& file, std::string* why) {
-  auto fail = [why](std::string reason) -> std::unique_ptr<VideoDecoder> {
+VideoDecoder* openFfmpegDecoder(const char* file, std::string* why) {
+  auto fail = [why](std::string reason) -> VideoDecoder* {
     if (why) *why = std::move(reason);
     return nullptr;
   };
   av_log_set_level(AV_LOG_ERROR);
-  std::unique_ptr<VideoDecoder> d(new VideoDecoder);
-  State& s = *d->s_;
-  if (int e = avformat_open_input(&s.format, file.c_str(), nullptr, nullptr); e < 0) return fail(errorText(e));
+  auto d = std::make_unique<FfmpegDecoder>();
+  FfmpegDecoder& s = *d;
+  if (int e = avformat_open_input(&s.format, file, nullptr, nullptr); e < 0) return fail(errorText(e));
   if (int e = avformat_find_stream_info(s.format, nullptr); e < 0) return fail(errorText(e));
   const AVCodec* codec = nullptr;
   s.stream = av_find_best_stream(s.format, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
@@ -69,18 +79,13 @@ std::unique_ptr<VideoDecoder> VideoDecoder::open(const std::filesystem::path& fi
   s.packet = av_packet_alloc();
   s.frame = av_frame_alloc();
   if (!s.packet || !s.frame) return fail("out of memory");
-  return d;
+  return d.release();
 }
 
-int VideoDecoder::width() const { return s_->codec->width; }
-int VideoDecoder::height() const { return s_->codec->height; }
+}  // namespace
 
-double VideoDecoder::duration() const {
-  return s_->format->duration > 0 ? double(s_->format->duration) / AV_TIME_BASE : 0.0;
-}
-
-bool VideoDecoder::next(VideoFrame& out, std::string* why) {
-  State& s = *s_;
+bool FfmpegDecoder::next(VideoFrame& out, std::string* why) {
+  FfmpegDecoder& s = *this;
   if (why) why->clear();
   while (true) {
     const int got = avcodec_receive_frame(s.codec, s.frame);
@@ -135,3 +140,9 @@ bool VideoDecoder::next(VideoFrame& out, std::string* why) {
 }
 
 }  // namespace platform
+
+extern "C" __attribute__((visibility("default"))) platform::VideoDecoder* checkpoint_open_video(const char* path,
+                                                                                                 std::string* why) {
+  static_assert(std::is_same_v<decltype(&checkpoint_open_video), platform::OpenVideoFunction>);
+  return platform::openFfmpegDecoder(path, why);
+}
