@@ -4,9 +4,12 @@
 # laptop, and the level complete screen, with no ads (--ads manual: nothing loads, so neither the banner nor an
 # interstitial covers the game). The bot first plays levels 1 to 4 headless into a scratch data folder, so
 # that levels 3 and 5 are unlocked; the window is then driven through the automation interface.
-# Usage: tools/gameplay-screenshots.sh OUTDIR   (after a build of the ci preset; no display needed)
+# Usage: tools/gameplay-screenshots.sh OUTDIR [QUALITY]   (after a build of the ci preset; no display needed)
+# QUALITY, 0 (Very Low) to 5 (Ultra), draws every picture at that level; without it, at the device's level.
 set -euo pipefail
-out="${1:?usage: tools/gameplay-screenshots.sh OUTDIR}"
+out="${1:?usage: tools/gameplay-screenshots.sh OUTDIR [QUALITY]}"
+quality=()
+if [ -n "${2:-}" ]; then quality=(--quality "$2"); fi
 root="$(cd "$(dirname "$0")/.." && pwd)"
 exe="${CHECKPOINT_EXE:-$root/build/ci/src/app/checkpoint}"
 data="$(mktemp -d)"
@@ -17,7 +20,7 @@ out="$(cd "$out" && pwd)"
 
 drive() {  # the window under --control, fed the requests on standard input
   SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-offscreen}" SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}" \
-    "$exe" --control --ads manual --data-dir "$data" 2>/dev/null | grep -v '"ok":true' || true
+    "$exe" --control --ads manual "${quality[@]}" --data-dir "$data" 2>/dev/null | grep -v '"ok":true' || true
 }
 start_level() {
   printf '%s\n' '{"op":"waitfor","active":"PlayBtn","timeout":30}' '{"op":"wait","seconds":3.5}' \

@@ -63,10 +63,12 @@ std::unique_ptr<DesktopGame> DesktopGame::open(SessionConfig config, const platf
   // replaces it for the rest of the run.
   auto& app = g->session_->application();
   const int width = g->window_->drawableWidth(), height = g->window_->drawableHeight();
-  app.setQualityLevel(platform::defaultQualityLevel(g->window_->renderer(), width, height));
+  app.setQualityLevel(windowConfig.quality >= 0 ? windowConfig.quality
+                                                : platform::defaultQualityLevel(g->window_->renderer(), width, height));
   w.log().info("Desktop: " + g->window_->description() + ", video driver " + g->window_->videoDriver() +
                (g->audio_->open() ? ", sound " + g->audio_->deviceDescription() : ", no sound") + "; quality " +
-               app.qualityNames()[size_t(app.qualityLevel())] + " for a " +
+               app.qualityNames()[size_t(app.qualityLevel())] +
+               (windowConfig.quality >= 0 ? " as asked" : "") + " for a " +
                platform::rendererClassName(platform::classifyRenderer(g->window_->renderer())) + " at " +
                std::to_string(width) + "x" + std::to_string(height));
   g->debug_ = std::make_unique<platform::DebugOverlay>(w.log());
@@ -216,6 +218,7 @@ int runDesktop(const Options& options) {
   window.title = options.productName;
   window.width = options.windowWidth;
   window.height = options.windowHeight;
+  window.quality = options.quality;
   // Stepped frames are drawn as fast as requests come; waiting for the screen would only slow a driver down.
   window.vsync = !options.control;
   platform::DesktopWindow::Failure failure = platform::DesktopWindow::Failure::None;

@@ -85,33 +85,6 @@ INSTANTIATE_TEST_SUITE_P(Table, HeadlessBinaries,
                          ::testing::Values(BinaryCase{"checkpoint", CHECKPOINT_BINARY, false},
                                            BinaryCase{"checkpoint_desktop", CHECKPOINT_DESKTOP_BINARY, true}));
 
-// The window, once the brand video has played: the video module and FFmpeg with it have left the process, and the
-// video was shown (a module that could not be loaded would have left a warning instead).
-TEST(DesktopBinary, AfterTheBrandVideoNoFfmpegLibraryIsMapped) {
-  testing_support::TempDir dir;
-  setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  setenv("SDL_AUDIODRIVER", "dummy", 0);
-  testing_support::GameProcess game(CHECKPOINT_DESKTOP_BINARY,
-                                    {"--control", "--ads", "manual", "--data-dir", (dir.path() / "data").string()},
-                                    dir.path() / "stderr.txt");
-  ASSERT_TRUE(game.started());
-  const std::string reply = game.request(R"({"op":"waitfor","active":"MainMenuCanvas"})");
-  const std::string err = slurp(dir.path() / "stderr.txt");
-  if (reply.empty() && err.find("cannot open the game window") != std::string::npos)
-    GTEST_SKIP() << "no GL context can be made here: " << err;
-  ASSERT_FALSE(reply.empty()) << err;
-  EXPECT_EQ(err.find("cannot be played"), std::string::npos) << err;
-  const std::vector<std::string> files = game.mappedFiles();
-  ASSERT_FALSE(files.empty());
-  for (const std::string& file : files) {
-    const std::string name = std::filesystem::path(file).filename().string();
-    EXPECT_FALSE(name.rfind("libav", 0) == 0 || name.rfind("libswscale", 0) == 0 || name == "checkpoint-video.so")
-        << name;
-  }
-  EXPECT_EQ(game.request(R"({"op":"quit"})"), R"({"ok":true})");
-  EXPECT_EQ(game.finish(), 0) << slurp(dir.path() / "stderr.txt");
-}
-
 // A copy of checkpoint without its desktop binary beside it: a window is refused in one line that names the
 // missing file and the way to run headless, with nothing on standard output; headless it runs as ever.
 TEST(DesktopHandover, AMissingDesktopBinaryIsNamedAndHeadlessStillRuns) {

@@ -267,7 +267,9 @@ INSTANTIATE_TEST_SUITE_P(Table, CliAutoplayFlags,
                                            FlagCase{"--headless --autoplay --runs 0", "--runs"},
                                            FlagCase{"--headless --autoplay --mistakes 1.5", "--mistakes"},
                                            FlagCase{"--headless --autoplay --mistakes -0.1", "--mistakes"},
-                                           FlagCase{"--headless --autoplay --seed x", "--seed"}));
+                                           FlagCase{"--headless --autoplay --seed x", "--seed"},
+                                           FlagCase{"--headless --quality 6", "--quality"},
+                                           FlagCase{"--headless --quality -1", "--quality"}));
 
 TEST(Cli, AutoplayFlagsReachTheOptions) {
   std::vector<std::string> args{"checkpoint", "--headless", "--autoplay", "--levels", "3", "--runs",
@@ -284,6 +286,19 @@ TEST(Cli, AutoplayFlagsReachTheOptions) {
   EXPECT_DOUBLE_EQ(o->mistakes, 0.25);
   EXPECT_EQ(o->seed, 9u);
   EXPECT_TRUE(o->trace);
+}
+
+TEST(Cli, AQualityLevelReachesTheOptionsAndTheDevicesIsTheDefault) {
+  for (const auto& [given, expected] : std::vector<std::pair<std::vector<std::string>, int>>{
+           {{"checkpoint"}, -1}, {{"checkpoint", "--quality", "0"}, 0}, {{"checkpoint", "--quality", "5"}, 5}}) {
+    std::vector<std::string> args = given;
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    int exitCode = -1;
+    const auto o = app::parseOptions(int(argv.size()), argv.data(), exitCode);
+    ASSERT_TRUE(o);
+    EXPECT_EQ(o->quality, expected);
+  }
 }
 
 // The whole binary on the shipped levels: the report on stdout, the exit code, and a player's own data left alone.

@@ -1,6 +1,6 @@
 // The checkpoint binary with a window: it becomes checkpoint-desktop with its arguments, --control drives it frame
-// by frame and writes screenshots exactly where asked; headless has no renderer to take one; and with no display at
-// all it says so in one line and exits.
+// by frame and writes screenshots exactly where asked; headless has no renderer to take one; with no display at
+// all it says so in one line and exits; once the brand video has played, FFmpeg has left the process.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -15,6 +15,12 @@
 using nlohmann::json;
 
 namespace {
+
+std::string readFile(const std::filesystem::path& p) {
+  std::stringstream s;
+  s << std::ifstream(p).rdbuf();
+  return s.str();
+}
 
 struct Outcome {
   int exitCode;
@@ -265,6 +271,33 @@ TEST(DesktopControl, ALevelIsDrawnOnASoftwareRendererWith128BitVectors) {
   ASSERT_EQ(p.width, 1280);
   // The level's scene: sky at the top, something else lower down.
   EXPECT_GT(testing_support::colourDistance(p.at(640, 100), p.at(640, 700)[0], p.at(640, 700)[1], p.at(640, 700)[2]), 20);
+}
+
+// The window, once the brand video has played: the video module and FFmpeg with it have left the process, and the
+// video was shown (a module that could not be loaded would have left a warning instead).
+TEST(DesktopControl, AfterTheBrandVideoNoFfmpegLibraryIsMapped) {
+  testing_support::TempDir dir;
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  testing_support::GameProcess game(CHECKPOINT_BINARY,
+                                    {"--control", "--ads", "manual", "--data-dir", (dir.path() / "data").string()},
+                                    dir.path() / "stderr.txt");
+  ASSERT_TRUE(game.started());
+  const std::string reply = game.request(R"({"op":"waitfor","active":"MainMenuCanvas"})");
+  const std::string err = readFile(dir.path() / "stderr.txt");
+  if (reply.empty() && err.find("cannot open the game window") != std::string::npos)
+    GTEST_SKIP() << "no GL context can be made here: " << err;
+  ASSERT_FALSE(reply.empty()) << err;
+  EXPECT_EQ(err.find("cannot be played"), std::string::npos) << err;
+  const std::vector<std::string> files = game.mappedFiles();
+  ASSERT_FALSE(files.empty());
+  for (const std::string& file : files) {
+    const std::string name = std::filesystem::path(file).filename().string();
+    EXPECT_FALSE(name.rfind("libav", 0) == 0 || name.rfind("libswscale", 0) == 0 || name == "checkpoint-video.so")
+        << name;
+  }
+  EXPECT_EQ(game.request(R"({"op":"quit"})"), R"({"ok":true})");
+  EXPECT_EQ(game.finish(), 0) << readFile(dir.path() / "stderr.txt");
 }
 
 }  // namespace

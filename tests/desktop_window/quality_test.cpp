@@ -183,6 +183,13 @@ TEST_F(Quality, TheSettingsDropDownReachesTheRendererAndANewStartPicksTheDevices
   game_ = app::DesktopGame::openDriven(data, {}, &failure, &why);
   ASSERT_TRUE(game_) << why;
   EXPECT_EQ(game_->session().application().qualityLevel(), deviceLevel);
+  // A level given at start (--quality) is taken instead of the device's.
+  game_.reset();
+  platform::WindowConfig asked;
+  asked.quality = 4;
+  game_ = app::DesktopGame::openDriven(data, asked, &failure, &why);
+  ASSERT_TRUE(game_) << why;
+  EXPECT_EQ(game_->session().application().qualityLevel(), 4);
 }
 
 }  // namespace

@@ -28,6 +28,9 @@ struct WindowConfig {
   int height = 720;
   bool vsync = true;  // off for tests and benchmarks that step frames as fast as they can
   bool hidden = false;
+  // The renderer's quality level at start (platform/quality.h); -1: the device's default. Not the window's own
+  // business, but given with it because it depends on the window's GL context and size.
+  int quality = -1;
 };
 
 class DesktopWindow final : public RenderSurface {
