@@ -1,7 +1,7 @@
 // The two binaries: `checkpoint` runs the game headless with none of the desktop's libraries in its address space
 // (they cost every test, tool and bot run their start-up time and memory), and opens a window only by handing over
-// to checkpoint-desktop beside it, saying so clearly when that binary is missing; checkpoint-desktop has FFmpeg
-// only while its video module plays the brand video.
+// to checkpoint-desktop beside it, saying so clearly when that binary is missing; FFmpeg is in neither (the brand
+// video's decoder is a helper process of its own).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -70,7 +70,7 @@ TEST_P(HeadlessBinaries, MapTheDesktopsLibrariesOnlyInTheDesktopBinary) {
     EXPECT_TRUE(std::any_of(desktop.begin(), desktop.end(), [](const std::string& n) {
       return n.rfind("libSDL2-", 0) == 0;
     })) << joined(desktop);
-    // FFmpeg is not even the desktop binary's: its video module brings it only while a video plays.
+    // FFmpeg is not even the desktop binary's: the brand video is decoded by a helper process.
     EXPECT_FALSE(std::any_of(desktop.begin(), desktop.end(), [](const std::string& n) {
       return n.rfind("libav", 0) == 0 || n.rfind("libswscale", 0) == 0;
     })) << joined(desktop);

@@ -1,6 +1,6 @@
 // The checkpoint binary with a window: it becomes checkpoint-desktop with its arguments, --control drives it frame
 // by frame and writes screenshots exactly where asked; headless has no renderer to take one; with no display at
-// all it says so in one line and exits; once the brand video has played, FFmpeg has left the process.
+// all it says so in one line and exits; the brand video plays without FFmpeg in the game's process.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -273,8 +273,8 @@ TEST(DesktopControl, ALevelIsDrawnOnASoftwareRendererWith128BitVectors) {
   EXPECT_GT(testing_support::colourDistance(p.at(640, 100), p.at(640, 700)[0], p.at(640, 700)[1], p.at(640, 700)[2]), 20);
 }
 
-// The window, once the brand video has played: the video module and FFmpeg with it have left the process, and the
-// video was shown (a module that could not be loaded would have left a warning instead).
+// The window, once the brand video has played: FFmpeg was never in the process (the video helper decoded it in its
+// own), and the video was shown (a helper that could not be started would have left a warning instead).
 TEST(DesktopControl, AfterTheBrandVideoNoFfmpegLibraryIsMapped) {
   testing_support::TempDir dir;
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
@@ -293,8 +293,7 @@ TEST(DesktopControl, AfterTheBrandVideoNoFfmpegLibraryIsMapped) {
   ASSERT_FALSE(files.empty());
   for (const std::string& file : files) {
     const std::string name = std::filesystem::path(file).filename().string();
-    EXPECT_FALSE(name.rfind("libav", 0) == 0 || name.rfind("libswscale", 0) == 0 || name == "checkpoint-video.so")
-        << name;
+    EXPECT_FALSE(name.rfind("libav", 0) == 0 || name.rfind("libswscale", 0) == 0) << name;
   }
   EXPECT_EQ(game.request(R"({"op":"quit"})"), R"({"ok":true})");
   EXPECT_EQ(game.finish(), 0) << readFile(dir.path() / "stderr.txt");

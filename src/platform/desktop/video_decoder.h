@@ -1,6 +1,6 @@
 // Decoding a video file frame by frame into RGBA pixels with their presentation times: what the brand video's
-// player needs of a decoder. The decoder itself (FFmpeg's libavformat, libavcodec and libswscale) lives in a module
-// of its own that the game loads only while a video plays (video_module.h); this header is all the two share.
+// player needs of a decoder. The game's is a helper process (video_process.h) that runs FFmpeg's decoder
+// (video/ffmpeg_decoder.h), so that FFmpeg is never in the game's own address space.
 #pragma once
 
 #include <cstdint>
@@ -28,12 +28,5 @@ class VideoDecoder {
   // error, which is then in `why` (empty at a clean end).
   virtual bool next(VideoFrame& frame, std::string* why) = 0;
 };
-
-// The one symbol the video module exports: opens `path` and its first video stream's decoder, or returns null
-// with the reason in `why`. The caller deletes the decoder before it unloads the module.
-extern "C" {
-using OpenVideoFunction = VideoDecoder* (*)(const char* path, std::string* why);
-inline constexpr const char* kOpenVideoSymbol = "checkpoint_open_video";
-}
 
 }  // namespace platform

@@ -1,10 +1,9 @@
-// The video module (checkpoint-video.so): FFmpeg's demuxer, decoder and converter to RGBA behind VideoDecoder.
-// It is the only code that links FFmpeg, so FFmpeg and the hundred libraries it pulls in are in the game's address
-// space only while the module is loaded: while the brand video plays.
+// FFmpeg's demuxer, decoder and converter to RGBA behind VideoDecoder, in the video helper (checkpoint-video), the
+// only program that links FFmpeg.
 #include <memory>
 #include <type_traits>
 
-#include "platform/desktop/video_decoder.h"
+#include "platform/desktop/video/ffmpeg_decoder.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -53,15 +52,17 @@ FfmpegDecoder::~FfmpegDecoder() {
   avformat_close_input(&format);
 }
 
-VideoDecoder* openFfmpegDecoder(const char* file, std::string* why) {
-  auto fail = [why](std::string reason) -> VideoDecoder* {
+}  // namespace
+
+std::unique_ptr<VideoDecoder> openFfmpegDecoder(const std::string& file, std::string* why) {
+  auto fail = [why](std::string reason) -> std::unique_ptr<VideoDecoder> {
     if (why) *why = std::move(reason);
     return nullptr;
   };
   av_log_set_level(AV_LOG_ERROR);
   auto d = std::make_unique<FfmpegDecoder>();
   FfmpegDecoder& s = *d;
-  if (int e = avformat_open_input(&s.format, file, nullptr, nullptr); e < 0) return fail(errorText(e));
+  if (int e = avformat_open_input(&s.format, file.c_str(), nullptr, nullptr); e < 0) return fail(errorText(e));
   if (int e = avformat_find_stream_info(s.format, nullptr); e < 0) return fail(errorText(e));
   const AVCodec* codec = nullptr;
   s.stream = av_find_best_stream(s.format, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
@@ -79,10 +80,8 @@ VideoDecoder* openFfmpegDecoder(const char* file, std::string* why) {
   s.packet = av_packet_alloc();
   s.frame = av_frame_alloc();
   if (!s.packet || !s.frame) return fail("out of memory");
-  return d.release();
+  return d;
 }
-
-}  // namespace
 
 bool FfmpegDecoder::next(VideoFrame& out, std::string* why) {
   FfmpegDecoder& s = *this;
@@ -140,9 +139,3 @@ bool FfmpegDecoder::next(VideoFrame& out, std::string* why) {
 }
 
 }  // namespace platform
-
-extern "C" __attribute__((visibility("default"))) platform::VideoDecoder* checkpoint_open_video(const char* path,
-                                                                                                 std::string* why) {
-  static_assert(std::is_same_v<decltype(&checkpoint_open_video), platform::OpenVideoFunction>);
-  return platform::openFfmpegDecoder(path, why);
-}
