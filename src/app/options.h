@@ -31,6 +31,7 @@ struct Options {
   bool trace = false;
   int windowWidth = 1280;  // the desktop window's size at start (--window-size WxH)
   int windowHeight = 720;
+  int quality = -1;  // the renderer's quality level at start (--quality N); -1: the device's
 };
 
 // Parses argv. On --help prints usage to stdout and sets exitCode 0; on a bad flag prints the reason and usage to
