@@ -26,11 +26,13 @@ namespace {
 
 class BusiestLevel {
  public:
-  BusiestLevel() {
+  // `record`: the session keeps its recording, as the game always does (off only to measure what it costs).
+  explicit BusiestLevel(bool record = true) {
     std::filesystem::create_directories(dir_);
     app::SessionConfig config;
     config.dataDir = dir_;
     config.logToStderr = false;
+    config.record = record;
     session_ = std::make_unique<app::Session>(config);
     session_->start();
     world().stepFrames(int(3.5 * 60));  // splash, main scene, loading screen
@@ -95,8 +97,8 @@ class BusiestLevel {
   std::vector<engine::Vec3> last_;
 };
 
-void BM_BusiestLevelFrame(benchmark::State& state) {
-  BusiestLevel level;
+void busiestLevelFrames(benchmark::State& state, bool record) {
+  BusiestLevel level(record);
   if (!level.restartAndSendEveryone()) {
     state.SkipWithError("the busiest level did not start, or its agents did not all set off");
     return;
@@ -128,6 +130,12 @@ void BM_BusiestLevelFrame(benchmark::State& state) {
   state.counters["agents"] = double(level.agentCount());
   state.counters["frames_all_moving"] = moving;
 }
+void BM_BusiestLevelFrame(benchmark::State& state) { busiestLevelFrames(state, true); }
 BENCHMARK(BM_BusiestLevelFrame)->Unit(benchmark::kMicrosecond);
+
+// The same frames with the session's recording off: the difference is what recording costs a frame (its hash of
+// the whole state every 600 frames included, spread over them).
+void BM_BusiestLevelFrameUnrecorded(benchmark::State& state) { busiestLevelFrames(state, false); }
+BENCHMARK(BM_BusiestLevelFrameUnrecorded)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -4,9 +4,12 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <utility>
+#include <vector>
 
 #include "app/automation_ads.h"
 #include "app/session.h"
+#include "app/session_recorder.h"
 #include "app/view_aim.h"
 #include "core/GameConstants.h"
 #include "core/GameManager.h"
@@ -23,6 +26,7 @@
 #include "platform/headless/headless_application.h"
 #include "platform/headless/headless_dialogs.h"
 #include "platform/log_text.h"
+#include "platform/user_report.h"
 #include "screens/DialougPopupHandler.h"
 
 namespace app {
@@ -32,6 +36,25 @@ using nlohmann::json;
 namespace {
 
 json fail(const std::string& why) { return {{"ok", false}, {"error", why}}; }
+
+bool actsOnTheGame(const std::string& op) {
+  return op == "click" || op == "set" || op == "look" || op == "network" || op == "dialog" || op == "ad";
+}
+
+// Whether a request nests containers deeper than `limit`, found without recursion: writing such a request out
+// again (dump recurses) could overflow the stack, and no request that acts on the game nests at all (their fields
+// are strings, numbers and booleans), so one that does is refused by its handler without effect.
+bool nestsDeeperThan(const json& r, size_t limit) {
+  std::vector<std::pair<const json*, size_t>> pending{{&r, 0}};
+  while (!pending.empty()) {
+    const auto [v, depth] = pending.back();
+    pending.pop_back();
+    if (!v->is_structured()) continue;
+    if (depth >= limit) return true;
+    for (const json& child : *v) pending.push_back({&child, depth + 1});
+  }
+  return false;
+}
 
 // Thrown inside a handler to answer with ok:false; caught in handle().
 struct BadRequest {
@@ -188,6 +211,10 @@ json Automation::handle(const json& r) {
     if (!r.is_object()) return fail("a request must be a JSON object");
     if (!r.contains("op") || !r["op"].is_string()) return fail("missing field 'op' (a string)");
     const std::string op = r["op"];
+    // The requests that act on the game go into the session's recording as they are, so that a replay makes them
+    // at the same frame; key presses are heard where they reach the engine's input, frames by their count.
+    if (SessionRecorder* recorder = session_.recorder(); recorder && actsOnTheGame(op) && !nestsDeeperThan(r, 8))
+      recorder->noteRequest(r.dump(-1, ' ', false, json::error_handler_t::replace));
     if (op == "step") return opStep(r);
     if (op == "wait") return opWait(r);
     if (op == "waitfor") return opWaitFor(r);
@@ -205,6 +232,7 @@ json Automation::handle(const json& r) {
     if (op == "screenshot") return opScreenshot(r);
     if (op == "look") return opLook(r);
     if (op == "ad") return adRequest(session_, r);
+    if (op == "report") return opReport(r);
     return fail("unknown op '" + op + "'");
   } catch (const BadRequest& e) {
     return fail(e.why);
@@ -467,6 +495,16 @@ json Automation::opScreenshot(const json& r) {
   const std::string problem = screenshot_(path);
   if (!problem.empty()) throw BadRequest{problem};
   return {{"ok", true}, {"path", path}};
+}
+
+json Automation::opReport(const json& r) {
+  const std::string summary = text(r, "summary");
+  platform::UserReports& reports = session_.userReports();
+  if (!reports.hasClient())
+    throw BadRequest{"no user-report client is configured (the ads test panel's BugReportSetup configures one)"};
+  const std::filesystem::path file = reports.send(summary);
+  if (file.empty()) throw BadRequest{"the report was not written (the log says why)"};
+  return {{"ok", true}, {"file", file.filename().string()}};
 }
 
 json Automation::opQuit() {

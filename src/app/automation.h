@@ -57,6 +57,7 @@ class Automation {
   nlohmann::json opSequences();
   nlohmann::json opQuit();
   nlohmann::json opScreenshot(const nlohmann::json& r);
+  nlohmann::json opReport(const nlohmann::json& r);
   // The reply (and an error line) for an exception the game threw while it ran a request.
   nlohmann::json internalFailure(const std::string& what);
 

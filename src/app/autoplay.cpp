@@ -8,9 +8,11 @@
 #include <cstdlib>
 #include <iostream>
 #include <limits>
+#include <nlohmann/json.hpp>
 
 #include "app/headless_runner.h"
 #include "app/session.h"
+#include "app/session_recorder.h"
 #include "ads/AdsManager.h"
 #include "app/view_aim.h"
 #include "core/StoreManager.h"
@@ -68,8 +70,6 @@ void collectTagged(SceneObject& root, std::string_view tag, std::vector<SceneObj
 bool shown(const Ref<SceneObject>& o) { return o && o->activeInHierarchy() && !o->isDestroyed(); }
 bool shown(const Ref<engine::Button>& b) { return b && b->acceptsInput() && !b->object().isDestroyed(); }
 
-// Clicks as a player's tap does: only a button on screen that takes input.
-bool click(const Ref<engine::Button>& b) { return shown(b) && b->click(); }
 
 SceneObject* nearest(const std::vector<SceneObject*>& objects, engine::Vec3 to) {
   SceneObject* best = nullptr;
@@ -426,6 +426,18 @@ int Autoplay::adsSinceLastPlay() {
   return since;
 }
 
+// Clicks as a player's tap does: only a button on screen that takes input. The session's recording hears it first.
+bool Autoplay::click(const Ref<engine::Button>& b) {
+  if (!shown(b)) return false;
+  if (SessionRecorder* recorder = session_.recorder()) recorder->noteClick(*b);
+  return b->click();
+}
+
+bool Autoplay::closeAd(platform::AdScreen& screen) {
+  if (SessionRecorder* recorder = session_.recorder()) recorder->noteAdClose();
+  return screen.close();
+}
+
 bool Autoplay::adInTheWay() {
   platform::AdScreen* screen = session_.world().findService<platform::AdScreen>();
   const std::optional<platform::FullScreenAd> ad = screen ? screen->fullScreen() : std::nullopt;
@@ -435,7 +447,7 @@ bool Autoplay::adInTheWay() {
   }
   const double now = session_.world().time();
   if (closeSeenAt_ < 0) closeSeenAt_ = now;
-  if (now - closeSeenAt_ + 1e-9 >= kCloseReaction && screen->close()) {
+  if (now - closeSeenAt_ + 1e-9 >= kCloseReaction && closeAd(*screen)) {
     note("closes the " + ad->network + " " + ad->kind + " (" + ad->placement + ")");
     closeSeenAt_ = -1;
   }
@@ -582,7 +594,9 @@ bool Autoplay::lookAndInspect(const Ref<SceneObject>& vehicle, bool atDoor) {
     target = nearest(doors, driver->position());
   }
   if (!target) return false;
-  view->LookAtPoint(aimPoint(*target));
+  const engine::Vec3 aim = aimPoint(*target);
+  if (SessionRecorder* recorder = session_.recorder()) recorder->noteLook(*view, aim);
+  view->LookAtPoint(aim);
   for (int i = 0; i < kFramesForAPhysicsStep; ++i) stepFrame();
   const auto buttonUp = [&] { return shown(eyes_->button(&Sight::inspectButton)); };
   return runUntil(kInspectWait, buttonUp) && click(eyes_->button(&Sight::inspectButton));
@@ -659,10 +673,18 @@ LevelPlay Autoplay::playLevel(int index, int run, double mistakes) {
     if (eyes_->dialogOpen()) {
       // A dialog over the game (a consent or a message): a player answers it with its first button to go on.
       auto open = session_.dialogs().open();
-      if (!open.empty() && !open.back().buttons.empty())
+      SessionRecorder* recorder = session_.recorder();
+      if (!open.empty() && !open.back().buttons.empty()) {
+        // As the automation interface's dialog request says it, so that a replay presses it the same way.
+        if (recorder)
+          recorder->noteRequest(
+              nlohmann::json{{"op", "dialog"}, {"button", open.back().buttons.front()}}.dump(
+                  -1, ' ', false, nlohmann::json::error_handler_t::replace));
         session_.dialogs().pressTopmost(open.back().buttons.front());
-      else
+      } else {
+        if (recorder) recorder->noteRequest(R"({"dismiss":true,"op":"dialog"})");
         session_.dialogs().dismissTopmost();
+      }
       stepFrame();
       continue;
     }
@@ -852,14 +874,18 @@ bool playOneCampaign(const Options& options, PlayStyle style, std::ostream& out,
   bool ok = false;
   {
     Session session(*config);
-    session.start();
-    Autoplay autoplay(session, bot);
-    ok = autoplay.playCampaign(out);
-    const AdLoad load = autoplay.adLoad();
-    out << earningsLine(autoplay.coinsEarned(), load.seconds) << '\n';
-    out << adLoadLine(load, style) << '\n';
-    played += session.world().time();
-    session.quit();
+    if (recordingStarted(session)) {
+      session.start();
+      Autoplay autoplay(session, bot);
+      ok = autoplay.playCampaign(out);
+      const AdLoad load = autoplay.adLoad();
+      out << earningsLine(autoplay.coinsEarned(), load.seconds) << '\n';
+      out << adLoadLine(load, style) << '\n';
+      played += session.world().time();
+      session.quit();
+    } else {
+      exitCode = 1;
+    }
   }
   removeTemporary();
   return ok;

@@ -26,7 +26,12 @@
 #include "engine/core/handle.h"
 
 namespace engine {
+class Button;
 class SceneObject;
+}  // namespace engine
+
+namespace platform {
+class AdScreen;
 }
 
 namespace app {
@@ -134,6 +139,10 @@ class Autoplay {
   bool runUntil(double seconds, const std::function<bool()>& done, bool acts = true);
   // A full-screen ad covers the game: true, and the bot closes it as a player does (see kCloseReaction).
   bool adInTheWay();
+  // The bot's hands: a tap on a button, and the close button of a full-screen ad. The session's recording hears
+  // each before it is done (as it hears a player's taps), so that a replay of the bot's campaign does the same.
+  bool click(const engine::Ref<engine::Button>& button);
+  bool closeAd(platform::AdScreen& screen);
   int adsSinceLastPlay();
   void stepFrame();
   bool chanceOfMistake(double p);

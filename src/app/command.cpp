@@ -4,6 +4,7 @@
 
 #include "app/autoplay.h"
 #include "app/headless_runner.h"
+#include "app/replayer.h"
 #include "app/validate_levels.h"
 
 namespace app {
@@ -14,6 +15,7 @@ int runCommand(int argc, char** argv, WindowRunner runWindow) {
   if (!options) return exitCode;
   if (options->validateLevels) return validateLevels(options->levelsDir, std::cout);
   if (options->autoplay) return runAutoplay(*options, std::cout);
+  if (!options->replayFile.empty()) return runReplay(*options);
   return options->headless ? runHeadless(*options) : runWindow(*options, argv);
 }
 

@@ -230,6 +230,7 @@ int runDesktop(const Options& options) {
       std::cerr << "checkpoint: cannot open the game window: " << error << "\n";
     return 1;
   }
+  if (!recordingStarted(game->session())) return 1;
   game->start();
   if (options.control)
     game->runControl(std::cin, std::cout);

@@ -103,8 +103,17 @@ std::optional<SessionConfig> sessionConfig(const Options& options, int& exitCode
   config.networkReachable = !options.offline;
   config.adMode = options.adMode;
   config.adsTestPanel = options.adsTestPanel;
+  config.recordFile = options.recordFile;
+  if (options.hashEvery > 0) config.hashEvery = options.hashEvery;
+  config.recordedBy = options.describe();
   exitCode = 0;
   return config;
+}
+
+bool recordingStarted(const Session& session) {
+  if (session.recordingError().empty()) return true;
+  std::cerr << "checkpoint: " << session.recordingError() << "\n";
+  return false;
 }
 
 int runHeadless(const Options& options) {
@@ -112,6 +121,7 @@ int runHeadless(const Options& options) {
   const auto config = sessionConfig(options, exitCode);
   if (!config) return exitCode;
   Session session(*config);
+  if (!recordingStarted(session)) return 1;
   session.start();
   if (options.control) {
     // A driver that closes its end of the pipe must not kill the game mid-write: the write fails instead, and

@@ -15,6 +15,9 @@ namespace app {
 // that cannot be made or written) and there is no config.
 std::optional<SessionConfig> sessionConfig(const Options& options, int& exitCode);
 
+// False, with the reason on stderr, when the recording file the options asked for could not be made.
+bool recordingStarted(const Session& session);
+
 // Runs the game headless with these options; returns the process exit code.
 int runHeadless(const Options& options);
 

@@ -59,6 +59,22 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
   cli.add_option("--quality", o.quality,
                  "With a window: start at this quality level, 0 (Very Low) to 5 (Ultra), instead of the device's")
       ->check(CLI::Range(0, 5));
+  cli.add_option("--record", o.recordFile,
+                 "Write the session's recording to FILE as it goes (every input, with the frame it came in, and the "
+                 "start-up state), for --replay")
+      ->type_name("FILE");
+  cli.add_option("--replay", o.replayFile,
+                 "With --headless: play a recording (or the one a user report carries) back as fast as possible, "
+                 "printing its state hashes and where they differ from the recorded ones")
+      ->type_name("FILE");
+  auto* hashEvery = cli.add_option("--hash-every", o.hashEvery,
+                                   "With --record: frames between the stored state hashes (default 600); with "
+                                   "--replay: between the printed ones (default: the recording's)")
+                        ->check(CLI::Range(1u, 1u << 30));
+  std::uint64_t untilFrame = 0;
+  auto* until = cli.add_option("--until-frame", untilFrame,
+                               "With --replay: stop at frame N and take automation requests on stdin from there "
+                               "(as --control)");
   std::string windowSize = "1280x720";
   cli.add_option("--window-size", windowSize, "Size of the desktop window at start, WIDTHxHEIGHT")
       ->capture_default_str();
@@ -88,6 +104,17 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
     exitCode = 2;
     return std::nullopt;
   };
+  if (until->count() > 0) o.untilFrame = untilFrame;
+  const bool recording = !o.recordFile.empty(), replaying = !o.replayFile.empty();
+  if (replaying && !o.headless) return refuse("--replay needs --headless");
+  if (replaying && (recording || o.autoplay || o.control || o.validateLevels || o.adsTestPanel))
+    return refuse("--replay plays a recording as it was made: it takes no --record, --autoplay, --control, "
+                  "--validate-levels or --ads-test-panel (--until-frame N leaves the game under control)");
+  if (o.untilFrame && !replaying) return refuse("--until-frame needs --replay");
+  if (hashEvery->count() > 0 && !recording && !replaying) return refuse("--hash-every needs --record or --replay");
+  if (recording && o.validateLevels) return refuse("--validate-levels plays nothing to record");
+  if (recording && o.style == "all")
+    return refuse("--record writes one session: --style all plays three (record one style at a time)");
   if (o.autoplay && !o.headless) return refuse("--autoplay needs --headless");
   if (o.autoplay && o.control) return refuse("--autoplay and --control cannot be used together");
   if (o.style == "all" && !o.dataDir.empty())
@@ -96,6 +123,25 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
     if (option->count() > 0 && !o.autoplay) return refuse(option->get_name() + " needs --autoplay");
   exitCode = 0;
   return o;
+}
+
+std::string Options::describe() const {
+  std::string s = "checkpoint";
+  if (headless) s += " --headless";
+  if (control) s += " --control";
+  if (autoplay) {
+    char mistakesText[32];
+    std::snprintf(mistakesText, sizeof mistakesText, "%g", mistakes);
+    s += " --autoplay --levels " + std::to_string(levels) + " --runs " + std::to_string(runs) + " --mistakes " +
+         mistakesText + " --seed " + std::to_string(seed) + " --style " + style;
+  }
+  if (!headless) s += " --window-size " + std::to_string(windowWidth) + "x" + std::to_string(windowHeight);
+  if (identifier != Options{}.identifier) s += " --identifier " + identifier;
+  if (productName != Options{}.productName) s += " --product-name " + productName;
+  if (offline) s += " --offline";
+  if (adMode == platform::AdMode::Manual) s += " --ads manual";
+  if (adsTestPanel) s += " --ads-test-panel";
+  return s;
 }
 
 }  // namespace app

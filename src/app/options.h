@@ -32,6 +32,14 @@ struct Options {
   int windowWidth = 1280;  // the desktop window's size at start (--window-size WxH)
   int windowHeight = 720;
   int quality = -1;  // the renderer's quality level at start (--quality N); -1: the device's
+  // Recordings (docs/automation.md, "Recordings").
+  std::string recordFile;             // --record FILE: write the session's recording there as it goes
+  std::string replayFile;             // --replay FILE: play a recording (or a user report's) back headless
+  std::uint32_t hashEvery = 0;        // --hash-every N: with --record, frames between stored hashes (600); with
+                                      // --replay, between printed ones (the recording's own)
+  std::optional<std::uint64_t> untilFrame;  // --until-frame N: with --replay, stop there under --control
+  // The options that change play, as the recording's header keeps them (no paths).
+  std::string describe() const;
 };
 
 // Parses argv. On --help prints usage to stdout and sets exitCode 0; on a bad flag prints the reason and usage to

@@ -1,5 +1,8 @@
 #include "app/session.h"
 
+#include <algorithm>
+
+#include "app/session_recorder.h"
 #include "ads/AdsManager.h"
 #include "content/content.h"
 #include "core/GameConstants.h"
@@ -27,10 +30,22 @@ Session::Session(const SessionConfig& config) : config_(config) {
   engine::World& w = *world_;
   if (config_.logToStderr) w.log().addSink(engine::stderrSink());
 
-  prefs_ = config_.inMemoryPrefs ? engine::PrefsStore::openInMemory(w.log())
-                                 : engine::PrefsStore::open(config_.dataDir / "preferences.db", w.log());
-  // On a full disk the store opens as it is but could save nothing: the run goes on in memory from what it holds.
-  if (!config_.diskFull.empty()) prefs_->runOnMemoryForFullDisk(config_.diskFull);
+  if (config_.replayStart) {
+    prefs_ = engine::PrefsStore::openInMemory(w.log());
+    for (const engine::PrefEntry& e : config_.replayStart->prefs) {
+      if (const auto* i = std::get_if<std::int32_t>(&e.value))
+        prefs_->setInt(e.key, *i);
+      else
+        prefs_->setFloat(e.key, std::get<float>(e.value));
+    }
+    if (config_.replayStart->fallback != engine::PrefsStore::Fallback::None)
+      prefs_->standInFor(config_.replayStart->fallback);
+  } else {
+    prefs_ = config_.inMemoryPrefs ? engine::PrefsStore::openInMemory(w.log())
+                                   : engine::PrefsStore::open(config_.dataDir / "preferences.db", w.log());
+    // On a full disk the store opens as it is but could save nothing: the run goes on in memory from what it holds.
+    if (!config_.diskFull.empty()) prefs_->runOnMemoryForFullDisk(config_.diskFull);
+  }
   audio_ = std::make_unique<engine::RecordingAudioOutput>(w.clock());
   analytics_ = std::make_unique<platform::AnalyticsSink>(w, config_.dataDir);
   dialogs_ = std::make_unique<platform::HeadlessDialogs>(w.log());
@@ -62,6 +77,31 @@ Session::Session(const SessionConfig& config) : config_(config) {
   w.provide<platform::RatePrompt>(ratePrompt_.get());
   w.provide<platform::UserReports>(userReports_.get());
 
+  // Before anything of the game runs: the recording's header holds the store as the game finds it.
+  if (config_.record) {
+    replay::Header header;
+    header.recordedBy = config_.recordedBy;
+    header.identifier = config_.identifier;
+    header.productName = config_.productName;
+    header.networkReachable = config_.networkReachable;
+    header.adsTestPanel = config_.adsTestPanel;
+    header.adMode = config_.adMode;
+    header.storeFallback = prefs_->fallback();
+    header.hashEvery = std::max<std::uint32_t>(config_.hashEvery, 1);
+    recorder_ = std::make_unique<SessionRecorder>(*this, std::move(header));
+    if (!config_.recordFile.empty()) recorder_->recordTo(config_.recordFile, &recordingError_);
+    userReports_->setReplaySource([this] {
+      platform::SessionReplay replay;
+      if (!recorder_) return replay;
+      SessionRecorder::Snapshot s = recorder_->snapshot();
+      replay.format = int(replay::kFormatVersion);
+      replay.data = std::move(s.bytes);
+      replay.frames = s.frames;
+      replay.complete = s.complete;
+      return replay;
+    });
+  }
+
   // A new session starts as a fresh launch does.
   game::GameConstants::ResetGlobals();
   game::GameConstants::BindStore(prefs_.get());
@@ -69,6 +109,7 @@ Session::Session(const SessionConfig& config) : config_(config) {
 }
 
 Session::~Session() {
+  recorder_.reset();
   world_.reset();
   game::GameConstants::BindStore(nullptr);
 }
@@ -80,6 +121,8 @@ void Session::start() {
 void Session::quit() {
   if (quit_) return;
   quit_ = true;
+  // The recording ends where the player left, before the quit hooks run.
+  if (recorder_) recorder_->finish();
   world_->shutdown();
   // Writes the game left unflushed are made power-safe no later than the quit.
   prefs_->flush();

@@ -5,11 +5,15 @@
 // through here, so they run the same code.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/core/world.h"
+#include "engine/prefs/prefs_store.h"
 #include "platform/ads/ad_simulation.h"
 
 namespace engine {
@@ -32,6 +36,15 @@ class FileUserReports;
 
 namespace app {
 
+class SessionRecorder;
+
+// How a replay starts the stored preferences: in memory, holding what the recorded session's store held, and
+// saying it fell back as that one did (the game tells the player so).
+struct ReplayStart {
+  std::vector<engine::PrefEntry> prefs;
+  engine::PrefsStore::Fallback fallback = engine::PrefsStore::Fallback::None;
+};
+
 struct SessionConfig {
   std::filesystem::path dataDir;  // must exist and be writable (see platform/data_dir.h), or be on a full disk:
   std::string diskFull;           // why the data directory takes no more bytes; empty when it does
@@ -47,6 +60,13 @@ struct SessionConfig {
   platform::MoviePlayer* moviePlayer = nullptr;
   platform::AdMode adMode = platform::AdMode::Auto;  // how the simulated ad networks answer (--ads)
   bool adsTestPanel = false;                         // start on the ads test panel instead of the game
+  // The session's recording (session_recorder.h): kept in memory for user reports, and also written to
+  // recordFile when one is named. Off for a replay, which plays a recording instead (replayStart).
+  bool record = true;
+  std::filesystem::path recordFile;
+  std::uint32_t hashEvery = 600;  // frames between the recording's state hashes
+  std::string recordedBy;         // how the session was run, for the recording's header (no paths)
+  std::optional<ReplayStart> replayStart;
 };
 
 class Session {
@@ -74,6 +94,11 @@ class Session {
   platform::DialogRatePrompt& ratePrompt() { return *ratePrompt_; }
   platform::FileUserReports& userReports() { return *userReports_; }
   const SessionConfig& config() const { return config_; }
+  // The session's recording; null when it keeps none (a replay).
+  SessionRecorder* recorder() { return recorder_.get(); }
+  // Why the recording file asked for could not be written; empty when it is (or none was asked for). The runner
+  // says so and ends: a recording asked for and silently missing would be found out only when it is needed.
+  const std::string& recordingError() const { return recordingError_; }
 
   // The folder of the brand videos that ships with the game (next to the binary's source tree or installed).
   static std::filesystem::path defaultMoviesDir();
@@ -94,6 +119,9 @@ class Session {
   std::unique_ptr<platform::DialogRatePrompt> ratePrompt_;
   std::unique_ptr<platform::FileUserReports> userReports_;
   std::unique_ptr<engine::World> world_;
+  // Listens to the world's input; goes before it (~Session).
+  std::unique_ptr<SessionRecorder> recorder_;
+  std::string recordingError_;
   bool quit_ = false;
 };
 

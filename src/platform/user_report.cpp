@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <deque>
 #include <nlohmann/json.hpp>
@@ -40,7 +41,59 @@ std::string withoutHome(std::string text) {
   return text;
 }
 
+constexpr char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
 }  // namespace
+
+std::string encodeBase64(std::string_view bytes) {
+  std::string out;
+  out.reserve((bytes.size() + 2) / 3 * 4);
+  std::size_t i = 0;
+  for (; i + 3 <= bytes.size(); i += 3) {
+    const std::uint32_t v = std::uint32_t(std::uint8_t(bytes[i])) << 16 |
+                            std::uint32_t(std::uint8_t(bytes[i + 1])) << 8 | std::uint8_t(bytes[i + 2]);
+    for (int shift = 18; shift >= 0; shift -= 6) out.push_back(kBase64[(v >> shift) & 63]);
+  }
+  if (const std::size_t rest = bytes.size() - i; rest > 0) {
+    std::uint32_t v = std::uint32_t(std::uint8_t(bytes[i])) << 16;
+    if (rest == 2) v |= std::uint32_t(std::uint8_t(bytes[i + 1])) << 8;
+    out.push_back(kBase64[(v >> 18) & 63]);
+    out.push_back(kBase64[(v >> 12) & 63]);
+    out.push_back(rest == 2 ? kBase64[(v >> 6) & 63] : '=');
+    out.push_back('=');
+  }
+  return out;
+}
+
+std::optional<std::string> decodeBase64(std::string_view text) {
+  if (text.size() % 4 != 0) return std::nullopt;
+  const auto value = [](char c) -> int {
+    if (c >= 'A' && c <= 'Z') return c - 'A';
+    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
+    if (c >= '0' && c <= '9') return c - '0' + 52;
+    if (c == '+') return 62;
+    if (c == '/') return 63;
+    return -1;
+  };
+  std::string out;
+  out.reserve(text.size() / 4 * 3);
+  for (std::size_t i = 0; i < text.size(); i += 4) {
+    const bool last = i + 4 == text.size();
+    const int pad = last ? (text[i + 3] == '=') + (text[i + 2] == '=') : 0;
+    if (pad == 1 && text[i + 2] == '=') return std::nullopt;  // "x=y=" is not padding
+    std::uint32_t v = 0;
+    for (int k = 0; k < 4 - pad; ++k) {
+      const int d = value(text[i + std::size_t(k)]);
+      if (d < 0) return std::nullopt;
+      v = v << 6 | std::uint32_t(d);
+    }
+    v <<= 6 * pad;
+    out.push_back(char(v >> 16));
+    if (pad < 2) out.push_back(char(v >> 8));
+    if (pad < 1) out.push_back(char(v));
+  }
+  return out;
+}
 
 FileUserReports::FileUserReports(engine::World& world, fs::path dataDir, const Application& application)
     : world_(&world), dataDir_(std::move(dataDir)), application_(&application), recent_(std::make_shared<Recent>()) {}
@@ -87,6 +140,14 @@ fs::path FileUserReports::send(std::string_view summary) {
   for (const engine::LogLine& line : recent_->lines)
     lines.push_back({{"level", std::string(engine::logLevelName(line.level))}, {"text", withoutHome(line.text)}});
   report["log"] = std::move(lines);
+  if (replaySource_) {
+    SessionReplay replay = replaySource_();
+    if (replay.format > 0)
+      report["replay"] = {{"format", replay.format},
+                          {"frames", replay.frames},
+                          {"complete", replay.complete},
+                          {"data", encodeBase64(replay.data)}};
+  }
   // Invalid UTF-8 in a line is replaced, not thrown on: log lines quote outside text.
   const std::string text = report.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
 

@@ -6,11 +6,18 @@
 //   {"product":"Checkpoint","identifier":"com.tarnwick.checkpoint","time":12.5,"summary":"...",
 //    "log":[{"level":"error","text":"Next One"},...]}
 // The client keeps the log from the moment it is configured (BugReportSetup does that on its first frame).
+// A report also carries the session's recording when the game gives one (setReplaySource), so that it can be
+// replayed to the moment it was made (`checkpoint --headless --replay REPORT.json`):
+//   "replay":{"format":1,"frames":5400,"complete":true,"data":"<the recording, base64>"}
+// The recording holds the inputs and the stored preferences the game reads, nothing else of the player's.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,6 +28,19 @@ class World;
 namespace platform {
 
 class Application;
+
+// The session's recording as a report carries it: the bytes, the frame a replay of them reaches, and whether
+// that is the frame the report was made in (false when the recording stopped earlier, at its size limit).
+struct SessionReplay {
+  int format = 0;  // 0: no recording
+  std::string data;
+  std::uint64_t frames = 0;
+  bool complete = true;
+};
+
+// Standard base64 (RFC 4648, with padding); decoding refuses anything else.
+std::string encodeBase64(std::string_view bytes);
+std::optional<std::string> decodeBase64(std::string_view text);
 
 struct UserReportSettings {
   std::size_t recentLogLines = 200;     // the newest lines a report carries
@@ -50,6 +70,8 @@ class FileUserReports : public UserReports {
 
   bool hasClient() const override { return configured_; }
   const UserReportSettings& settings() const { return settings_; }
+  // Where a report's recording comes from (the session's recorder); none: reports carry no recording.
+  void setReplaySource(std::function<SessionReplay()> source) { replaySource_ = std::move(source); }
   void configure(const UserReportSettings& settings) override;
   std::filesystem::path send(std::string_view summary) override;
 
@@ -61,6 +83,7 @@ class FileUserReports : public UserReports {
   UserReportSettings settings_;
   // Shared with the log sink that fills it, which may outlive this service (the log goes with the world).
   std::shared_ptr<Recent> recent_;
+  std::function<SessionReplay()> replaySource_;
   bool configured_ = false;
   int sent_ = 0;
 };

@@ -286,6 +286,11 @@ std::vector<PrefEntry> IndexedDbPrefsStore::entries() const {
   return out;  // std::map keeps the keys in byte order, as the SQLite store lists them
 }
 
+void IndexedDbPrefsStore::forEachEntry(
+    const std::function<void(std::string_view key, std::variant<int32_t, float> value)>& visit) const {
+  for (const auto& [key, value] : values_) visit(key, value);
+}
+
 void IndexedDbPrefsStore::beginTransaction() {
   before_ = values_;
   pending_.clear();

@@ -43,6 +43,8 @@ class IndexedDbPrefsStore final : public PrefsStore {
   // learnt, and how far an empty transaction syncs is the browser's own.
   bool flush() override;
   std::vector<PrefEntry> entries() const override;
+  void forEachEntry(
+      const std::function<void(std::string_view key, std::variant<int32_t, float> value)>& visit) const override;
 
  private:
   using Value = std::variant<int32_t, float>;

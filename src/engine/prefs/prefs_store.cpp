@@ -17,6 +17,11 @@ void PrefsStore::runOnMemoryForFullDisk(const std::string& reason) {
   if (persistent_) moveToMemory(reason);
 }
 
+void PrefsStore::standInFor(Fallback why) {
+  ENGINE_ASSERT(!persistent_, "PrefsStore::standInFor() on a store that saves: only an in-memory stand-in may say so");
+  fallback_ = why;
+}
+
 void PrefsStore::nowOnMemory(Fallback why) {
   path_ = ":memory:";
   persistent_ = false;

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -87,11 +88,20 @@ class PrefsStore {
 
   // Every key with its value, sorted by key (byte order).
   virtual std::vector<PrefEntry> entries() const = 0;
+  // The same without making a list: `visit` is called with each key (valid for that call only) and its value, in
+  // that order. Allocates nothing of its own (a session's recording hashes the store this way every few seconds).
+  virtual void forEachEntry(
+      const std::function<void(std::string_view key, std::variant<int32_t, float> value)>& visit) const = 0;
 
   // For a runner that has found the disk full before the store did (its probe of the data directory): the store
   // goes on in memory from what it holds, with one error line naming the store and `reason`; fallback() is then
   // DiskFull and the store, left as it is, is used again at the next start. A store already on memory is left so.
   void runOnMemoryForFullDisk(const std::string& reason);
+
+  // For a store opened in memory on purpose that replays a recorded session: from now on fallback() says `why`, as
+  // the recorded store's did, so that the game tells the player what it told them then. Asserts on a store that
+  // saves (one that really could not be had says so itself).
+  void standInFor(Fallback why);
 
   // False when running on an in-memory store, i.e. nothing written is being saved.
   bool persistent() const { return persistent_; }

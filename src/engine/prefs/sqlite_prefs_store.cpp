@@ -980,22 +980,29 @@ void SqlitePrefsStore::write(std::string_view key, int type, int32_t intValue, d
 
 std::vector<PrefEntry> SqlitePrefsStore::entries() const {
   std::vector<PrefEntry> out;
+  forEachEntry([&out](std::string_view key, std::variant<int32_t, float> value) {
+    out.push_back({std::string(key), value});
+  });
+  return out;
+}
+
+void SqlitePrefsStore::forEachEntry(
+    const std::function<void(std::string_view key, std::variant<int32_t, float> value)>& visit) const {
   ResetOnExit reset{list_};
   int rc;
   while ((rc = sqlite3_step(list_)) == SQLITE_ROW) {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(list_, 0));
-    std::string key(text != nullptr ? text : "", static_cast<size_t>(sqlite3_column_bytes(list_, 0)));
+    const std::string_view key(text != nullptr ? text : "", static_cast<size_t>(sqlite3_column_bytes(list_, 0)));
     const int type = sqlite3_column_int(list_, 1);
     if (type == kTypeInt) {
       const sqlite3_int64 value = sqlite3_column_int64(list_, 2);
       if (value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max()) continue;
-      out.push_back({std::move(key), static_cast<int32_t>(value)});
+      visit(key, static_cast<int32_t>(value));
     } else {
-      out.push_back({std::move(key), static_cast<float>(sqlite3_column_double(list_, 2))});
+      visit(key, static_cast<float>(sqlite3_column_double(list_, 2)));
     }
   }
   if (rc != SQLITE_DONE) reportFailure("list", "could not list the stored preferences", rc);
-  return out;
 }
 
 // ---- Durability ----------------------------------------------------------------------------------------------------

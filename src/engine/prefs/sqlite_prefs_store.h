@@ -58,6 +58,8 @@ class SqlitePrefsStore final : public PrefsStore {
   // See the .cpp for why this is enough to survive a power loss.
   bool flush() override;
   std::vector<PrefEntry> entries() const override;
+  void forEachEntry(
+      const std::function<void(std::string_view key, std::variant<int32_t, float> value)>& visit) const override;
 
  private:
   // Why a store could not be opened, which decides what happens to the file.

@@ -27,6 +27,18 @@ DropdownListLayout layoutDropdownList(Rect field, size_t count, Vec2 screen) {
 PointerRouter::PointerRouter(engine::World& world, Dialogs* dialogs, const FontMetrics& metrics)
     : world_(world), metrics_(metrics), ads_(world) {
   if (dialogs) dialogs_.emplace(*dialogs);
+  // The size the positions start in, so that a recording holds it even when the window never changes it.
+  if (engine::InputObserver* o = world_.input().observer()) o->screenSized(screen_);
+}
+
+void PointerRouter::setScreenSize(Vec2 size) {
+  if (size == screen_) return;
+  screen_ = size;
+  if (engine::InputObserver* o = world_.input().observer()) o->screenSized(size);
+}
+
+void PointerRouter::tell(engine::PointerGesture gesture, Vec2 p) const {
+  if (engine::InputObserver* o = world_.input().observer()) o->pointerGesture(gesture, p);
 }
 
 engine::Selectable* PointerRouter::widgetAt(Vec2 p) const {
@@ -54,6 +66,7 @@ void PointerRouter::slide(engine::Slider& slider, Vec2 p) const {
 }
 
 void PointerRouter::pointerDown(Vec2 p) {
+  tell(engine::PointerGesture::Down, p);
   pointer_ = p;
   held_ = true;
   gameHears_ = !ads_.covers() && !ads_.bannerAt(p, screen_);
@@ -91,6 +104,7 @@ void PointerRouter::pointerDown(Vec2 p) {
 }
 
 void PointerRouter::pointerMove(Vec2 p) {
+  tell(engine::PointerGesture::Move, p);
   const Vec2 delta = p - pointer_;
   pointer_ = p;
   const bool adCovers = ads_.covers();
@@ -103,6 +117,7 @@ void PointerRouter::pointerMove(Vec2 p) {
 }
 
 void PointerRouter::pointerUp(Vec2 p) {
+  tell(engine::PointerGesture::Up, p);
   pointer_ = p;
   const bool wasHeld = held_;
   held_ = false;
@@ -152,6 +167,7 @@ void PointerRouter::pointerUp(Vec2 p) {
 }
 
 void PointerRouter::pointerCancel() {
+  tell(engine::PointerGesture::Cancel, pointer_);
   if (held_ && gameHears_) world_.input().queuePointer(pointer_, false);
   held_ = dragging_ = dialogGesture_ = adGesture_ = listGesture_ = gameHears_ = false;
   pressed_.reset();
@@ -161,6 +177,7 @@ void PointerRouter::pointerCancel() {
 }
 
 bool PointerRouter::back() {
+  tell(engine::PointerGesture::Back, pointer_);
   if (dialogs_ && dialogs_->back()) return true;
   if (ads_.back()) return true;
   if (openDropdown()) {

@@ -12,7 +12,9 @@
 // drop-down opens its list on release and picks the option tapped next. Positions are game-area pixels, origin
 // bottom-left, the space the interface is laid out and drawn in, so what is hit is what is drawn.
 //
-// No SDL or GL here: the window feeds it, and tests drive it with positions worked out from the layout.
+// No SDL or GL here: the window feeds it, and tests drive it with positions worked out from the layout. Each
+// gesture and each change of the screen size is told first to the world's input observer (engine/core/input.h),
+// which is how a session's recording hears the pointer on every target that routes it here.
 #pragma once
 
 #include <optional>
@@ -45,7 +47,7 @@ class PointerRouter {
   // `dialogs` may be null (no dialog service): then nothing is modal.
   PointerRouter(engine::World& world, Dialogs* dialogs, const FontMetrics& metrics);
 
-  void setScreenSize(engine::Vec2 size) { screen_ = size; }
+  void setScreenSize(engine::Vec2 size);
   engine::Vec2 screenSize() const { return screen_; }
 
   void pointerDown(engine::Vec2 p);
@@ -78,6 +80,7 @@ class PointerRouter {
   engine::UiSystem* ui() const { return world_.findSystem<engine::UiSystem>(); }
   engine::Selectable* widgetAt(engine::Vec2 p) const;
   void slide(engine::Slider& slider, engine::Vec2 p) const;
+  void tell(engine::PointerGesture gesture, engine::Vec2 p) const;
 
   engine::World& world_;
   const FontMetrics& metrics_;

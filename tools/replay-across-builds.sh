@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# The game's determinism across build types: the bot's campaign (deliberate mistakes, the ads answering by
+# themselves) recorded by each build given, then every recording replayed by every build. Each replay must meet
+# all of its recording's state hashes and end on the same hash as every other; the recordings themselves must be
+# byte for byte the same. Prints one line per replay and a verdict; exits 1 on any difference.
+#
+# Usage: tools/replay-across-builds.sh [PRESET...]   (default: release asan; each built with cmake --preset P)
+#        MISTAKES=P (default 0.2), SEED=S (default 7), LEVELS=N (default 10)
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+presets=("$@")
+[ ${#presets[@]} -gt 0 ] || presets=(release asan)
+for p in "${presets[@]}"; do
+  [ -x "$root/build/$p/src/app/checkpoint" ] || {
+    echo "no binary at build/$p/src/app/checkpoint (cmake --preset $p && cmake --build --preset $p)" >&2
+    exit 2
+  }
+done
+
+scratch="$(mktemp -d)"
+trap 'rm -rf "$scratch"' EXIT
+failed=0
+for p in "${presets[@]}"; do
+  "$root/build/$p/src/app/checkpoint" --headless --autoplay --levels "${LEVELS:-10}" --mistakes "${MISTAKES:-0.2}" \
+    --seed "${SEED:-7}" --record "$scratch/$p.ckr" > "$scratch/$p.report"
+  echo "recorded by $p: $(tail -1 "$scratch/$p.report"), $(stat -c %s "$scratch/$p.ckr") bytes"
+done
+first="${presets[0]}"
+ends=()
+for recorded in "${presets[@]}"; do
+  if ! cmp -s "$scratch/$first.ckr" "$scratch/$recorded.ckr"; then
+    echo "the recordings of $first and $recorded differ"
+    failed=1
+  fi
+  for replayer in "${presets[@]}"; do
+    out="$scratch/$recorded-by-$replayer.txt"
+    status=0
+    "$root/build/$replayer/src/app/checkpoint" --headless --replay "$scratch/$recorded.ckr" > "$out" || status=$?
+    end="$(grep '^end frame ' "$out")"
+    ends+=("$end")
+    echo "recorded by $recorded, replayed by $replayer: $end; $(tail -1 "$out") (exit $status)"
+    [ "$status" -eq 0 ] || failed=1
+  done
+done
+for e in "${ends[@]}"; do
+  [ "$e" = "${ends[0]}" ] || { echo "the replays end on different hashes"; failed=1; break; }
+done
+[ "$failed" -eq 0 ] && echo "verdict: every replay met every hash" || echo "verdict: DIFFERENCES"
+exit "$failed"
