@@ -1,7 +1,6 @@
 #include "app/replay_format.h"
 
 #include <algorithm>
-#include <bit>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -42,7 +41,7 @@ std::int64_t unzigzag(std::uint64_t v) { return std::int64_t(v >> 1) ^ -std::int
 void putFixed(std::string& out, std::uint64_t v, int bytes) {
   for (int i = 0; i < bytes; ++i) out.push_back(char(std::uint8_t(v >> (8 * i))));
 }
-void putFloat(std::string& out, float f) { putFixed(out, std::bit_cast<std::uint32_t>(f), 4); }
+void putFloat(std::string& out, float f) { putFixed(out, floatBits(f), 4); }
 void putString(std::string& out, std::string_view s) {
   putVarint(out, s.size());
   out.append(s);
@@ -83,7 +82,7 @@ struct Cursor {
   bool floating(float& f) {
     std::uint64_t v = 0;
     if (!fixed(v, 4)) return false;
-    f = std::bit_cast<float>(std::uint32_t(v));
+    f = floatFromBits(std::uint32_t(v));
     return true;
   }
   bool string(std::string& s, std::size_t limit = 1 << 20) {

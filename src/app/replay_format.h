@@ -17,6 +17,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -174,5 +175,17 @@ class Reader {
 
 // Whether the bytes look like a recording (the magic), as opposed to a user report that carries one.
 bool looksLikeRecording(std::string_view bytes);
+
+// A float's bits and back (std::bit_cast, which the browser build's standard library does not have yet).
+inline std::uint32_t floatBits(float f) {
+  std::uint32_t bits;
+  std::memcpy(&bits, &f, sizeof bits);
+  return bits;
+}
+inline float floatFromBits(std::uint32_t bits) {
+  float f;
+  std::memcpy(&f, &bits, sizeof f);
+  return f;
+}
 
 }  // namespace app::replay

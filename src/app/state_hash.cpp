@@ -40,14 +40,14 @@ class Hasher {
   }
   void add(bool b) { add(std::uint64_t(b ? 0x1b : 0x2d)); }
   void add(int v) { add(std::uint64_t(std::int64_t(v))); }
-  void add(float f) { add(std::uint64_t(std::bit_cast<std::uint32_t>(f))); }
+  void add(float f) { add(std::uint64_t(replay::floatBits(f))); }
   void add(engine::Vec3 v) {
-    add(std::uint64_t(std::bit_cast<std::uint32_t>(v.x)) << 32 | std::bit_cast<std::uint32_t>(v.y));
+    add(std::uint64_t(replay::floatBits(v.x)) << 32 | replay::floatBits(v.y));
     add(v.z);
   }
   void add(engine::Quat q) {
-    add(std::uint64_t(std::bit_cast<std::uint32_t>(q.x)) << 32 | std::bit_cast<std::uint32_t>(q.y));
-    add(std::uint64_t(std::bit_cast<std::uint32_t>(q.z)) << 32 | std::bit_cast<std::uint32_t>(q.w));
+    add(std::uint64_t(replay::floatBits(q.x)) << 32 | replay::floatBits(q.y));
+    add(std::uint64_t(replay::floatBits(q.z)) << 32 | replay::floatBits(q.w));
   }
   void add(std::string_view s) {
     add(std::uint64_t(s.size()));
@@ -124,6 +124,12 @@ std::uint64_t levelHash() {
   return h.value();
 }
 
+std::uint64_t doubleBits(double d) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &d, sizeof bits);
+  return bits;
+}
+
 std::uint64_t adsHash(Session& session) {
   Hasher h;
   platform::AdSimulation& ads = session.ads();
@@ -136,7 +142,7 @@ std::uint64_t adsHash(Session& session) {
     h.add(full->kind);
     h.add(full->placement);
     h.add(full->closable);
-    h.add(std::bit_cast<std::uint64_t>(full->remainingSeconds));
+    h.add(doubleBits(full->remainingSeconds));
   }
   // Which banner is up follows from the ads shown; the list itself would be a copy every time.
   h.add(ads.bannerOnScreen());
