@@ -13,10 +13,11 @@ namespace {
 using Place = std::array<std::uint32_t, 5>;  // position and texture coordinates, bit for bit
 
 struct PlaceHash {
+  // FNV-1a over 64 bits on every target (size_t is 32 bits in the browser), folded to size_t at the end.
   size_t operator()(const Place& p) const {
-    size_t h = 1469598103934665603ull;
+    std::uint64_t h = 1469598103934665603ull;
     for (std::uint32_t b : p) h = (h ^ b) * 1099511628211ull;
-    return h;
+    return size_t(h ^ (h >> 32));
   }
 };
 
