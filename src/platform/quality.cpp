@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 #include "platform/application.h"
 
@@ -80,12 +81,18 @@ const char* rendererClassName(RendererClass c) {
   return "GPU";
 }
 
-int defaultQualityLevel(std::string_view renderer, int drawableWidth, int drawableHeight) {
+int defaultQualityLevel(std::string_view renderer, int drawableWidth, int drawableHeight, int cores) {
   const double pixels = double(std::max(drawableWidth, 1)) * double(std::max(drawableHeight, 1));
   // A little over the size, so that a window a few pixels larger than 1280x720 keeps that size's level.
   const auto upTo = [&](int w, int h) { return pixels <= double(w) * double(h) * 1.05; };
+  if (cores <= 0) cores = int(std::thread::hardware_concurrency());
   switch (classifyRenderer(renderer)) {
-    case RendererClass::Software: return upTo(1280, 720) ? 1 : 0;
+    case RendererClass::Software:
+      // A software renderer sets triangles up on one thread and fills pixels on all of them: at 1280x720 with
+      // eight cores or more the full-resolution picture holds 60 frames a second (and draws cheaper than a
+      // scaled one, which costs a copy), with fewer cores or a larger drawable a scaled pass is needed.
+      if (cores >= 8) return upTo(1280, 720) ? 3 : upTo(1920, 1080) ? 1 : 0;
+      return cores >= 4 && upTo(1280, 720) ? 1 : 0;
     case RendererClass::SmallGpu: return upTo(1280, 720) ? 3 : upTo(1920, 1080) ? 2 : 1;
     case RendererClass::Unknown: return 3;
     case RendererClass::Capable: return Application::kQualityLevelCount - 1;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
+#include <utility>
 
 #include "platform/application.h"
 #include "platform/quality.h"
@@ -99,32 +101,46 @@ INSTANTIATE_TEST_SUITE_P(
 struct DefaultCase {
   const char* what;
   const char* renderer;
-  int width, height;
+  int width, height, cores;
   int level;
 };
 void PrintTo(const DefaultCase& c, std::ostream* os) { *os << c.what; }
 
 class DeviceDefaults : public testing::TestWithParam<DefaultCase> {};
 
-// A software renderer starts low, and lower on a larger drawable (it pays for every pixel); a small GPU a little
-// higher; a capable GPU at the highest level whatever the size; a renderer that cannot be told in between.
-TEST_P(DeviceDefaults, FollowTheRendererAndTheDrawablesSize) {
+// A software renderer starts lower on a larger drawable and on fewer cores (it pays for every pixel with them); a
+// small GPU a little higher; a capable GPU at the highest level whatever the size; a renderer that cannot be told
+// in between.
+TEST_P(DeviceDefaults, FollowTheRendererTheDrawablesSizeAndTheCores) {
   const DefaultCase& c = GetParam();
-  EXPECT_EQ(defaultQualityLevel(c.renderer, c.width, c.height), c.level);
+  EXPECT_EQ(defaultQualityLevel(c.renderer, c.width, c.height, c.cores), c.level);
 }
+
+constexpr const char* kLlvmpipe = "llvmpipe (LLVM 15.0.6, 256 bits)";
 
 INSTANTIATE_TEST_SUITE_P(
     Table, DeviceDefaults,
-    testing::Values(DefaultCase{"llvmpipe at 1280x720", "llvmpipe (LLVM 15.0.6, 256 bits)", 1280, 720, 1},
-                    DefaultCase{"llvmpipe a few pixels larger", "llvmpipe (LLVM 15.0.6, 256 bits)", 1300, 730, 1},
-                    DefaultCase{"llvmpipe full HD", "llvmpipe (LLVM 15.0.6, 256 bits)", 1920, 1080, 0},
-                    DefaultCase{"SwiftShader in a small canvas", "Google SwiftShader", 960, 540, 1},
-                    DefaultCase{"a small GPU at 720p", "Mali-400 MP", 1280, 720, 3},
-                    DefaultCase{"a small GPU full HD", "Adreno (TM) 306", 1920, 1080, 2},
-                    DefaultCase{"a small GPU at 1440p", "PowerVR Rogue GE8320", 2560, 1440, 1},
-                    DefaultCase{"a capable GPU at 4K", "NVIDIA GeForce RTX 3060/PCIe/SSE2", 3840, 2160, 5},
-                    DefaultCase{"a masked renderer", "WebKit WebGL", 1280, 720, 3},
-                    DefaultCase{"no drawable yet", "llvmpipe (LLVM 15.0.6, 256 bits)", 0, 0, 1}));
+    testing::Values(DefaultCase{"llvmpipe at 1280x720 on 15 cores", kLlvmpipe, 1280, 720, 15, 3},
+                    DefaultCase{"llvmpipe a few pixels larger", kLlvmpipe, 1300, 730, 15, 3},
+                    DefaultCase{"llvmpipe full HD", kLlvmpipe, 1920, 1080, 15, 1},
+                    DefaultCase{"llvmpipe at 1440p", kLlvmpipe, 2560, 1440, 15, 0},
+                    DefaultCase{"llvmpipe at 720p on 4 cores", kLlvmpipe, 1280, 720, 4, 1},
+                    DefaultCase{"llvmpipe full HD on 4 cores", kLlvmpipe, 1920, 1080, 4, 0},
+                    DefaultCase{"llvmpipe on 2 cores", kLlvmpipe, 1280, 720, 2, 0},
+                    DefaultCase{"SwiftShader in a small canvas", "Google SwiftShader", 960, 540, 8, 3},
+                    DefaultCase{"a small GPU at 720p", "Mali-400 MP", 1280, 720, 4, 3},
+                    DefaultCase{"a small GPU full HD", "Adreno (TM) 306", 1920, 1080, 4, 2},
+                    DefaultCase{"a small GPU at 1440p", "PowerVR Rogue GE8320", 2560, 1440, 8, 1},
+                    DefaultCase{"a capable GPU at 4K", "NVIDIA GeForce RTX 3060/PCIe/SSE2", 3840, 2160, 2, 5},
+                    DefaultCase{"a masked renderer", "WebKit WebGL", 1280, 720, 8, 3},
+                    DefaultCase{"no drawable yet", kLlvmpipe, 0, 0, 15, 3}));
+
+// Without a count of cores the machine's own is taken.
+TEST(DeviceDefaults, TakeThisMachinesCoresWhenNoneAreGiven) {
+  const int cores = int(std::thread::hardware_concurrency());
+  for (const auto& [w, h] : {std::pair{1280, 720}, std::pair{1920, 1080}})
+    EXPECT_EQ(defaultQualityLevel(kLlvmpipe, w, h), defaultQualityLevel(kLlvmpipe, w, h, cores));
+}
 
 }  // namespace
 }  // namespace platform
