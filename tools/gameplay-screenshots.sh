@@ -21,9 +21,12 @@
 # No ads (--ads manual: nothing loads, so neither the banner nor an interstitial covers the game). The bot first
 # plays levels 1 to 5 headless into a scratch data folder, so that levels 3 to 6 are open; level 1's own pictures
 # are taken on fresh data, where its win unlocks level 2. The window is driven through the automation interface.
-# Usage: tools/gameplay-screenshots.sh OUTDIR   (after a build of the ci preset; no display needed)
+# Usage: tools/gameplay-screenshots.sh OUTDIR [QUALITY]   (after a build of the ci preset; no display needed;
+# QUALITY 0-5 draws at that quality level instead of the device's own, which on a software renderer is Low)
 set -euo pipefail
-out="${1:?usage: tools/gameplay-screenshots.sh OUTDIR}"
+out="${1:?usage: tools/gameplay-screenshots.sh OUTDIR [QUALITY]}"
+quality=()
+if [ -n "${2:-}" ]; then quality=(--quality "$2"); fi
 root="$(cd "$(dirname "$0")/.." && pwd)"
 exe="${CHECKPOINT_EXE:-$root/build/ci/src/app/checkpoint}"
 work="$(mktemp -d)"
@@ -35,7 +38,7 @@ out="$(cd "$out" && pwd)"
 size=""
 drive() {  # the window under --control on data folder $1, fed the requests on standard input
   SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-offscreen}" SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}" \
-    "$exe" --control --ads manual --window-size "$size" --data-dir "$1" 2>/dev/null | grep -v '"ok":true' || true
+    "$exe" --control --ads manual "${quality[@]}" --window-size "$size" --data-dir "$1" 2>/dev/null | grep -v '"ok":true' || true
 }
 req() { printf '%s\n' "$@"; }
 menu() { req '{"op":"waitfor","active":"PlayBtn","timeout":30}' '{"op":"wait","seconds":3.5}'; }

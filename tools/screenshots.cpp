@@ -2,6 +2,7 @@
 // Run it with SDL_VIDEODRIVER=offscreen where there is no display (tools/screenshots.sh does).
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -19,8 +20,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
+int quality = -1;  // --quality N: every picture at that level; else the device's
+
 std::unique_ptr<app::DesktopGame> openGame(const fs::path& data, int width, int height) {
   platform::WindowConfig window;
+  window.quality = quality;
   window.width = width;
   window.height = height;
   std::string why;
@@ -122,8 +126,9 @@ engine::Vec2 centreOf(app::DesktopGame& game, const char* name) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::cerr << "usage: checkpoint-screenshots OUTDIR\n";
+  if (argc == 4 && std::string(argv[2]) == "--quality") quality = std::atoi(argv[3]);
+  if ((argc != 2 && argc != 4) || quality > 5 || (argc == 4 && quality < 0)) {
+    std::cerr << "usage: checkpoint-screenshots OUTDIR [--quality 0-5]\n";
     return 2;
   }
   const fs::path out = argv[1];

@@ -100,8 +100,12 @@ class AdsManager : public engine::Behaviour, private platform::VidrixListener {
   bool isLoadedVidrixRewardedVideoAd = false;
 
   // The interstitial entry points called so far, in order ("ShowGameOverAd", ...), whatever came of them (offline
-  // included): what the game asked of the manager, for tests and the debug view.
+  // included): what the game asked of the manager, for tests and the debug view. Only the newest kRequestsKept are
+  // kept, as the ad networks' own records are, so that a long session does not grow it without end (an ask every
+  // few minutes of play, for as long as the game runs); requestedCount counts every ask.
   std::vector<std::string> requested;
+  std::size_t requestedCount = 0;
+  static constexpr std::size_t kRequestsKept = 1000;
 
   // The store and privacy pages' sites (the brand table gives the paths and queries).
   static constexpr const char* kStoreSite = "https://apps.example.com";

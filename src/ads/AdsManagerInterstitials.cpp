@@ -22,7 +22,9 @@ void AdsManager::onFrame() {
 }
 
 void AdsManager::ShowPlacement(const char* entryPoint, const AdsDisplayProperties& placement) {
+  if (requested.size() >= kRequestsKept) requested.erase(requested.begin());  // a few a minute at most
   requested.emplace_back(entryPoint);
+  ++requestedCount;
   // Offline nothing is asked of either network: an interstitial already loaded stays loaded for later.
   if (!reachable()) return;
   const std::string heldBack = Pacing.HoldBack(world().time(), LevelWon());

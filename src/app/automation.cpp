@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <utility>
+#include <vector>
 
 #include "app/automation_ads.h"
 #include "app/session.h"
@@ -37,6 +39,21 @@ json fail(const std::string& why) { return {{"ok", false}, {"error", why}}; }
 
 bool actsOnTheGame(const std::string& op) {
   return op == "click" || op == "set" || op == "look" || op == "network" || op == "dialog" || op == "ad";
+}
+
+// Whether a request nests containers deeper than `limit`, found without recursion: writing such a request out
+// again (dump recurses) could overflow the stack, and no request that acts on the game nests at all (their fields
+// are strings, numbers and booleans), so one that does is refused by its handler without effect.
+bool nestsDeeperThan(const json& r, size_t limit) {
+  std::vector<std::pair<const json*, size_t>> pending{{&r, 0}};
+  while (!pending.empty()) {
+    const auto [v, depth] = pending.back();
+    pending.pop_back();
+    if (!v->is_structured()) continue;
+    if (depth >= limit) return true;
+    for (const json& child : *v) pending.push_back({&child, depth + 1});
+  }
+  return false;
 }
 
 // Thrown inside a handler to answer with ok:false; caught in handle().
@@ -196,7 +213,7 @@ json Automation::handle(const json& r) {
     const std::string op = r["op"];
     // The requests that act on the game go into the session's recording as they are, so that a replay makes them
     // at the same frame; key presses are heard where they reach the engine's input, frames by their count.
-    if (SessionRecorder* recorder = session_.recorder(); recorder && actsOnTheGame(op))
+    if (SessionRecorder* recorder = session_.recorder(); recorder && actsOnTheGame(op) && !nestsDeeperThan(r, 8))
       recorder->noteRequest(r.dump(-1, ' ', false, json::error_handler_t::replace));
     if (op == "step") return opStep(r);
     if (op == "wait") return opWait(r);

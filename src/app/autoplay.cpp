@@ -396,19 +396,20 @@ Autoplay::Autoplay(Session& session, AutoplayOptions options)
       eyes_(std::make_unique<Eyes>(session)),
       random_(options.seed ^ 0x9e3779b97f4a7c15ull),
       adsCounted_(session.ads().fullScreenShownCount()),
-      askedAtStart_(game::AdsManager::Instance ? game::AdsManager::Instance->requested.size() : 0),
+      askedAtStart_(game::AdsManager::Instance ? game::AdsManager::Instance->requestedCount : 0),
       startTime_(session.world().time()) {}
 
 Autoplay::~Autoplay() = default;
 
 void Autoplay::stepFrame() {
   session_.world().stepFrame();
+  if (options_.afterFrame) options_.afterFrame();
   ++frames_;
   if (session_.ads().bannerOnScreen()) ++bannerFrames_;
 }
 
 AdLoad Autoplay::adLoad() const {
-  const std::size_t asked = game::AdsManager::Instance ? game::AdsManager::Instance->requested.size() : 0;
+  const std::size_t asked = game::AdsManager::Instance ? game::AdsManager::Instance->requestedCount : 0;
   return {session_.ads().fullScreenShownCount(), asked - std::min(asked, askedAtStart_),
           session_.world().time() - startTime_, frames_ ? double(bannerFrames_) / double(frames_) : 0.0};
 }
@@ -792,11 +793,12 @@ bool Autoplay::playCampaign(std::ostream& out) {
     report(p);
     return false;
   };
-  if (!reachMainMenu()) return fail(0, "the main menu did not show within " + formatSeconds(kScreenWait) + " s");
+  const int first = std::clamp(options_.firstLevel, 1, std::max(options_.levels, 1)) - 1;
+  if (!reachMainMenu()) return fail(first, "the main menu did not show within " + formatSeconds(kScreenWait) + " s");
   coinsAtStart_ = session_.prefs().getInt(game::StoreManager::TotalCoinsKey, 0);
-  if (std::string error = startLevel(0); !error.empty()) return fail(0, error);
+  if (std::string error = startLevel(first); !error.empty()) return fail(first, error);
   bool ok = true;
-  for (int level = 0; level < options_.levels && ok; ++level) {
+  for (int level = first; level < options_.levels && ok; ++level) {
     LevelPlay last;
     // Counted runs, then, if the last of them was lost to deliberate mistakes, one play without them: the next
     // level opens only through a won level's Next button.

@@ -46,12 +46,15 @@ std::string_view playStyleName(PlayStyle s);         // "next", "home", "pause"
 std::string_view playStyleDescription(PlayStyle s);  // "always Next", "always Home", "pausing once a level"
 
 struct AutoplayOptions {
-  int levels = 10;                // plays levels 1 to this
+  int levels = 10;                // plays levels firstLevel to this
+  int firstLevel = 1;             // the first level played (it must be unlocked already)
   PlayStyle style = PlayStyle::Next;
   int runs = 1;                   // counted plays of each level; more than one adds the pacing report
   double mistakes = 0;            // chance that a judgement is turned into its opposite on purpose
   std::uint64_t seed = 1;         // for the mistakes: the same seed plays the same campaign
   std::ostream* trace = nullptr;  // when set, every move and every document read, with the game time
+  // Called after every frame the bot runs (a benchmark draws each frame there, as a window would show it).
+  std::function<void()> afterFrame = nullptr;
 };
 
 enum class PlayResult { Completed, Failed, Stuck };
@@ -101,10 +104,10 @@ class Autoplay {
   Autoplay(Session& session, AutoplayOptions options);
   ~Autoplay();
 
-  // Plays levels 1 to options.levels from the main menu; writes each play's line as it ends, then the pacing
-  // lines when runs > 1. True when every level was completed (in some run) and no play made without deliberate
-  // mistakes (every play with mistakes 0, every catch-up play) made a wrong decision; each such play gets a line
-  // naming its level. The campaign stops at the first level that cannot be completed.
+  // Plays levels options.firstLevel to options.levels from the main menu; writes each play's line as it ends, then
+  // the pacing lines when runs > 1. True when every level was completed (in some run) and no play made without
+  // deliberate mistakes (every play with mistakes 0, every catch-up play) made a wrong decision; each such play gets
+  // a line naming its level. The campaign stops at the first level that cannot be completed.
   bool playCampaign(std::ostream& out);
   const std::vector<LevelPlay>& plays() const { return plays_; }
   // The ads met since the bot was made, over the game time it has run.

@@ -18,7 +18,9 @@
 #include "platform/desktop/mixer_audio_output.h"
 #include "platform/gles/png_writer.h"
 #include "platform/gles/pointer_router.h"
+#include "platform/headless/headless_application.h"
 #include "platform/headless/headless_dialogs.h"
+#include "platform/quality.h"
 
 namespace app {
 
@@ -61,9 +63,18 @@ std::unique_ptr<DesktopGame> DesktopGame::open(SessionConfig config, const platf
   g->audio_->openDevice(w.log());
   // The clips are deferred; with a device they are made now, so that no first play waits for synthesis.
   if (g->audio_->open()) content::prepareSounds();
+  // The device's quality level, chosen anew at every start (it is never stored); the settings screen's choice
+  // replaces it for the rest of the run.
+  auto& app = g->session_->application();
+  const int width = g->window_->drawableWidth(), height = g->window_->drawableHeight();
+  app.setQualityLevel(windowConfig.quality >= 0 ? windowConfig.quality
+                                                : platform::defaultQualityLevel(g->window_->renderer(), width, height));
   w.log().info("Desktop: " + g->window_->description() + ", video driver " + g->window_->videoDriver() +
-               (g->window_->samples() > 0 ? ", " + std::to_string(g->window_->samples()) + "x multisampling" : "") +
-               (g->audio_->open() ? ", sound " + g->audio_->deviceDescription() : ", no sound"));
+               (g->audio_->open() ? ", sound " + g->audio_->deviceDescription() : ", no sound") + "; quality " +
+               app.qualityNames()[size_t(app.qualityLevel())] +
+               (windowConfig.quality >= 0 ? " as asked" : "") + " for a " +
+               platform::rendererClassName(platform::classifyRenderer(g->window_->renderer())) + " at " +
+               std::to_string(width) + "x" + std::to_string(height));
   g->debug_ = std::make_unique<platform::DebugOverlay>(w.log());
   g->router_ = std::make_unique<platform::PointerRouter>(w, &g->session_->dialogs(), g->renderer_->font());
   g->router_->setScreenSize(g->window_->gameArea().size());
@@ -206,6 +217,7 @@ int runDesktop(const Options& options) {
   window.title = options.productName;
   window.width = options.windowWidth;
   window.height = options.windowHeight;
+  window.quality = options.quality;
   // Stepped frames are drawn as fast as requests come; waiting for the screen would only slow a driver down.
   window.vsync = !options.control;
   platform::DesktopWindow::Failure failure = platform::DesktopWindow::Failure::None;

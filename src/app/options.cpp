@@ -56,6 +56,9 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
           ->capture_default_str(),
       cli.add_flag("--trace", o.trace, "With --autoplay: every move and document the bot reads, on stderr"),
   };
+  cli.add_option("--quality", o.quality,
+                 "With a window: start at this quality level, 0 (Very Low) to 5 (Ultra), instead of the device's")
+      ->check(CLI::Range(0, 5));
   cli.add_option("--record", o.recordFile,
                  "Write the session's recording to FILE as it goes (every input, with the frame it came in, and the "
                  "start-up state), for --replay")

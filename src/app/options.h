@@ -31,6 +31,7 @@ struct Options {
   bool trace = false;
   int windowWidth = 1280;  // the desktop window's size at start (--window-size WxH)
   int windowHeight = 720;
+  int quality = -1;  // the renderer's quality level at start (--quality N); -1: the device's
   // Recordings (docs/automation.md, "Recordings").
   std::string recordFile;             // --record FILE: write the session's recording there as it goes
   std::string replayFile;             // --replay FILE: play a recording (or a user report's) back headless

@@ -200,4 +200,22 @@ TEST_F(Pacing, OfflineTheAskDoesNothingAsEver) {
   EXPECT_EQ(ads().requested, std::vector<std::string>{"ShowGameOverAd"});
 }
 
+// A long session (the soak harness plays thousands of levels in one game) asks for thousands of interstitials: the
+// journal keeps the newest asks in order and counts them all, held back, shown or offline alike.
+TEST_F(Pacing, ALongSessionKeepsTheNewestAsksAndCountsThemAll) {
+  const size_t before = ads().requestedCount;
+  const size_t asks = 2 * game::AdsManager::kRequestsKept + 7;
+  for (size_t i = 0; i < asks; ++i) {
+    if (i == asks / 2) session().application().setNetworkReachable(false);
+    i % 3 == 0 ? ads().ShowLevelPauseAd() : ads().ShowGameOverAd();
+  }
+  EXPECT_EQ(ads().requestedCount, before + asks);
+  ASSERT_EQ(ads().requested.size(), game::AdsManager::kRequestsKept);
+  // The newest, oldest first.
+  for (size_t k = 0; k < ads().requested.size(); ++k) {
+    const size_t i = asks - ads().requested.size() + k;
+    ASSERT_EQ(ads().requested[k], i % 3 == 0 ? "ShowLevelPauseAd" : "ShowGameOverAd") << "entry " << k;
+  }
+}
+
 }  // namespace

@@ -607,6 +607,20 @@ TEST_F(AutoplayCampaign, CompletesLevelOneWithNoWrongDecision) {
   EXPECT_EQ(plays[0].coins, game::GameConstants::FirstTimeEntryCoins + reward(0));
 }
 
+// A campaign that starts further on (the benchmarks play level 10 alone) plays only the levels from there, and
+// hears of every frame it runs.
+TEST_F(AutoplayCampaign, StartsAtTheFirstLevelAskedForAndReportsEveryFrame) {
+  session().prefs().setInt(game::GameConstants::LevelsUnlockedPrefs, 3);
+  const auto before = session().world().frame();
+  std::uint64_t heard = 0;
+  const std::string report = play({.levels = 3, .firstLevel = 3, .afterFrame = [&] { ++heard; }});
+  ASSERT_EQ(plays.size(), 1u) << report;
+  EXPECT_EQ(plays[0].level, 3);
+  EXPECT_EQ(plays[0].result, app::PlayResult::Completed) << report;
+  EXPECT_EQ(heard, session().world().frame() - before);
+  EXPECT_GT(heard, 60u * 30) << "the level's half a minute and more";
+}
+
 TEST_F(AutoplayCampaign, CompletesAllTenLevelsInOrderThroughTheResultScreens) {
   const std::string report = play({});
   ASSERT_EQ(plays.size(), 10u) << report;

@@ -1,6 +1,7 @@
 // The two binaries: `checkpoint` runs the game headless with none of the desktop's libraries in its address space
 // (they cost every test, tool and bot run their start-up time and memory), and opens a window only by handing over
-// to checkpoint-desktop beside it, saying so clearly when that binary is missing.
+// to checkpoint-desktop beside it, saying so clearly when that binary is missing; FFmpeg is in neither (the brand
+// video's decoder is a helper process of its own).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -69,8 +70,9 @@ TEST_P(HeadlessBinaries, MapTheDesktopsLibrariesOnlyInTheDesktopBinary) {
     EXPECT_TRUE(std::any_of(desktop.begin(), desktop.end(), [](const std::string& n) {
       return n.rfind("libSDL2-", 0) == 0;
     })) << joined(desktop);
-    EXPECT_TRUE(std::any_of(desktop.begin(), desktop.end(), [](const std::string& n) {
-      return n.rfind("libavcodec", 0) == 0;
+    // FFmpeg is not even the desktop binary's: the brand video is decoded by a helper process.
+    EXPECT_FALSE(std::any_of(desktop.begin(), desktop.end(), [](const std::string& n) {
+      return n.rfind("libav", 0) == 0 || n.rfind("libswscale", 0) == 0;
     })) << joined(desktop);
   } else {
     EXPECT_TRUE(desktop.empty()) << "the headless game maps " << joined(desktop);

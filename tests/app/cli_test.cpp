@@ -402,7 +402,9 @@ INSTANTIATE_TEST_SUITE_P(Table, CliAutoplayFlags,
                                            FlagCase{"--headless --style home", "--style needs --autoplay"},
                                            FlagCase{"--headless --autoplay --style sometimes", "--style"},
                                            FlagCase{"--headless --autoplay --style all --data-dir /tmp/x",
-                                                    "--style all plays three fresh games"}));
+                                                    "--style all plays three fresh games"},
+                                           FlagCase{"--headless --quality 6", "--quality"},
+                                           FlagCase{"--headless --quality -1", "--quality"}));
 
 TEST(Cli, AutoplayFlagsReachTheOptions) {
   std::vector<std::string> args{"checkpoint", "--headless", "--autoplay", "--levels", "3", "--runs",
@@ -421,6 +423,19 @@ TEST(Cli, AutoplayFlagsReachTheOptions) {
   EXPECT_EQ(o->seed, 9u);
   EXPECT_TRUE(o->trace);
   EXPECT_EQ(o->style, "pause");
+}
+
+TEST(Cli, AQualityLevelReachesTheOptionsAndTheDevicesIsTheDefault) {
+  for (const auto& [given, expected] : std::vector<std::pair<std::vector<std::string>, int>>{
+           {{"checkpoint"}, -1}, {{"checkpoint", "--quality", "0"}, 0}, {{"checkpoint", "--quality", "5"}, 5}}) {
+    std::vector<std::string> args = given;
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    int exitCode = -1;
+    const auto o = app::parseOptions(int(argv.size()), argv.data(), exitCode);
+    ASSERT_TRUE(o);
+    EXPECT_EQ(o->quality, expected);
+  }
 }
 
 // The whole binary on the shipped levels: the report on stdout, the exit code, and a player's own data left alone.

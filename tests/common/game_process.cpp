@@ -8,6 +8,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <fstream>
 #include <set>
@@ -59,40 +61,100 @@ GameProcess::GameProcess(const std::string& binary, const std::vector<std::strin
 }
 
 GameProcess::~GameProcess() {
-  if (pid_ <= 0) return;
   if (in_ >= 0) close(in_);
   in_ = -1;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPatienceMs);
-  int status = 0;
-  while (waitpid(pid_, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, &status, 0);
-      break;
+  if (pid_ > 0) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPatienceMs);
+    int status = 0;
+    while (waitpid(pid_, &status, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() > deadline) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, &status, 0);
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   if (out_ >= 0) close(out_);
 }
 
 std::string GameProcess::request(const std::string& line) {
   if (pid_ <= 0 || in_ < 0) return "";
-  const std::string framed = line + "\n";
-  if (send(in_, framed.data(), framed.size(), MSG_NOSIGNAL) != ssize_t(framed.size())) return "";
+  if (!send(line + "\n")) return "";
+  return readLine(kPatienceMs).value_or("");
+}
+
+bool GameProcess::send(const std::string& bytes) {
+  if (pid_ <= 0 || in_ < 0) return false;
+  size_t sent = 0;
+  while (sent < bytes.size()) {
+    pollfd p[2] = {{in_, POLLOUT, 0}, {out_, POLLIN, 0}};
+    const int nfds = outputEnded_ ? 1 : 2;
+    if (poll(p, nfds, kPatienceMs) <= 0) return false;
+    if (nfds == 2 && (p[1].revents & (POLLIN | POLLHUP))) readMore(0);
+    if (p[0].revents & (POLLERR | POLLHUP)) return false;
+    if (!(p[0].revents & POLLOUT)) continue;
+    const ssize_t n = ::send(in_, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) continue;
+    if (n <= 0) return false;
+    sent += size_t(n);
+  }
+  return true;
+}
+
+bool GameProcess::readMore(int timeoutMs) {
+  if (out_ < 0 || outputEnded_) return false;
+  pollfd p{out_, POLLIN, 0};
+  if (poll(&p, 1, timeoutMs) <= 0) return false;
+  char buffer[65536];
+  const ssize_t n = read(out_, buffer, sizeof buffer);
+  if (n <= 0) {
+    outputEnded_ = true;
+    return false;
+  }
+  pending_.append(buffer, size_t(n));
+  return true;
+}
+
+std::optional<std::string> GameProcess::readLine(int timeoutMs) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   while (true) {
     const auto end = pending_.find('\n');
     if (end != std::string::npos) {
-      std::string reply = pending_.substr(0, end);
+      std::string line = pending_.substr(0, end);
       pending_.erase(0, end + 1);
-      return reply;
+      return line;
     }
-    pollfd p{out_, POLLIN, 0};
-    if (poll(&p, 1, kPatienceMs) <= 0) return "";
-    char buffer[4096];
-    const ssize_t n = read(out_, buffer, sizeof buffer);
-    if (n <= 0) return "";
-    pending_.append(buffer, size_t(n));
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (outputEnded_ || (!readMore(int(std::max<long>(0, left.count()))) && (outputEnded_ || left.count() <= 0)))
+      return std::nullopt;
   }
+}
+
+int GameProcess::killNow() {
+  if (pid_ <= 0) return -1;
+  ::kill(pid_, SIGKILL);
+  int status = 0;
+  waitpid(pid_, &status, 0);
+  pid_ = -1;
+  if (in_ >= 0) close(in_);
+  in_ = -1;
+  return status;
+}
+
+std::optional<int> GameProcess::waitFor(int timeoutMs) {
+  if (pid_ <= 0) return std::nullopt;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  int status = 0;
+  while (waitpid(pid_, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) return std::nullopt;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  pid_ = -1;
+  if (in_ >= 0) close(in_);
+  in_ = -1;
+  return status;
 }
 
 std::vector<std::string> GameProcess::mappedFiles() const {

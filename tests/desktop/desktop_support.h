@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "app/desktop_runner.h"
+#include "engine/render/camera.h"
+#include "engine/render/mesh_renderer.h"
 #include "common/temp_dir.h"
 #include "platform/gles/font.h"
 
@@ -143,6 +145,18 @@ class DesktopFixture : public ::testing::Test {
   int launches_ = 0;
   int shots_ = 0;
 };
+
+// A box standing on the open floor (y = 0) where the screen point `at` shows the floor from the current camera,
+// `size` on each side: a piece whose blob shadow nothing else hides.
+inline engine::SceneObject& boxOnTheFloor(engine::World& world, engine::Vec2 at, engine::Vec2 screenSize, float size) {
+  const engine::Ray ray = engine::currentView(world).screenPointToRay(at, screenSize);
+  const float t = ray.direction.y < 0 ? -ray.origin.y / ray.direction.y : 0;
+  const engine::Vec3 foot = ray.origin + ray.direction * t;
+  engine::SceneObject& box = world.createObject("ShadowCaster");
+  box.setLocalPosition({foot.x, size * 0.5f, foot.z});
+  box.addComponent<engine::MeshRenderer>().setShape(engine::MeshShape::box({size, size, size}));
+  return box;
+}
 
 // How far apart two colours are, per channel at most.
 inline int colourDistance(const unsigned char* p, int r, int g, int b) {

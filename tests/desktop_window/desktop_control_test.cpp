@@ -1,6 +1,6 @@
 // The checkpoint binary with a window: it becomes checkpoint-desktop with its arguments, --control drives it frame
-// by frame and writes screenshots exactly where asked; headless has no renderer to take one; and with no display at
-// all it says so in one line and exits.
+// by frame and writes screenshots exactly where asked; headless has no renderer to take one; with no display at
+// all it says so in one line and exits; the brand video plays without FFmpeg in the game's process.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -15,6 +15,12 @@
 using nlohmann::json;
 
 namespace {
+
+std::string readFile(const std::filesystem::path& p) {
+  std::stringstream s;
+  s << std::ifstream(p).rdbuf();
+  return s.str();
+}
 
 struct Outcome {
   int exitCode;
@@ -266,6 +272,57 @@ TEST(DesktopControl, TheWindowCommandBecomesTheDesktopBinaryWithItsArguments) {
   EXPECT_EQ(p.width, 640);
   EXPECT_EQ(p.height, 480);
   EXPECT_TRUE(std::filesystem::exists(dir.path() / "data" / "preferences.db"));
+}
+
+// Mesa's llvmpipe with 128-bit vectors, as it runs on every x86 CPU without AVX: the scene's shader once broke its
+// heap on the first frame of any level (docs/architecture.md, "Driver faults"). The game goes into level 1, draws
+// it, answers and quits cleanly.
+TEST(DesktopControl, ALevelIsDrawnOnASoftwareRendererWith128BitVectors) {
+  testing_support::TempDir dir;
+  std::filesystem::create_directories(dir.path() / "data");
+  const std::string shot = (dir.path() / "level.png").string();
+  const Outcome o = run(dir, "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LP_NATIVE_VECTOR_WIDTH=128",
+                        "--control --ads manual --data-dir '" + (dir.path() / "data").string() + "'",
+                        {R"({"op":"waitfor","active":"PlayBtn"})", R"({"op":"wait","seconds":3.5})",
+                         R"({"op":"click","target":"PlayBtn"})", R"({"op":"wait","seconds":1.5})",
+                         R"({"op":"click","target":"Level1"})", R"({"op":"wait","seconds":6})",
+                         R"({"op":"screenshot","path":")" + shot + R"("})", R"({"op":"wait","seconds":2})",
+                         R"({"op":"screenshot","path":")" + shot + R"("})", R"({"op":"quit"})"});
+  if (o.exitCode == 1 && o.err.find("cannot open the game window") != std::string::npos)
+    GTEST_SKIP() << "no GL context can be made here: " << o.err;
+  ASSERT_EQ(o.exitCode, 0) << o.err;
+  ASSERT_EQ(o.replies.size(), 10u) << o.err;
+  for (const json& reply : o.replies) EXPECT_EQ(reply["ok"], true) << reply.dump();
+  const testing_support::Picture p = testing_support::loadPng(shot);
+  ASSERT_EQ(p.width, 1280);
+  // The level's scene: sky at the top, something else lower down.
+  EXPECT_GT(testing_support::colourDistance(p.at(640, 100), p.at(640, 700)[0], p.at(640, 700)[1], p.at(640, 700)[2]), 20);
+}
+
+// The window, once the brand video has played: FFmpeg was never in the process (the video helper decoded it in its
+// own), and the video was shown (a helper that could not be started would have left a warning instead).
+TEST(DesktopControl, AfterTheBrandVideoNoFfmpegLibraryIsMapped) {
+  testing_support::TempDir dir;
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  testing_support::GameProcess game(CHECKPOINT_BINARY,
+                                    {"--control", "--ads", "manual", "--data-dir", (dir.path() / "data").string()},
+                                    dir.path() / "stderr.txt");
+  ASSERT_TRUE(game.started());
+  const std::string reply = game.request(R"({"op":"waitfor","active":"MainMenuCanvas"})");
+  const std::string err = readFile(dir.path() / "stderr.txt");
+  if (reply.empty() && err.find("cannot open the game window") != std::string::npos)
+    GTEST_SKIP() << "no GL context can be made here: " << err;
+  ASSERT_FALSE(reply.empty()) << err;
+  EXPECT_EQ(err.find("cannot be played"), std::string::npos) << err;
+  const std::vector<std::string> files = game.mappedFiles();
+  ASSERT_FALSE(files.empty());
+  for (const std::string& file : files) {
+    const std::string name = std::filesystem::path(file).filename().string();
+    EXPECT_FALSE(name.rfind("libav", 0) == 0 || name.rfind("libswscale", 0) == 0) << name;
+  }
+  EXPECT_EQ(game.request(R"({"op":"quit"})"), R"({"ok":true})");
+  EXPECT_EQ(game.finish(), 0) << readFile(dir.path() / "stderr.txt");
 }
 
 }  // namespace

@@ -92,9 +92,13 @@ TEST_F(DesktopSmoke, MeshRenderersAreDrawnFromTheCameraWithTexturesAndShadows) {
   const engine::Vec2 card = project(screenObject->transformPoint({0.05f, 0, 0.03f}));
   EXPECT_GT(int(p.at(card.x, card.y)[0]) + p.at(card.x, card.y)[1] + p.at(card.x, card.y)[2], 3 * 170);
 
-  // A blob shadow darkens the floor just beside the box's foot, and not a metre and a half farther on.
-  const engine::Vec2 near = project({box.x + 0.47f, 0, box.z}), far = project({box.x + 0.47f, 0, box.z + 1.6f});
-  EXPECT_GT(int(p.at(far.x, far.y)[0]) - int(p.at(near.x, near.y)[0]), 25);
+  // A blob shadow darkens the open floor just in front of a box's foot, and not a metre and a half to its side
+  // (the red box's own foot is behind the desk).
+  const engine::Vec3 caster = testing_support::boxOnTheFloor(game_->world(), {1150, 330}, screen(), 0.6f).position();
+  const Picture withShadow = shot();
+  const engine::Vec2 near = project({caster.x, 0, caster.z - 0.42f});
+  const engine::Vec2 far = project({caster.x - 1.5f, 0, caster.z - 0.42f});
+  EXPECT_GT(int(withShadow.at(far.x, far.y)[0]) - int(withShadow.at(near.x, near.y)[0]), 25);
 
   const auto& stats = game_->renderer().scene().stats();
   EXPECT_EQ(stats.renderers, game_->world().system<engine::RenderScene>().renderers().size());
@@ -177,6 +181,22 @@ TEST_F(DesktopSmoke, SoundPlaysThroughTheMixerAndTheListenerPausesIt) {
   w.system<engine::AudioSystem>().setPaused(false);
   source.stop();
   EXPECT_EQ(game_->audio().soundingVoices(), 0);
+}
+
+// Each clip is kept converted to the device's format (16-bit stereo at the device's rate), and no more: SDL's
+// converter asks for several times that room to work in, which once stayed allocated.
+TEST_F(DesktopSmoke, TheMixerKeepsEachClipAtItsConvertedSize) {
+  ASSERT_TRUE(game_->audio().open());
+  engine::World& w = game_->world();
+  const engine::GameClips clips = engine::GameClips::synthesise();
+  double expected = 0;
+  for (const engine::AudioClipRef& clip : clips.all()) {
+    auto& source = w.createObject(clip->name()).addComponent<engine::AudioSource>();
+    source.setClip(clip);
+    source.play();
+    expected += double(clip->sampleCount()) * 44100.0 / double(clip->sampleRate()) * 2 * sizeof(std::int16_t);
+  }
+  EXPECT_NEAR(double(game_->audio().bytesHeld()), expected, expected * 0.01);
 }
 
 TEST_F(DesktopSmoke, AVideoThatCannotBeDecodedIsSkippedAndTheGameGoesOn) {

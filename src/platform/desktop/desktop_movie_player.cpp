@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "platform/gles/gl_api.h"
-#include "platform/desktop/video_decoder.h"
+#include "platform/desktop/video_process.h"
 
 namespace platform {
 
@@ -16,7 +16,7 @@ using namespace gl;
 
 bool DesktopMoviePlayer::play(const std::filesystem::path& file, std::string* why) {
   framesShown_ = 0;
-  auto decoder = VideoDecoder::open(file, why);
+  auto decoder = VideoProcess::open(file, why);
   if (!decoder) return false;
   VideoFrame frame;
   std::string error;
@@ -62,8 +62,9 @@ bool DesktopMoviePlayer::play(const std::filesystem::path& file, std::string* wh
     more = decoder->next(frame, &error);
   }
   glDeleteTextures(1, &texture);
-  decoder.reset();
-  // The decoder's pools are freed now; hand the pages back rather than keep them for the rest of the game.
+  decoder.reset();  // the helper has ended, or is stopped now
+  frame.pixels = {};
+  // The frame's buffer is freed now; hand the pages back rather than keep them for the rest of the game.
   malloc_trim(0);
   // A video that breaks off part-way has still been shown; the rest is not worth holding the player for.
   return true;

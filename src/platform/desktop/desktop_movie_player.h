@@ -1,5 +1,5 @@
-// The desktop's brand video: decoded with FFmpeg (video_decoder.h) and shown full screen over black, aspect
-// kept, in real time by the frames' own timestamps. There are no controls and input does not skip it; closing
+// The desktop's brand video: decoded with FFmpeg by the video helper process (video_process.h), and shown full
+// screen over black, aspect kept, in real time by the frames' own timestamps. There are no controls and input does not skip it; closing
 // the window ends it and asks the game to quit once playback returns.
 #pragma once
 

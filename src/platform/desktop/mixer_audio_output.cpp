@@ -83,7 +83,10 @@ const MixerAudioOutput::Chunk* MixerAudioOutput::chunkFor(const engine::AudioCli
     warn("Sound \"" + clip.name() + "\" cannot be converted for the device: " + SDL_GetError());
     return nullptr;
   }
+  // The converter needs len_mult times the input's room to work in; the samples it leaves take len_cvt bytes, and
+  // only those are kept (for the game's clips a third of the room it asked for).
   chunk->bytes.resize(size_t(cvt.needed ? cvt.len_cvt : cvt.len));
+  chunk->bytes.shrink_to_fit();
   chunk->chunk.allocated = 0;
   chunk->chunk.abuf = chunk->bytes.data();
   chunk->chunk.alen = Uint32(chunk->bytes.size());
@@ -161,6 +164,13 @@ void MixerAudioOutput::setListener(float volume, bool paused) {
       Mix_Resume(-1);
   }
   paused_ = paused;
+}
+
+size_t MixerAudioOutput::bytesHeld() const {
+  size_t total = 0;
+  for (const auto& [clip, chunk] : chunks_)
+    if (chunk) total += chunk->bytes.capacity();
+  return total;
 }
 
 int MixerAudioOutput::soundingVoices() const {

@@ -45,6 +45,8 @@ class MixerAudioOutput final : public engine::AudioOutput {
   // Voices sounding now (a channel still playing them), for tests.
   int soundingVoices() const;
   bool paused() const { return paused_; }
+  // The bytes the converted clips hold (what the sound costs in memory besides the game's own samples).
+  size_t bytesHeld() const;
 
  private:
   struct Chunk;

@@ -1,11 +1,9 @@
-// Video decoding with FFmpeg's libraries (libavformat, libavcodec, libswscale): a file's first video stream,
-// frame by frame, as RGBA pixels with their presentation time. No window needed, so tests decode the real brand
-// videos headless.
+// Decoding a video file frame by frame into RGBA pixels with their presentation times: what the brand video's
+// player needs of a decoder. The game's is a helper process (video_process.h) that runs FFmpeg's decoder
+// (video/ffmpeg_decoder.h), so that FFmpeg is never in the game's own address space.
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,25 +17,16 @@ struct VideoFrame {
 
 class VideoDecoder {
  public:
-  // Opens the file and its first video stream's decoder; null with the reason when it cannot.
-  static std::unique_ptr<VideoDecoder> open(const std::filesystem::path& file, std::string* why);
-  ~VideoDecoder();
-  VideoDecoder(const VideoDecoder&) = delete;
-  VideoDecoder& operator=(const VideoDecoder&) = delete;
+  virtual ~VideoDecoder() = default;
 
-  int width() const;
-  int height() const;
+  virtual int width() const = 0;
+  virtual int height() const = 0;
   // The container's duration in seconds (0 when unknown).
-  double duration() const;
+  virtual double duration() const = 0;
 
   // Decodes the next frame into `frame` (its buffer is reused). False at the end of the stream, or on a decoding
   // error, which is then in `why` (empty at a clean end).
-  bool next(VideoFrame& frame, std::string* why);
-
- private:
-  VideoDecoder();
-  struct State;
-  std::unique_ptr<State> s_;
+  virtual bool next(VideoFrame& frame, std::string* why) = 0;
 };
 
 }  // namespace platform

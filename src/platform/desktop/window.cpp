@@ -1,5 +1,5 @@
-// Window and GL context creation, with the fall-backs in the order a phone-first game wants them: GL ES 3.0 with
-// multisampling, ES without, then desktop GL 3.3 core with and without.
+// Window and GL context creation, with the fall-back in the order a phone-first game wants it: GL ES 3.0, then
+// desktop GL 3.3 core.
 #include "platform/desktop/window.h"
 
 #include <SDL.h>
@@ -15,23 +15,18 @@ namespace platform {
 
 namespace {
 
-struct ContextRequest {
-  bool es;
-  int samples;
-};
-
-void setAttributes(const ContextRequest& r) {
+void setAttributes(bool es) {
   SDL_GL_ResetAttributes();
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, r.es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, r.es ? 0 : 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, r.samples > 0 ? 1 : 0);
-  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, r.samples);
+  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
 }
 
 }  // namespace
@@ -67,15 +62,9 @@ std::unique_ptr<DesktopWindow> DesktopWindow::open(const WindowConfig& config, F
 
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (config.hidden) flags |= SDL_WINDOW_HIDDEN;
-  const int samples = std::max(0, config.samples);
-  std::vector<ContextRequest> requests;
-  for (bool es : {true, false}) {
-    if (samples > 0) requests.push_back({es, samples});
-    requests.push_back({es, 0});
-  }
   std::string lastError = "no context was tried";
-  for (const ContextRequest& r : requests) {
-    setAttributes(r);
+  for (const bool es : {true, false}) {
+    setAttributes(es);
     SDL_Window* window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                           config.width, config.height, flags);
     if (!window) {
@@ -88,7 +77,7 @@ std::unique_ptr<DesktopWindow> DesktopWindow::open(const WindowConfig& config, F
       SDL_DestroyWindow(window);
       continue;
     }
-    gl::setIsEs(r.es);
+    gl::setIsEs(es);
     std::string missing;
     if (!gl::loadFunctions(SDL_GL_GetProcAddress, &missing)) {
       lastError = "the context lacks " + missing;
@@ -98,10 +87,7 @@ std::unique_ptr<DesktopWindow> DesktopWindow::open(const WindowConfig& config, F
     }
     w->window_ = window;
     w->context_ = context;
-    w->es_ = r.es;
-    int got = 0;
-    SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &got);
-    w->samples_ = got;
+    w->es_ = es;
     break;
   }
   if (!w->window_) return fail(Failure::NoContext, "no OpenGL ES 3.0 or OpenGL 3.3 context: " + lastError);
@@ -110,7 +96,9 @@ std::unique_ptr<DesktopWindow> DesktopWindow::open(const WindowConfig& config, F
   SDL_SetWindowMinimumSize(w->window_, 320, 240);
   const auto* version = reinterpret_cast<const char*>(gl::glGetString(GL_VERSION));
   const auto* renderer = reinterpret_cast<const char*>(gl::glGetString(GL_RENDERER));
+  w->renderer_ = renderer ? renderer : "";
   w->description_ = std::string(version ? version : "?") + " (" + (renderer ? renderer : "?") + ")";
+  w->finishBeforeSwap_ = headlessDriver;
   if (failure) *failure = Failure::None;
   return w;
 }
@@ -157,6 +145,7 @@ void DesktopWindow::toggleFullscreen() {
 }
 
 void DesktopWindow::present() {
+  if (finishBeforeSwap_) gl::glFinish();
   SDL_GL_SwapWindow(window_);
   if (presented_++ == 0) firstPresent_ = std::chrono::steady_clock::now();
 }

@@ -1,7 +1,12 @@
-// The desktop window: an SDL2 window with an OpenGL ES 3.0 context (desktop GL 3.3 core where ES cannot be had),
-// multisampled where the driver offers it.
+// The desktop window: an SDL2 window with an OpenGL ES 3.0 context (desktop GL 3.3 core where ES cannot be had).
 //
-// It is the renderer's surface on the desktop: the game area and its letterboxing are in render_surface.h.
+// It is the renderer's surface on the desktop: the game area and its letterboxing are in render_surface.h. The
+// window's own framebuffer has no samples: multisampling belongs to the quality level and is the 3D pass's
+// (platform/gles/scene_target.h), so that it can change without a new window and costs nothing at the levels
+// without it.
+//
+// Under SDL's offscreen driver (tests, tools, CI) a swap never waits for a screen, and a software renderer would
+// let frame after frame pile up unfinished, each with its own memory: there present() finishes the frame first.
 #pragma once
 
 #include <chrono>
@@ -21,9 +26,11 @@ struct WindowConfig {
   std::string title = "Checkpoint";
   int width = 1280;
   int height = 720;
-  int samples = 4;    // multisampling; 0 for none. Falls back to none when the driver refuses it
   bool vsync = true;  // off for tests and benchmarks that step frames as fast as they can
   bool hidden = false;
+  // The renderer's quality level at start (platform/quality.h); -1: the device's default. Not the window's own
+  // business, but given with it because it depends on the window's GL context and size.
+  int quality = -1;
 };
 
 class DesktopWindow final : public RenderSurface {
@@ -60,7 +67,10 @@ class DesktopWindow final : public RenderSurface {
 
   const std::string& description() const override { return description_; }
   bool isEs() const { return es_; }
-  int samples() const { return samples_; }
+  // The GL_RENDERER string (for the device's default quality level).
+  const std::string& renderer() const { return renderer_; }
+  // Whether present() waits for the frame to be finished before the swap (SDL's offscreen and dummy drivers).
+  bool finishesBeforeSwap() const { return finishBeforeSwap_; }
   const std::string& videoDriver() const { return videoDriver_; }
 
  private:
@@ -70,8 +80,9 @@ class DesktopWindow final : public RenderSurface {
   bool ownsVideo_ = false;
   bool fullscreen_ = false;
   bool es_ = true;
-  int samples_ = 0;
+  bool finishBeforeSwap_ = false;
   std::string description_;
+  std::string renderer_;
   std::string videoDriver_;
   std::uint64_t presented_ = 0;
   std::chrono::steady_clock::time_point firstPresent_;

@@ -3,7 +3,11 @@
 
 #include <stdexcept>
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/render/camera.h"
+#include "platform/application.h"
 #include "platform/gles/gl_api.h"
 
 namespace platform {
@@ -36,12 +40,31 @@ RenderCounters FrameRenderer::counters() const {
 }
 
 void FrameRenderer::draw(const engine::World& world, const PointerRouter* router, const DebugOverlay* debug) {
+  // Whatever framebuffer the platform draws the window into (not always 0: some window systems give their own).
+  GLint window = 0;
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &window);
   const int w = surface_.drawableWidth(), h = surface_.drawableHeight();
   glViewport(0, 0, w, h);
   glClearColor(0, 0, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT);
   const PixelBox area = surface_.gameArea();
-  scene_->draw(world, area, engine::currentView(world));
+  const Application* app = world.findService<Application>();
+  quality_ = qualityProfile(app ? app->qualityLevel() : Application::kQualityLevelCount - 1);
+  scene_->setQuality(quality_);
+  const int sceneW = std::max(1, int(std::lround(float(area.width) * quality_.renderScale)));
+  const int sceneH = std::max(1, int(std::lround(float(area.height) * quality_.renderScale)));
+  const bool ownTarget = quality_.samples > 0 || sceneW != area.width || sceneH != area.height;
+  if (ownTarget && area.width > 0 && area.height > 0 && target_.bind(sceneW, sceneH, quality_.samples)) {
+    scenePass_ = {0, 0, sceneW, sceneH};
+    scene_->draw(world, scenePass_, engine::currentView(world));
+    target_.present(area, GLuint(window));
+  } else {
+    // Full resolution without samples, or a driver that cannot make the target: straight into the window.
+    target_.release();
+    scenePass_ = area;
+    scene_->draw(world, area, engine::currentView(world));
+  }
+  glViewport(0, 0, w, h);
   painter_->resetCounters();
   painter_->begin(area);
   const engine::Vec2 screen = area.size();

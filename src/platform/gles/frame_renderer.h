@@ -1,6 +1,11 @@
 // One presented frame of the game: black where the surface is wider or taller than the game area, the 3D
 // pass from the current camera, the interface, the ads (banners, or a full-screen ad over everything of the
 // game), the dialog overlay and, when shown, the debug overlay.
+//
+// The quality level (platform::Application's, read at every frame; platform/quality.h) decides how the 3D pass
+// is drawn: straight into the window at full resolution without multisampling, or into a SceneTarget at the
+// level's render scale and samples, copied into the game area before the interface is drawn over it at full
+// resolution.
 #pragma once
 
 #include <memory>
@@ -15,6 +20,8 @@
 #include "platform/gles/scene_renderer.h"
 #include "platform/gles/ui_renderer.h"
 #include "platform/gles/render_surface.h"
+#include "platform/gles/scene_target.h"
+#include "platform/quality.h"
 
 namespace platform {
 
@@ -32,7 +39,11 @@ class FrameRenderer {
   const std::vector<std::string>& fontWarnings() const { return fontWarnings_; }
   Painter2D& painter() { return *painter_; }
   SceneRenderer& scene() { return *scene_; }
+  const SceneTarget& target() const { return target_; }
   RenderCounters counters() const;
+  // The profile the last frame was drawn at, and the 3D pass's size in pixels then.
+  const QualityProfile& quality() const { return quality_; }
+  PixelBox scenePass() const { return scenePass_; }
 
  private:
   explicit FrameRenderer(RenderSurface& surface) : surface_(surface) {}
@@ -43,6 +54,9 @@ class FrameRenderer {
   std::unique_ptr<SceneRenderer> scene_;
   std::unique_ptr<Painter2D> painter_;
   std::unique_ptr<InterfaceRenderer> interface_;
+  SceneTarget target_;
+  QualityProfile quality_;
+  PixelBox scenePass_;
 };
 
 }  // namespace platform

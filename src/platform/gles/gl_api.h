@@ -67,6 +67,7 @@
   X(PFNGLVERTEXATTRIBDIVISORPROC, glVertexAttribDivisor)           \
   X(PFNGLDRAWARRAYSPROC, glDrawArrays)                             \
   X(PFNGLDRAWARRAYSINSTANCEDPROC, glDrawArraysInstanced)           \
+  X(PFNGLDRAWELEMENTSINSTANCEDPROC, glDrawElementsInstanced)       \
   X(PFNGLGENTEXTURESPROC, glGenTextures)                           \
   X(PFNGLDELETETEXTURESPROC, glDeleteTextures)                     \
   X(PFNGLBINDTEXTUREPROC, glBindTexture)                           \
@@ -76,7 +77,17 @@
   X(PFNGLTEXPARAMETERIPROC, glTexParameteri)                       \
   X(PFNGLPIXELSTOREIPROC, glPixelStorei)                           \
   X(PFNGLREADPIXELSPROC, glReadPixels)                             \
-  X(PFNGLFINISHPROC, glFinish)
+  X(PFNGLFINISHPROC, glFinish)                                     \
+  X(PFNGLGENFRAMEBUFFERSPROC, glGenFramebuffers)                   \
+  X(PFNGLDELETEFRAMEBUFFERSPROC, glDeleteFramebuffers)             \
+  X(PFNGLBINDFRAMEBUFFERPROC, glBindFramebuffer)                   \
+  X(PFNGLFRAMEBUFFERRENDERBUFFERPROC, glFramebufferRenderbuffer)   \
+  X(PFNGLCHECKFRAMEBUFFERSTATUSPROC, glCheckFramebufferStatus)     \
+  X(PFNGLGENRENDERBUFFERSPROC, glGenRenderbuffers)                 \
+  X(PFNGLDELETERENDERBUFFERSPROC, glDeleteRenderbuffers)           \
+  X(PFNGLBINDRENDERBUFFERPROC, glBindRenderbuffer)                 \
+  X(PFNGLRENDERBUFFERSTORAGEMULTISAMPLEPROC, glRenderbufferStorageMultisample) \
+  X(PFNGLBLITFRAMEBUFFERPROC, glBlitFramebuffer)
 
 namespace platform::gl {
 

@@ -200,6 +200,8 @@ void Painter2D::vertex(float x, float y, float u, float v, UiColor c) {
 }
 
 void Painter2D::quad(Rect r, Rect uv, UiColor c) {
+  filled_ += double(std::max(0.0f, std::min(r.max.x, float(area_.width)) - std::max(r.min.x, 0.0f))) *
+             double(std::max(0.0f, std::min(r.max.y, float(area_.height)) - std::max(r.min.y, 0.0f)));
   // uv.min is the texture's top-left: the rectangle's top edge (max.y) takes uv.min.y.
   vertex(r.min.x, r.min.y, uv.min.x, uv.max.y, c);
   vertex(r.max.x, r.min.y, uv.max.x, uv.max.y, c);
@@ -254,6 +256,12 @@ void Painter2D::polygon(const Vec2* points, size_t count, UiColor c) {
   if (count < 3 || c.a <= 0) return;
   use(atlas_, true);
   const Vec2 uv = whiteUv_.center();
+  double twiceArea = 0;
+  for (size_t i = 0; i < count; ++i) {
+    const Vec2 a = points[i], b = points[(i + 1) % count];
+    twiceArea += double(a.x) * b.y - double(b.x) * a.y;
+  }
+  filled_ += std::abs(twiceArea) * 0.5;
   for (size_t i = 1; i + 1 < count; ++i) {
     vertex(points[0].x, points[0].y, uv.x, uv.y, c);
     vertex(points[i].x, points[i].y, uv.x, uv.y, c);

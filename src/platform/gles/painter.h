@@ -62,7 +62,12 @@ class Painter2D {
   void unclip();
 
   size_t drawCalls() const { return drawCalls_; }
-  void resetCounters() { drawCalls_ = 0; }
+  // The pixels covered by what was drawn since the last reset, overlaps counted again (the interface's fill).
+  double filledPixels() const { return filled_; }
+  void resetCounters() {
+    drawCalls_ = 0;
+    filled_ = 0;
+  }
 
  private:
   struct Vertex {
@@ -99,6 +104,7 @@ class Painter2D {
   bool coverage_ = true;
   PixelBox area_;
   size_t drawCalls_ = 0;
+  double filled_ = 0;
   engine::Rect whiteUv_, discUv_, blurUv_;
 };
 

@@ -4,10 +4,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <iterator>
 #include <tuple>
 
 #include "engine/core/scene_object.h"
 #include "engine/render/mesh_builder.h"
+#include "platform/gles/indexed_mesh.h"
 
 namespace platform {
 
@@ -17,37 +19,38 @@ using engine::Vec3;
 
 namespace {
 
+// The facets' normals are the triangles' own, taken in the fragment shader from how the position changes across
+// the screen, turned to face the eye (every triangle drawn faces it: back faces are culled). The vertices then
+// carry no normal, the corners of neighbouring facets are one vertex (indexed_mesh.h), and nothing is `flat`:
+// Mesa's llvmpipe with 128-bit vectors (LP_NATIVE_VECTOR_WIDTH=128, as on every x86 CPU without AVX) corrupts its
+// heap drawing a flat output (docs/architecture.md, "Driver faults"). The position is kept relative to the eye so
+// that its differences across a pixel keep their precision far from the world's origin.
 constexpr const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec2 aUv;
-layout(location = 3) in vec4 aModel0;
-layout(location = 4) in vec4 aModel1;
-layout(location = 5) in vec4 aModel2;
-layout(location = 6) in vec3 aNormal0;
-layout(location = 7) in vec3 aNormal1;
-layout(location = 8) in vec3 aNormal2;
-layout(location = 9) in vec4 aColour;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aModel0;
+layout(location = 3) in vec4 aModel1;
+layout(location = 4) in vec4 aModel2;
+layout(location = 5) in vec4 aColour;
 uniform mat4 uViewProjection;
-flat out vec3 vNormal;
+uniform vec3 uEye;
 out vec2 vUv;
 out vec4 vColour;
-out vec3 vWorld;
+out vec3 vFromEye;
 void main() {
   vec4 p = vec4(aPosition, 1.0);
-  vWorld = vec3(dot(aModel0, p), dot(aModel1, p), dot(aModel2, p));
-  vNormal = mat3(aNormal0, aNormal1, aNormal2) * aNormal;
+  vec3 world = vec3(dot(aModel0, p), dot(aModel1, p), dot(aModel2, p));
+  vFromEye = world - uEye;
   vUv = aUv;
   vColour = aColour;
-  gl_Position = uViewProjection * vec4(vWorld, 1.0);
+  gl_Position = uViewProjection * vec4(world, 1.0);
 }
 )";
 
 constexpr const char* kMeshFragment = R"(
-flat in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColour;
-in vec3 vWorld;
+in vec3 vFromEye;
 uniform sampler2D uAlbedo;
 uniform sampler2D uEmission;
 uniform float uHasEmission;
@@ -55,12 +58,12 @@ uniform vec3 uTowardsSun;
 uniform vec3 uSunColour;
 uniform vec3 uSkyAmbient;
 uniform vec3 uGroundAmbient;
-uniform vec3 uEye;
 uniform vec3 uFogColour;
 uniform vec2 uFog;
 out vec4 fragColour;
 void main() {
-  vec3 n = normalize(vNormal);
+  vec3 n = normalize(cross(dFdx(vFromEye), dFdy(vFromEye)));
+  n = faceforward(n, vFromEye, n);
   vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
   vec3 light = ambient + uSunColour * max(dot(n, uTowardsSun), 0.0);
   vec4 albedo = texture(uAlbedo, vUv) * vColour;
@@ -69,7 +72,7 @@ void main() {
     vec4 e = texture(uEmission, vUv);
     c = mix(c, e.rgb, e.a);
   }
-  float fog = clamp((distance(vWorld, uEye) - uFog.x) / max(uFog.y - uFog.x, 1.0), 0.0, 1.0);
+  float fog = clamp((length(vFromEye) - uFog.x) / max(uFog.y - uFog.x, 1.0), 0.0, 1.0);
   fragColour = vec4(mix(c, uFogColour, fog * fog), albedo.a);
 }
 )";
@@ -97,6 +100,14 @@ void main() {
   float d = length(vLocal);
   float a = vStrength * (1.0 - smoothstep(0.5, 1.0, d));
   fragColour = vec4(0.0, 0.0, 0.0, a);
+}
+)";
+
+// The fill probe's: every fragment that reaches the colour buffer adds one to its red channel (blending adds).
+constexpr const char* kCountFragment = R"(
+out vec4 fragColour;
+void main() {
+  fragColour = vec4(1.0 / 255.0, 0.0, 0.0, 0.0);
 }
 )";
 
@@ -140,9 +151,10 @@ float maxColumnLength(const Mat4& m) {
 
 struct SceneRenderer::Mesh {
   GlBuffer vertices;
+  GlBuffer indices;
   GlVertexArray array;
-  GLsizei count = 0;
-  float radius = 0;  // of the unit mesh's bounding sphere about the origin
+  GLsizei count = 0;  // indices, three per triangle
+  float radius = 0;   // of the unit mesh's bounding sphere about the origin
 };
 
 struct SceneRenderer::Item {
@@ -199,6 +211,12 @@ SceneRenderer::SceneRenderer()
 
 SceneRenderer::~SceneRenderer() { glDeleteTextures(1, &whiteTexture_); }
 
+int SceneRenderer::detailLevelFor(float diameter) {
+  int level = 0;
+  while (level + 1 < int(std::size(kDetailLevels)) && diameter < kDetailLevels[level].minDiameter) ++level;
+  return level;
+}
+
 SceneRenderer::Mesh& SceneRenderer::mesh(engine::MeshKind kind, float capsuleAspect, int detail) {
   const bool round = kind != engine::MeshKind::Box && kind != engine::MeshKind::Plane;
   if (!round) detail = 0;
@@ -206,27 +224,26 @@ SceneRenderer::Mesh& SceneRenderer::mesh(engine::MeshKind kind, float capsuleAsp
   auto& slot = meshes_[key];
   if (slot) return *slot;
   slot = std::make_unique<Mesh>();
-  static constexpr engine::Tessellation kDetail[kDetailLevels] = {{}, {12, 8}, {8, 4}};
-  const engine::MeshData data = engine::buildUnitMesh(kind, capsuleAspect, kDetail[detail]);
+  const IndexedMesh data = indexMesh(engine::buildUnitMesh(kind, capsuleAspect, kDetailLevels[detail].facets));
   std::vector<float> packed;
-  packed.reserve(data.vertices.size() * 8);
-  for (const engine::MeshVertex& v : data.vertices) {
-    packed.insert(packed.end(),
-                  {v.position.x, v.position.y, v.position.z, v.normal.x, v.normal.y, v.normal.z, v.uv.x, v.uv.y});
+  packed.reserve(data.vertices.size() * 5);
+  for (const IndexedMesh::Vertex& v : data.vertices) {
+    packed.insert(packed.end(), {v.position.x, v.position.y, v.position.z, v.uv.x, v.uv.y});
     slot->radius = std::max(slot->radius, engine::length(v.position));
   }
-  slot->count = GLsizei(data.vertices.size());
+  slot->count = GLsizei(data.indices.size());
   glBindVertexArray(slot->array.id());
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, slot->indices.id());  // part of the vertex array's state
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(data.indices.size() * sizeof(std::uint16_t)), data.indices.data(),
+               GL_STATIC_DRAW);
   glBindBuffer(GL_ARRAY_BUFFER, slot->vertices.id());
   glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(packed.size() * sizeof(float)), packed.data(), GL_STATIC_DRAW);
-  const GLsizei stride = 8 * sizeof(float);
+  const GLsizei stride = 5 * sizeof(float);
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
   glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
-  glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
-  for (GLuint a = 3; a <= 9; ++a) {
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+  for (GLuint a = 2; a <= 5; ++a) {
     glEnableVertexAttribArray(a);
     glVertexAttribDivisor(a, 1);
   }
@@ -242,13 +259,29 @@ void SceneRenderer::bindInstances(size_t first) {
   const size_t base = first * sizeof(Instance);
   auto at = [base](size_t offset) { return reinterpret_cast<void*>(base + offset); };
   for (GLuint row = 0; row < 3; ++row)
-    glVertexAttribPointer(3 + row, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, model) + row * 16));
-  for (GLuint col = 0; col < 3; ++col)
-    glVertexAttribPointer(6 + col, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, normal) + col * 12));
-  glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, colour)));
+    glVertexAttribPointer(2 + row, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, model) + row * 16));
+  glVertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, colour)));
 }
 
-void SceneRenderer::drawBatches(const std::vector<Batch>& batches, bool transparent) {
+size_t SceneRenderer::countFragments(const engine::World& world, const PixelBox& area,
+                                     const engine::CameraView& view) {
+  if (!countMeshProgram_.id()) {
+    countMeshProgram_ = ShaderProgram::build(kMeshVertex, kCountFragment, "mesh fill probe");
+    countBlobProgram_ = ShaderProgram::build(kBlobVertex, kCountFragment, "blob fill probe");
+  }
+  countingFill_ = true;
+  draw(world, area, view);
+  countingFill_ = false;
+  std::vector<std::uint8_t> pixels(size_t(std::max(area.width, 0)) * size_t(std::max(area.height, 0)) * 4);
+  if (pixels.empty()) return 0;
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(area.x, area.y, area.width, area.height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  size_t total = 0;
+  for (size_t i = 0; i < pixels.size(); i += 4) total += pixels[i];
+  return total;
+}
+
+void SceneRenderer::drawBatches(const std::vector<Batch>& batches, bool transparent, const ShaderProgram& program) {
   for (const Batch& b : batches) {
     glBindVertexArray(b.mesh->array.id());
     bindInstances(b.first);
@@ -256,13 +289,14 @@ void SceneRenderer::drawBatches(const std::vector<Batch>& batches, bool transpar
     glBindTexture(GL_TEXTURE_2D, b.albedo ? b.albedo : whiteTexture_);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, b.emission ? b.emission : whiteTexture_);
-    glUniform1f(meshProgram_.uniform("uHasEmission"), b.emission ? 1.0f : 0.0f);
+    glUniform1f(program.uniform("uHasEmission"), b.emission ? 1.0f : 0.0f);
     // The view mirrors the left-handed world, so outward-wound triangles turn clockwise on screen; an object
     // mirrored by a negative scale turns them back.
     glFrontFace(b.mirrored ? GL_CCW : GL_CW);
     glDepthMask(transparent ? GL_FALSE : GL_TRUE);
-    glDrawArraysInstanced(GL_TRIANGLES, 0, b.mesh->count, GLsizei(b.count));
+    glDrawElementsInstanced(GL_TRIANGLES, b.mesh->count, GL_UNSIGNED_SHORT, nullptr, GLsizei(b.count));
     ++stats_.drawCalls;
+    stats_.triangles += size_t(b.mesh->count / 3) * b.count;
   }
 }
 
@@ -272,7 +306,10 @@ void SceneRenderer::draw(const engine::World& world, const PixelBox& area, const
   glScissor(area.x, area.y, area.width, area.height);
   glEnable(GL_SCISSOR_TEST);
   const auto bg = view.background;
-  glClearColor(float(bg.r) / 255.0f, float(bg.g) / 255.0f, float(bg.b) / 255.0f, 1.0f);
+  if (countingFill_)
+    glClearColor(0, 0, 0, 0);
+  else
+    glClearColor(float(bg.r) / 255.0f, float(bg.g) / 255.0f, float(bg.b) / 255.0f, 1.0f);
   glDepthMask(GL_TRUE);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glDisable(GL_SCISSOR_TEST);
@@ -302,26 +339,24 @@ void SceneRenderer::draw(const engine::World& world, const PixelBox& area, const
     if (!frustum.sees(centre, radius)) continue;
     const float distance = engine::distance(centre, view.position);
     const float onScreen = radius * float(area.height) / (std::max(distance, 1e-3f) * tanHalfFov);
-    const int detail = onScreen >= 40 ? 0 : onScreen >= 12 ? 1 : 2;
+    const int detail = detailLevelFor(onScreen * quality_.roundDetail);
     Mesh& unit = mesh(shape.kind, engine::capsuleAspect(shape), detail);
     const auto& material = r->material();
     const auto colour = material.colour();
     Item item{&unit,
-              textures_.get(material.texture(engine::Material::kAlbedoMap)),
-              textures_.get(material.texture(engine::Material::kEmissionMap)),
+              textures_.get(material.texture(engine::Material::kAlbedoMap), quality_.sceneTextureLimit),
+              textures_.get(material.texture(engine::Material::kEmissionMap), quality_.sceneTextureLimit),
               m.determinant3() < 0,
               colour.a < 255,
               distance,
               {}};
     for (int row = 0; row < 3; ++row)
       for (int c = 0; c < 4; ++c) item.instance.model[row * 4 + c] = m.at(row, c);
-    const Mat4 normal = m.inverse().transposed();
-    for (int c = 0; c < 3; ++c)
-      for (int row = 0; row < 3; ++row) item.instance.normal[c * 3 + row] = normal.at(row, c);
     const float rgba[4] = {float(colour.r) / 255.0f, float(colour.g) / 255.0f, float(colour.b) / 255.0f,
                            float(colour.a) / 255.0f};
     std::copy(rgba, rgba + 4, item.instance.colour);
     items.push_back(item);
+    if (!quality_.blobShadows) continue;
 
     // The footprint from the world box of the shape's unit cube (its bounds, whatever the kind).
     Vec3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
@@ -384,41 +419,52 @@ void SceneRenderer::draw(const engine::World& world, const PixelBox& area, const
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
   glDisable(GL_BLEND);
-  meshProgram_.use();
-  glUniformMatrix4fv(meshProgram_.uniform("uViewProjection"), 1, GL_FALSE, viewProjection.m.data());
+  // The fill probe draws the same pieces in the same order with programs that add every fragment up.
+  const ShaderProgram& meshProgram = countingFill_ ? countMeshProgram_ : meshProgram_;
+  const ShaderProgram& blobProgram = countingFill_ ? countBlobProgram_ : blobProgram_;
+  const auto blend = [this] {
+    glEnable(GL_BLEND);
+    if (countingFill_)
+      glBlendFunc(GL_ONE, GL_ONE);
+    else
+      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+  };
+  if (countingFill_) blend();
+  meshProgram.use();
+  // (Uniforms a probe program lacks have no location, and GL ignores them.)
+  glUniformMatrix4fv(meshProgram.uniform("uViewProjection"), 1, GL_FALSE, viewProjection.m.data());
   const SceneLighting& l = lighting_;
-  glUniform3f(meshProgram_.uniform("uTowardsSun"), l.towardsSun.x, l.towardsSun.y, l.towardsSun.z);
-  glUniform3f(meshProgram_.uniform("uSunColour"), l.sunColour.x, l.sunColour.y, l.sunColour.z);
-  glUniform3f(meshProgram_.uniform("uSkyAmbient"), l.skyAmbient.x, l.skyAmbient.y, l.skyAmbient.z);
-  glUniform3f(meshProgram_.uniform("uGroundAmbient"), l.groundAmbient.x, l.groundAmbient.y, l.groundAmbient.z);
-  glUniform3f(meshProgram_.uniform("uEye"), view.position.x, view.position.y, view.position.z);
-  glUniform3f(meshProgram_.uniform("uFogColour"), float(bg.r) / 255.0f, float(bg.g) / 255.0f, float(bg.b) / 255.0f);
-  glUniform2f(meshProgram_.uniform("uFog"), l.fogStart, std::max(view.farClip, l.fogStart + 1));
-  drawBatches(opaque, false);
+  glUniform3f(meshProgram.uniform("uTowardsSun"), l.towardsSun.x, l.towardsSun.y, l.towardsSun.z);
+  glUniform3f(meshProgram.uniform("uSunColour"), l.sunColour.x, l.sunColour.y, l.sunColour.z);
+  glUniform3f(meshProgram.uniform("uSkyAmbient"), l.skyAmbient.x, l.skyAmbient.y, l.skyAmbient.z);
+  glUniform3f(meshProgram.uniform("uGroundAmbient"), l.groundAmbient.x, l.groundAmbient.y, l.groundAmbient.z);
+  glUniform3f(meshProgram.uniform("uEye"), view.position.x, view.position.y, view.position.z);
+  glUniform3f(meshProgram.uniform("uFogColour"), float(bg.r) / 255.0f, float(bg.g) / 255.0f, float(bg.b) / 255.0f);
+  glUniform2f(meshProgram.uniform("uFog"), l.fogStart, std::max(view.farClip, l.fogStart + 1));
+  drawBatches(opaque, false, meshProgram);
 
   if (!blobs_.empty()) {
     glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+    blend();
     glDepthMask(GL_FALSE);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(-1.0f, -4.0f);  // on the floor, never through it
-    blobProgram_.use();
-    glUniformMatrix4fv(blobProgram_.uniform("uViewProjection"), 1, GL_FALSE, viewProjection.m.data());
+    blobProgram.use();
+    glUniformMatrix4fv(blobProgram.uniform("uViewProjection"), 1, GL_FALSE, viewProjection.m.data());
     glBindVertexArray(blobArray_.id());
     glBindBuffer(GL_ARRAY_BUFFER, blobInstances_.id());
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(blobs_.size() * sizeof(Blob)), blobs_.data(), GL_STREAM_DRAW);
     glDrawArraysInstanced(GL_TRIANGLES, 0, 6, GLsizei(blobs_.size()));
     ++stats_.drawCalls;
+    stats_.triangles += 2 * blobs_.size();
     glDisable(GL_POLYGON_OFFSET_FILL);
     glEnable(GL_CULL_FACE);
   }
 
   if (!transparent.empty()) {
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
-    meshProgram_.use();
-    drawBatches(transparent, true);
+    blend();
+    meshProgram.use();
+    drawBatches(transparent, true, meshProgram);
   }
   glDepthMask(GL_TRUE);
   glBindVertexArray(0);

@@ -15,9 +15,11 @@
 // and is small enough to be an object rather than a floor or a wall: its footprint at most kMaxBlobFootprint
 // across, its bottom within kMaxBlobHeight above the ground (a passenger's legs cast it, not their arms). Pieces
 // a little off the ground cast fainter blobs; overlapping blobs darken more, as the shade under a crowd does.
+// The lowest quality level draws none.
 //
-// Round shapes far away are drawn with fewer facets (kDetailLevels, by their size on screen): the hall's back
-// rows look the same and cost a tenth of the triangles, which is most of a software renderer's frame.
+// Round shapes far away are drawn with fewer facets (kDetailLevels, by their size on screen times the quality
+// level's roundDetail): the hall's back rows look the same and cost a tenth of the triangles. A software
+// renderer sets up every triangle on one thread, and that, not the pixels, is most of its frame in a busy hall.
 #pragma once
 
 #include <map>
@@ -28,10 +30,12 @@
 
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
+#include "engine/render/mesh_builder.h"
 #include "engine/render/mesh_renderer.h"
 #include "platform/gles/shader.h"
 #include "platform/gles/texture_cache.h"
 #include "platform/gles/render_surface.h"
+#include "platform/quality.h"
 
 namespace platform {
 
@@ -48,8 +52,15 @@ class SceneRenderer {
  public:
   static constexpr float kMaxBlobFootprint = 4.5f;
   static constexpr float kMaxBlobHeight = 0.6f;
-  // Facets of round shapes by their diameter on screen: at least 80 pixels, at least 24, and smaller.
-  static constexpr int kDetailLevels = 3;
+  // Facets of round shapes by their diameter on screen in pixels (of the bounding sphere, times the quality
+  // level's roundDetail): the first level whose minDiameter the shape reaches. Below a few pixels six facets
+  // read as round as twenty.
+  struct DetailLevel {
+    float minDiameter;
+    engine::Tessellation facets;
+  };
+  static constexpr DetailLevel kDetailLevels[] = {{40, {20, 12}}, {16, {12, 8}}, {6, {8, 4}}, {0, {6, 2}}};
+  static int detailLevelFor(float diameter);
 
   // Needs the window's GL context current; throws std::runtime_error if its shaders do not build.
   SceneRenderer();
@@ -60,6 +71,11 @@ class SceneRenderer {
   // Clears the game area to the view's background and draws the world's renderers into it.
   void draw(const engine::World& world, const PixelBox& area, const engine::CameraView& view);
 
+  // What the quality level asks of the pass (shadows, round shapes' facets, scenery pictures' size); the render
+  // scale and the samples are the frame's (FrameRenderer). Takes effect on the next draw.
+  void setQuality(const QualityProfile& quality) { quality_ = quality; }
+  const QualityProfile& quality() const { return quality_; }
+
   SceneLighting& lighting() { return lighting_; }
   TextureCache& textures() { return textures_; }
 
@@ -68,15 +84,21 @@ class SceneRenderer {
     size_t renderers = 0;  // listed in the RenderScene
     size_t drawn = 0;      // in view
     size_t drawCalls = 0;
+    size_t triangles = 0;  // sent to the GPU, the blobs' quads included
     size_t blobs = 0;
   };
   const Stats& stats() const { return stats_; }
+
+  // The fill probe, for benchmarks: draws the same frame with every fragment counted instead of shaded (opaque
+  // pieces in their usual order under the depth test, then the blobs and the see-through pieces) into the bound
+  // framebuffer, which must be single-sampled, and returns how many fragments reached it: the pixels shaded,
+  // overdraw included. Leaves the probe's picture behind.
+  size_t countFragments(const engine::World& world, const PixelBox& area, const engine::CameraView& view);
 
  private:
   struct Mesh;
   struct Instance {
     float model[12];  // rows of the 3x4 world matrix
-    float normal[9];  // columns of the normal matrix
     float colour[4];
   };
   struct Batch;
@@ -89,10 +111,12 @@ class SceneRenderer {
 
   Mesh& mesh(engine::MeshKind kind, float capsuleAspect, int detail);
   void bindInstances(size_t first);
-  void drawBatches(const std::vector<Batch>& batches, bool transparent);
+  void drawBatches(const std::vector<Batch>& batches, bool transparent, const ShaderProgram& program);
 
   ShaderProgram meshProgram_;
   ShaderProgram blobProgram_;
+  ShaderProgram countMeshProgram_, countBlobProgram_;  // the fill probe's, built when first asked for
+  bool countingFill_ = false;
   std::map<std::tuple<int, int, int>, std::unique_ptr<Mesh>> meshes_;
   GlBuffer instanceBuffer_;
   GlBuffer blobQuad_;
@@ -100,6 +124,7 @@ class SceneRenderer {
   GlVertexArray blobArray_;
   TextureCache textures_;
   SceneLighting lighting_;
+  QualityProfile quality_;
   Stats stats_;
   // Reused every frame so that drawing allocates nothing once the scene has settled.
   std::vector<Instance> instances_;

@@ -1,5 +1,9 @@
-// FFmpeg: demux, decode, convert to RGBA.
-#include "platform/desktop/video_decoder.h"
+// FFmpeg's demuxer, decoder and converter to RGBA behind VideoDecoder, in the video helper (checkpoint-video), the
+// only program that links FFmpeg.
+#include <memory>
+#include <type_traits>
+
+#include "platform/desktop/video/ffmpeg_decoder.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -18,9 +22,16 @@ std::string errorText(int code) {
   return buffer;
 }
 
-}  // namespace
+class FfmpegDecoder final : public VideoDecoder {
+ public:
+  ~FfmpegDecoder() override;
+  int width() const override { return codec->width; }
+  int height() const override { return codec->height; }
+  double duration() const override {
+    return format->duration > 0 ? double(format->duration) / AV_TIME_BASE : 0.0;
+  }
+  bool next(VideoFrame& out, std::string* why) override;
 
-struct VideoDecoder::State {
   AVFormatContext* format = nullptr;
   AVCodecContext* codec = nullptr;
   SwsContext* scale = nullptr;
@@ -30,27 +41,27 @@ struct VideoDecoder::State {
   double timeBase = 0;
   bool draining = false;
   int64_t firstPts = AV_NOPTS_VALUE;
-
-  ~State() {
-    sws_freeContext(scale);
-    av_frame_free(&frame);
-    av_packet_free(&packet);
-    avcodec_free_context(&codec);
-    avformat_close_input(&format);
-  }
 };
 
-VideoDecoder::VideoDecoder() : s_(std::make_unique<State>()) {}
-VideoDecoder::~VideoDecoder() = default;
+FfmpegDecoder::~FfmpegDecoder() {
+  sws_freeContext(scale);
+  av_frame_free(&frame);
+  av_packet_free(&packet);
+  // Joins the decoding threads, so nothing of the module runs once the decoder is gone.
+  avcodec_free_context(&codec);
+  avformat_close_input(&format);
+}
 
-std::unique_ptr<VideoDecoder> VideoDecoder::open(const std::filesystem::path& file, std::string* why) {
+}  // namespace
+
+std::unique_ptr<VideoDecoder> openFfmpegDecoder(const std::string& file, std::string* why) {
   auto fail = [why](std::string reason) -> std::unique_ptr<VideoDecoder> {
     if (why) *why = std::move(reason);
     return nullptr;
   };
   av_log_set_level(AV_LOG_ERROR);
-  std::unique_ptr<VideoDecoder> d(new VideoDecoder);
-  State& s = *d->s_;
+  auto d = std::make_unique<FfmpegDecoder>();
+  FfmpegDecoder& s = *d;
   if (int e = avformat_open_input(&s.format, file.c_str(), nullptr, nullptr); e < 0) return fail(errorText(e));
   if (int e = avformat_find_stream_info(s.format, nullptr); e < 0) return fail(errorText(e));
   const AVCodec* codec = nullptr;
@@ -72,15 +83,8 @@ std::unique_ptr<VideoDecoder> VideoDecoder::open(const std::filesystem::path& fi
   return d;
 }
 
-int VideoDecoder::width() const { return s_->codec->width; }
-int VideoDecoder::height() const { return s_->codec->height; }
-
-double VideoDecoder::duration() const {
-  return s_->format->duration > 0 ? double(s_->format->duration) / AV_TIME_BASE : 0.0;
-}
-
-bool VideoDecoder::next(VideoFrame& out, std::string* why) {
-  State& s = *s_;
+bool FfmpegDecoder::next(VideoFrame& out, std::string* why) {
+  FfmpegDecoder& s = *this;
   if (why) why->clear();
   while (true) {
     const int got = avcodec_receive_frame(s.codec, s.frame);
