@@ -37,7 +37,7 @@ engine::TemplateRef settingsScreen() {
         addPanel(root, "SettingsPanel", centred({0, -20}, {1260, 4 * kRowHeight + 40})).object();
     auto& quality = addControl<engine::Dropdown>(panel, "GraphicsSettingsDropDown",
                                                  settingRow(panel, 0, "GraphicsLabel", "Graphics"));
-    // Option 0 is the engine's highest level, which a fresh launch runs at.
+    // Option 0 is the engine's highest level; the list opens on it whatever level the device started at.
     quality.options = {"High", "Medium", "Low"};
     settings.GraphicsSettingsDropDown = quality;
 
