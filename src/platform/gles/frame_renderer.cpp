@@ -1,10 +1,9 @@
 // The frame's passes in order.
 #include "platform/gles/frame_renderer.h"
 
-#include <stdexcept>
-
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 #include "engine/render/camera.h"
 #include "platform/application.h"
@@ -61,6 +60,7 @@ void FrameRenderer::draw(const engine::World& world, const PointerRouter* router
   } else {
     // Full resolution without samples, or a driver that cannot make the target: straight into the window.
     target_.release();
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(window));
     scenePass_ = area;
     scene_->draw(world, area, engine::currentView(world));
   }
