@@ -155,6 +155,7 @@ TEST_F(Quality, OnlyPicturesLargerThanADocumentAreReduced) {
 // The settings screen's drop-down sets the quality level through the application, and the next frame is drawn
 // at it; a new start on the same data directory picks the device's level again (the level is never stored).
 TEST_F(Quality, TheSettingsDropDownReachesTheRendererAndANewStartPicksTheDevicesLevelAgain) {
+  ASSERT_NO_FATAL_FAILURE(open(1280, 720, {}, -1));
   auto& app = game_->session().application();
   const int deviceLevel = platform::defaultQualityLevel(game_->window().renderer(), 1280, 720);
   EXPECT_EQ(app.qualityLevel(), deviceLevel);
