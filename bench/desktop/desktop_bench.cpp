@@ -358,9 +358,9 @@ int main(int argc, char** argv) {
     return v[v.size() / 2];
   };
   std::printf("Each figure is the median of %d round(s); frames in ms, memory in MB (VmHWM).\n", rounds);
-  std::printf("%-9s %6s | %8s %7s %7s %8s | %7s %7s | %7s %9s %10s | %6s %9s %10s\n", "quality", "first", "l10first",
-              "median", "p95", "peak", "hall", "p95", "calls", "triangles", "fill/px", "calls", "triangles",
-              "fill/px");
+  std::printf("%-9s %6s | %8s %7s %7s %6s %6s %8s | %7s %7s %6s %6s | %6s %9s %7s | %6s %9s %7s\n", "quality",
+              "first", "l10first", "median", "p95", "cpu1", "cpuall", "peak", "hall", "p95", "cpu1", "cpuall", "calls",
+              "triangles", "fill/px", "calls", "triangles", "fill/px");
   for (const std::string& q : levels) {
     const auto& runs = results[q];
     const auto figure = [&](const char* key) {
@@ -370,13 +370,16 @@ int main(int argc, char** argv) {
     };
     const double pass = figure("passw") * figure("passh");
     std::string name = q == "default" ? "default=" + std::to_string(int(figure("quality"))) : q;
-    std::printf("%-9s %6.0f | %8.2f %7.2f %7.2f %8.1f | %7.2f %7.2f | %7.0f %9.0f %10.2f | %6.0f %9.0f %10.2f\n",
-                name.c_str(), figure("first"), figure("l10first"), figure("l10median"), figure("l10p95"),
-                figure("l10peak"), figure("hallmedian"), figure("hallp95"), figure("l10calls"), figure("l10tris"),
-                pass > 0 ? figure("l10fill") / pass : 0.0, figure("hallcalls"), figure("halltris"),
-                pass > 0 ? figure("hallfill") / pass : 0.0);
+    std::printf(
+        "%-9s %6.0f | %8.2f %7.2f %7.2f %6.2f %6.1f %8.1f | %7.2f %7.2f %6.2f %6.1f | %6.0f %9.0f %7.2f | %6.0f %9.0f "
+        "%7.2f\n",
+        name.c_str(), figure("first"), figure("l10first"), figure("l10median"), figure("l10p95"), figure("l10main"),
+        figure("l10all"), figure("l10peak"), figure("hallmedian"), figure("hallp95"), figure("hallmain"),
+        figure("hallall"), figure("l10calls"), figure("l10tris"), pass > 0 ? figure("l10fill") / pass : 0.0,
+        figure("hallcalls"), figure("halltris"), pass > 0 ? figure("hallfill") / pass : 0.0);
   }
-  std::printf("(peak: after level 10; the first columns of calls, triangles and fill are level 10's, the last the "
-              "hall's; fill/px: fragments shaded per pixel of the 3D pass)\n");
+  std::printf("(peak: after level 10; cpu1, cpuall: CPU time per frame of the drawing thread and of all threads; "
+              "the first calls, triangles and fill are level 10's, the last the hall's; fill/px: fragments shaded per "
+              "pixel of the 3D pass)\n");
   return 0;
 }

@@ -39,7 +39,7 @@ engine::TemplateRef settingsScreen() {
             .object();
     auto& quality = addControl<engine::Dropdown>(panel, "GraphicsSettingsDropDown",
                                                  settingRow(panel, 0, "GraphicsLabel", "Graphics", "tune"));
-    // Option 0 is the engine's highest level, which a fresh launch runs at.
+    // Option 0 is the engine's highest level; the list opens on it whatever level the device started at.
     quality.options = {"High", "Medium", "Low"};
     settings.GraphicsSettingsDropDown = quality;
 

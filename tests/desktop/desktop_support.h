@@ -115,12 +115,15 @@ class DesktopFixture : public ::testing::Test {
     ASSERT_NO_FATAL_FAILURE(open(1280, 720));
   }
 
-  // Opens the game anew; skips or fails the test when it cannot (wrap the call in ASSERT_NO_FATAL_FAILURE).
-  void open(int width, int height, std::filesystem::path moviesDir = {}) {
+  // Opens the game anew; skips or fails the test when it cannot (wrap the call in ASSERT_NO_FATAL_FAILURE). The
+  // pictures are drawn at quality level 3 (full resolution, no multisampling, shadows) whatever the machine, so
+  // that what a test looks for is there on any renderer and any number of cores; -1 takes the device's level.
+  void open(int width, int height, std::filesystem::path moviesDir = {}, int quality = 3) {
     game_.reset();
     platform::WindowConfig window;
     window.width = width;
     window.height = height;
+    window.quality = quality;
     platform::DesktopWindow::Failure failure = platform::DesktopWindow::Failure::None;
     std::string why;
     game_ = app::DesktopGame::openDriven(dir_.path() / ("data-" + std::to_string(++launches_)), window, &failure, &why,

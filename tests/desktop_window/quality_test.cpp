@@ -76,6 +76,9 @@ TEST_F(Quality, EachLevelTakesEffectOnTheNextFrameAndTheInterfaceStaysAtFullReso
   EXPECT_EQ(renderer().target().samples(), 0);
   EXPECT_GT(renderer().target().bytes(), 0u);
   EXPECT_EQ(interfacePixels(lowest), interfacePixels(high)) << "the interface is drawn at full resolution";
+  EXPECT_EQ(renderer().counters().quality, "quality 0, 3D pass " + std::to_string(renderer().scenePass().width) + "x" +
+                                                std::to_string(renderer().scenePass().height))
+      << "what the debug overlay shows";
   int changed = 0;
   for (int y = 400; y < 700; y += 3)
     for (int x = 0; x < 1280; x += 3) changed += colourDistance(lowest.at(float(x), float(y)), high.at(float(x), float(y))[0], high.at(float(x), float(y))[1], high.at(float(x), float(y))[2]) > 4;
@@ -85,6 +88,7 @@ TEST_F(Quality, EachLevelTakesEffectOnTheNextFrameAndTheInterfaceStaysAtFullReso
   const Picture highest = shot();
   EXPECT_EQ(renderer().scenePass().width, 1280);
   EXPECT_GE(renderer().target().samples(), 2) << "GL ES 3.0 offers at least four samples";
+  EXPECT_NE(renderer().counters().quality.find(std::to_string(renderer().target().samples()) + "x"), std::string::npos);
   EXPECT_EQ(interfacePixels(highest), interfacePixels(high));
   // A box's edge against the floor: multisampled, the pixels along it take colours between the two.
   const engine::Vec3 box = game_->world().find("RedBox")->position();
@@ -151,6 +155,7 @@ TEST_F(Quality, OnlyPicturesLargerThanADocumentAreReduced) {
 // The settings screen's drop-down sets the quality level through the application, and the next frame is drawn
 // at it; a new start on the same data directory picks the device's level again (the level is never stored).
 TEST_F(Quality, TheSettingsDropDownReachesTheRendererAndANewStartPicksTheDevicesLevelAgain) {
+  ASSERT_NO_FATAL_FAILURE(open(1280, 720, {}, -1));
   auto& app = game_->session().application();
   const int deviceLevel = platform::defaultQualityLevel(game_->window().renderer(), 1280, 720);
   EXPECT_EQ(app.qualityLevel(), deviceLevel);

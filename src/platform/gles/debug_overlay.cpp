@@ -53,9 +53,10 @@ std::vector<std::string> DebugOverlay::lines(const engine::World& world, const R
   std::snprintf(buffer, sizeof buffer, "objects %zu live, %zu active   behaviours running %zu", live, active,
                 world.dispatchCount());
   out.emplace_back(buffer);
-  std::snprintf(buffer, sizeof buffer, "renderers %zu drawn of %zu   draw calls %zu   blob shadows %zu", counters.drawn,
-                counters.renderers, counters.drawCalls, counters.blobs);
+  std::snprintf(buffer, sizeof buffer, "renderers %zu drawn of %zu   draw calls %zu   triangles %zu   blob shadows %zu",
+                counters.drawn, counters.renderers, counters.drawCalls, counters.triangles, counters.blobs);
   out.emplace_back(buffer);
+  if (!counters.quality.empty()) out.push_back(counters.quality);
   if (!counters.context.empty()) out.push_back(counters.context);
   const auto sequences = const_cast<engine::World&>(world).scheduler().live();
   out.push_back("sequences " + std::to_string(sequences.size()));

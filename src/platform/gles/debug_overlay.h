@@ -18,7 +18,9 @@ struct RenderCounters {
   size_t drawn = 0;
   size_t drawCalls = 0;
   size_t blobs = 0;
+  size_t triangles = 0;
   std::string context;  // the GL context's description
+  std::string quality;  // the quality level and the 3D pass's size ("quality 3 High, 3D pass 1280x720")
 };
 
 class DebugOverlay {

@@ -1,10 +1,9 @@
 // The frame's passes in order.
 #include "platform/gles/frame_renderer.h"
 
-#include <stdexcept>
-
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 #include "engine/render/camera.h"
 #include "platform/application.h"
@@ -36,7 +35,11 @@ std::unique_ptr<FrameRenderer> FrameRenderer::create(RenderSurface& surface, std
 
 RenderCounters FrameRenderer::counters() const {
   const auto& s = scene_->stats();
-  return {s.renderers, s.drawn, s.drawCalls + painter_->drawCalls(), s.blobs, surface_.description()};
+  const std::string quality = "quality " + std::to_string(level_) + ", 3D pass " + std::to_string(scenePass_.width) +
+                              "x" + std::to_string(scenePass_.height) +
+                              (target_.samples() > 0 ? " " + std::to_string(target_.samples()) + "x" : "");
+  return {s.renderers, s.drawn, s.drawCalls + painter_->drawCalls(), s.blobs, s.triangles, surface_.description(),
+          quality};
 }
 
 void FrameRenderer::draw(const engine::World& world, const PointerRouter* router, const DebugOverlay* debug) {
@@ -49,7 +52,8 @@ void FrameRenderer::draw(const engine::World& world, const PointerRouter* router
   glClear(GL_COLOR_BUFFER_BIT);
   const PixelBox area = surface_.gameArea();
   const Application* app = world.findService<Application>();
-  quality_ = qualityProfile(app ? app->qualityLevel() : Application::kQualityLevelCount - 1);
+  level_ = app ? app->qualityLevel() : Application::kQualityLevelCount - 1;
+  quality_ = qualityProfile(level_);
   scene_->setQuality(quality_);
   const int sceneW = std::max(1, int(std::lround(float(area.width) * quality_.renderScale)));
   const int sceneH = std::max(1, int(std::lround(float(area.height) * quality_.renderScale)));
@@ -61,6 +65,7 @@ void FrameRenderer::draw(const engine::World& world, const PointerRouter* router
   } else {
     // Full resolution without samples, or a driver that cannot make the target: straight into the window.
     target_.release();
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(window));
     scenePass_ = area;
     scene_->draw(world, area, engine::currentView(world));
   }

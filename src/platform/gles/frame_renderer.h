@@ -56,6 +56,7 @@ class FrameRenderer {
   std::unique_ptr<InterfaceRenderer> interface_;
   SceneTarget target_;
   QualityProfile quality_;
+  int level_ = 0;
   PixelBox scenePass_;
 };
 

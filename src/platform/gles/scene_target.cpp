@@ -75,11 +75,12 @@ bool SceneTarget::bind(int width, int height, int samples) {
 void SceneTarget::present(const PixelBox& area, GLuint window) {
   glDisable(GL_SCISSOR_TEST);  // blits are scissored too
   if (samples_ > 0 && width_ == area.width && height_ == area.height && direct_ != DirectResolve::Refused) {
-    while (glGetError() != GL_NO_ERROR) {
+    // Asked once: glGetError waits for the GPU in a browser, and the answer does not change.
+    const bool trying = direct_ == DirectResolve::Untried;
+    for (int i = 0; trying && i < 16 && glGetError() != GL_NO_ERROR; ++i) {
     }
     blit(framebuffer_, width_, height_, window, area);
-    if (direct_ == DirectResolve::Untried)
-      direct_ = glGetError() == GL_NO_ERROR ? DirectResolve::Works : DirectResolve::Refused;
+    if (trying) direct_ = glGetError() == GL_NO_ERROR ? DirectResolve::Works : DirectResolve::Refused;
     if (direct_ == DirectResolve::Works) {
       glBindFramebuffer(GL_FRAMEBUFFER, window);
       return;
