@@ -21,6 +21,7 @@
 #include "platform/headless/headless_application.h"
 #include "platform/headless/headless_dialogs.h"
 #include "platform/quality.h"
+#include "platform/xdg_link_opener.h"
 
 namespace app {
 
@@ -135,6 +136,13 @@ std::string DesktopGame::screenshot(const std::string& path) {
   return "";
 }
 
+void DesktopGame::openRequestedLinks() {
+  std::vector<std::string> urls = session_->application().drainLinks();
+  if (urls.empty()) return;
+  if (!links_) links_ = std::make_unique<platform::XdgLinkOpener>(session_->world().log());
+  for (const std::string& url : urls) links_->open(url);
+}
+
 bool DesktopGame::shouldQuit() { return windowClosed_ || session_->world().quitRequested(); }
 
 void DesktopGame::runPaced() {
@@ -143,6 +151,7 @@ void DesktopGame::runPaced() {
   const auto quit = [this] { return shouldQuit(); };
   while (pumpEvents() && !shouldQuit()) {
     pacer.runDue(step, quit);
+    openRequestedLinks();
     present();
     // With vertical sync the swap has waited already; without it, wait for the next logic frame here.
     if (steady::now() < pacer.next()) std::this_thread::sleep_until(pacer.next());

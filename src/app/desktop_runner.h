@@ -21,6 +21,7 @@ class DesktopMoviePlayer;
 class DebugOverlay;
 class PointerRouter;
 class EventPump;
+class XdgLinkOpener;
 }  // namespace platform
 
 namespace app {
@@ -67,6 +68,10 @@ class DesktopGame {
   // Draws the world, writes that frame as a PNG at `path`, and shows it; "" or the reason it failed.
   std::string screenshot(const std::string& path);
 
+  // Hands the links the game asked for since the last call to the player's browser (xdg-open). Only a player's
+  // own run does this each frame; a driven game leaves them for its driver to read.
+  void openRequestedLinks();
+
   // Real-time play until the game or the window quits, then the session's quit.
   void runPaced();
   // The automation protocol over these streams, with the window kept drawn while it runs.
@@ -87,6 +92,7 @@ class DesktopGame {
   std::unique_ptr<platform::DebugOverlay> debug_;
   std::unique_ptr<platform::PointerRouter> router_;
   std::unique_ptr<platform::EventPump> pump_;
+  std::unique_ptr<platform::XdgLinkOpener> links_;
   double lastLogicMs_ = 0;
   bool windowClosed_ = false;
 };

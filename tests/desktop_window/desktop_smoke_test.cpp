@@ -4,7 +4,9 @@
 // sound plays through SDL's dummy driver. Skipped, saying why, only where no GL context can be made at all.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
+#include <thread>
 
 #include "content/showcase.h"
 #include "desktop/desktop_support.h"
@@ -213,3 +215,39 @@ TEST_F(DesktopSmoke, AVideoThatCannotBeDecodedIsSkippedAndTheGameGoesOn) {
 }
 
 }  // namespace
+
+// A link the game asks for in a player's run reaches the browser launcher as one untouched argument, once, and
+// the same link is not launched again on the next frame. The launcher here is a stand-in xdg-open on PATH that
+// writes what it was given.
+TEST_F(DesktopSmoke, TheLinksTheGameAsksForGoToTheBrowserLauncherOnce) {
+  const std::filesystem::path bin = dir_.path() / "bin", out = dir_.path() / "launched.txt";
+  std::filesystem::create_directories(bin);
+  {
+    std::ofstream script(bin / "xdg-open");
+    script << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << out.string() << "'\n";
+  }
+  std::filesystem::permissions(bin / "xdg-open", std::filesystem::perms::owner_all);
+  const char* oldPath = std::getenv("PATH");
+  const std::string saved = oldPath ? oldPath : "";
+  setenv("PATH", (bin.string() + ":" + saved).c_str(), 1);
+
+  const std::string url = "https://example.com/rate?x=$(touch$IFS" + (dir_.path() / "ran").string() + ")&y='1'";
+  auto& app = game_->session().application();
+  EXPECT_TRUE(app.openLink(url));
+  EXPECT_FALSE(app.openLink("file:///etc/passwd"));
+  game_->openRequestedLinks();
+  game_->openRequestedLinks();
+  // The launcher runs on its own; wait for it to have written its line (a few seconds at most on a busy machine).
+  std::string lines;
+  for (int i = 0; i < 500 && lines.find('\n') == std::string::npos; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::ifstream in(out);
+    lines.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // a second launch, if there were one, lands too
+  std::ifstream in(out);
+  lines.assign(std::istreambuf_iterator<char>(in), {});
+  setenv("PATH", saved.c_str(), 1);
+  EXPECT_EQ(lines, url + "\n");
+  EXPECT_FALSE(std::filesystem::exists(dir_.path() / "ran"));
+}
