@@ -1,5 +1,6 @@
 #include "app/validate_levels.h"
 
+#include <algorithm>
 #include <set>
 
 #include "content/level_loader.h"
@@ -9,7 +10,10 @@ namespace app {
 int validateLevels(const std::string& dir, std::ostream& out) {
   const std::filesystem::path folder = dir.empty() ? content::defaultLevelsDir() : std::filesystem::path(dir);
   const content::LevelFolder levels = content::loadLevelFolder(folder);
-  const std::vector<content::LevelFault> faults = levels.allFaults();
+  // A fault of a layout file is found again in every level that extends it: the designer is told once.
+  std::vector<content::LevelFault> faults;
+  for (content::LevelFault& f : levels.allFaults())
+    if (std::find(faults.begin(), faults.end(), f) == faults.end()) faults.push_back(std::move(f));
   std::set<std::string> files;
   for (const content::LevelFault& f : faults) {
     out << content::describe(f) << "\n";

@@ -93,3 +93,20 @@ TEST(ValidateLevels, AFolderWithoutLevelsFails) {
 }
 
 }  // namespace
+
+// A fault in the layout is the layout's: printed once, however many levels extend it, and counted once.
+TEST(ValidateLevels, ABrokenLayoutIsReportedOnceForAllTheLevelsThatExtendIt) {
+  testing_support::TempDir scratch, levels;
+  const std::filesystem::path shipped = std::filesystem::path(CHECKPOINT_ASSETS_DIR) / "levels";
+  nlohmann::json layout = nlohmann::json::parse(std::ifstream(shipped / "checkpoint.json"));
+  ASSERT_TRUE(layout.contains("barrier"));
+  layout["barrier"]["armLength"] = "long";
+  std::ofstream(levels.path() / "checkpoint.json") << layout.dump(2);
+  for (const char* name : {"level01.json", "level02.json", "level03.json"})
+    std::filesystem::copy_file(shipped / name, levels.path() / name);
+
+  const Outcome r = validate(scratch, "'" + levels.path().string() + "'");
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.out, "checkpoint.json: /barrier/armLength: expected a number, got the string \"long\"\n"
+                   "checked 3 levels in " + levels.path().string() + ": 1 fault in 1 file\n");
+}
