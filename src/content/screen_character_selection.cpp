@@ -48,11 +48,12 @@ engine::TemplateRef characterSelectionScreen() {
     screen.RightBtn =
         addIconButton(root, "RightBtn", "chevron_right", ">", {{1, 0.5f}, {-(kEdge + arrow.x / 2), 75}, arrow});
 
-    auto& info = addPanel(root, "InfoPanel", aboveBanner(bottomLeft({860, 210})), palette::kBar);
+    // Narrow enough to stay clear of the officer on the stage at 4:3, where the screen is least wide.
+    auto& info = addPanel(root, "InfoPanel", aboveBanner(bottomLeft({700, 210})), palette::kBar);
     info.raycastTarget = false;
-    screen.CharacterName = addLabel(info.object(), "CharacterName", "", {{0.5f, 1}, {0, -45}, {800, 66}}, 52);
+    screen.CharacterName = addLabel(info.object(), "CharacterName", "", {{0.5f, 1}, {0, -45}, {640, 66}}, 52);
     screen.CharacterName->alignment = engine::TextAlignment::Left;
-    screen.CharacterInfo = addLabel(info.object(), "CharacterInfo", "", {{0.5f, 0}, {0, 70}, {800, 116}}, 30);
+    screen.CharacterInfo = addLabel(info.object(), "CharacterInfo", "", {{0.5f, 0}, {0, 70}, {640, 116}}, 30);
     screen.CharacterInfo->alignment = engine::TextAlignment::TopLeft;
     screen.CharacterInfo->color = palette::kMutedText;
 
