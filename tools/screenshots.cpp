@@ -1,14 +1,18 @@
-// checkpoint-screenshots OUTDIR: draws what the desktop game shows and writes each picture as OUTDIR/NAME.png.
-// Run it with SDL_VIDEODRIVER=offscreen where there is no display (tools/screenshots.sh does).
+// checkpoint-screenshots OUTDIR [--quality N] [WxH ...]: draws the renderer's showcase hall and the widgets as
+// OUTDIR/NAME.png, and for each size given the debug overlay over level 1's desk as OUTDIR/WxH/debug_overlay.png.
+// The screens and the moments of play come from the game itself under --control (tools/screenshots.sh, which
+// runs this too). Run it with SDL_VIDEODRIVER=offscreen where there is no display.
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <string>
 #include <tuple>
+#include <utility>
+#include <vector>
 
-#include "ads/AdsManager.h"
 #include "app/desktop_runner.h"
 #include "content/showcase.h"
 #include "engine/ui/widgets.h"
@@ -34,6 +38,9 @@ std::unique_ptr<app::DesktopGame> openGame(const fs::path& data, int width, int 
 }
 
 bool shoot(app::DesktopGame& game, const fs::path& file) {
+  // Drawn twice, the second kept: a frame that fills the painter's glyph atlas leaves out the glyphs it has no
+  // room for (the atlas starts afresh at the next frame).
+  game.screenshot(file.string());
   const std::string problem = game.screenshot(file.string());
   if (!problem.empty()) {
     std::cerr << "checkpoint-screenshots: " << problem << "\n";
@@ -126,9 +133,23 @@ engine::Vec2 centreOf(app::DesktopGame& game, const char* name) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 4 && std::string(argv[2]) == "--quality") quality = std::atoi(argv[3]);
-  if ((argc != 2 && argc != 4) || quality > 5 || (argc == 4 && quality < 0)) {
-    std::cerr << "usage: checkpoint-screenshots OUTDIR [--quality 0-5]\n";
+  std::vector<std::pair<int, int>> sizes;
+  bool usage = argc < 2;
+  for (int i = 2; i < argc && !usage; ++i) {
+    const std::string arg = argv[i];
+    int w = 0, h = 0;
+    char tail = 0;
+    if (arg == "--quality" && i + 1 < argc) {
+      quality = std::atoi(argv[++i]);
+      usage = quality < 0 || quality > 5;
+    } else if (std::sscanf(arg.c_str(), "%dx%d%c", &w, &h, &tail) == 2 && w > 0 && h > 0) {
+      sizes.emplace_back(w, h);
+    } else {
+      usage = true;
+    }
+  }
+  if (usage) {
+    std::cerr << "usage: checkpoint-screenshots OUTDIR [--quality 0-5] [WxH ...]\n";
     return 2;
   }
   const fs::path out = argv[1];
@@ -136,51 +157,27 @@ int main(int argc, char** argv) {
   const fs::path data = fs::temp_directory_path() / ("checkpoint-screenshots-" + std::to_string(::getpid()));
   fs::create_directories(data);
   bool ok = true;
-  {
-    // The game as it starts: the brand video, then the main menu once the loading cover is gone.
-    auto game = openGame(data / "menu", 1280, 720);
+  for (auto [w, h] : sizes) {
+    // The debug overlay over level 1's desk, a first start played as a player goes: the terms accepted, Play,
+    // level 1, its introduction's Start, the first passenger called.
+    const std::string size = std::to_string(w) + "x" + std::to_string(h);
+    auto game = openGame(data / size, w, h);
     if (!game) return 1;
     game->start();
-    for (int i = 0; i < 60 * 2; ++i) game->stepFrame();
-    ok &= shoot(*game, out / "loading.png");
-    // The debug overlay over the loading cover: its sequence is live and the log has the start-up's lines.
+    auto run = [&](double seconds) {
+      for (int i = 0; i < int(seconds * 60); ++i) game->stepFrame();
+    };
+    run(2);
+    game->session().dialogs().pressTopmost("Ok");
+    run(4);
+    for (const char* button : {"PlayBtn", "Level1", "IntroStartBtn", "NextBtn"}) {
+      ok &= clickNamed(*game, button);
+      run(button == std::string("PlayBtn") ? 1.5 : 4);
+    }
     game->debugOverlay().toggle();
     for (int i = 0; i < 5; ++i) game->present();  // frame times are averaged over the frames drawn
-    ok &= shoot(*game, out / "debug_overlay.png");
-    game->debugOverlay().toggle();
-    for (int i = 0; i < 60 * 2; ++i) game->stepFrame();
-    // A first start asks for consent over the menu; the player accepts it, then sees the menu itself.
-    ok &= shoot(*game, out / "consent_dialog.png");
-    game->session().dialogs().pressTopmost("Ok");
-    for (int i = 0; i < 10; ++i) game->stepFrame();
-    ok &= shoot(*game, out / "main_menu.png");
-    // On through the menus as a player goes: the officers' stage, then Play and the level selection.
-    if (clickNamed(*game, "CharacterSelectionBtn")) {
-      for (int i = 0; i < 60; ++i) game->stepFrame();
-      ok &= shoot(*game, out / "character_selection.png");
-    }
-    if (clickNamed(*game, "BackBtn")) {
-      for (int i = 0; i < 60; ++i) game->stepFrame();
-    }
-    if (clickNamed(*game, "PlayBtn")) {
-      for (int i = 0; i < 60; ++i) game->stepFrame();
-      ok &= shoot(*game, out / "level_selection.png");
-    }
-  }
-  {
-    // The level-over interstitial over the main menu (the ad is the same over any screen), once its countdown is
-    // over and its close button is up; the banner has loaded by then and lies under it.
-    auto game = openGame(data / "ads", 1280, 720);
-    if (!game) return 1;
-    game->start();
-    game->session().dialogs().pressTopmost("Ok");  // the first start's consent
-    for (int i = 0; i < 60 * 4; ++i) game->stepFrame();
-    ok &= shoot(*game, out / "main_menu_banner.png");
-    if (game::AdsManager* ads = game::AdsManager::Instance.get()) ads->ShowGameOverAd();
-    for (int i = 0; i < 60 * 2; ++i) game->stepFrame();
-    ok &= shoot(*game, out / "interstitial_countdown.png");
-    for (int i = 0; i < 60 * 3; ++i) game->stepFrame();
-    ok &= shoot(*game, out / "interstitial.png");
+    fs::create_directories(out / size);
+    ok &= shoot(*game, out / size / "debug_overlay.png");
   }
   {
     auto game = openGame(data / "hall", 1280, 720);
@@ -188,9 +185,6 @@ int main(int argc, char** argv) {
     content::buildShowcase(game->world());
     game->stepFrame();
     ok &= shoot(*game, out / "showcase_hall.png");
-    game->session().dialogs().show("Exit Game", "Do you really want to quit the game? Your progress is saved.",
-                                   {{"No", {}}, {"Yes", {}}});
-    ok &= shoot(*game, out / "dialog.png");
   }
   {
     auto game = openGame(data / "widgets", 1280, 720);

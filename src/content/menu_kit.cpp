@@ -1,5 +1,8 @@
 #include "content/menu_kit.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "ads/AdsManager.h"
 #include "content/menu_screens.h"
 #include "platform/ads/ad_screen.h"
@@ -64,16 +67,24 @@ engine::Button& addMenuButton(SceneObject& parent, std::string name, std::string
   engine::Button& button = addButton(parent, std::move(name), std::move(caption), pin, fontSize);
   button.object().getComponent<engine::Image>()->color = colour;
   if (!icon.empty()) {
-    // The icon before the caption, the two centred together: the caption's box moves right by the icon and the
-    // gap, and the icon stands a gap before where the centred caption begins (its width estimated from the
-    // font's average advance, a little under 0.6 em).
+    // The icon before the caption, the two centred together. The caption's width is estimated from the font's
+    // average advance (0.6 em), capped by the room the icon leaves (half an em inside each edge), and starts a gap
+    // after the icon; its box has half an em more on either side for a caption a little wider than estimated.
+    // A long caption wraps in its box instead of running under the icon, and one that needs more lines than
+    // the button holds is set smaller.
     const float side = std::min(pin.size.y * 0.6f, fontSize * 1.4f);
     const float gap = fontSize * 0.35f;
-    const float width =
-        std::min(pin.size.x - side - gap - 2 * fontSize,
-                 float(button.object().find("Text")->getComponent<engine::Label>()->plainText().size()) * 0.58f * fontSize);
-    addIcon(button.object(), "Icon", icon, "", centred({-width / 2 - gap / 2, 0}, {side, side}));
-    button.object().find("Text")->getComponent<engine::RectLayout>()->offsetMin.x = side + gap;
+    engine::SceneObject& textObject = *button.object().find("Text");
+    auto& text = *textObject.getComponent<engine::Label>();
+    const float wanted = float(text.plainText().size()) * 0.6f * fontSize;
+    const float width = std::max(1.0f, std::min(wanted, pin.size.x - side - gap - fontSize));
+    const float holds = std::max(1.0f, std::floor(pin.size.y / (1.2f * fontSize)));
+    if (std::ceil(wanted / width) > holds) text.fontSize = fontSize * holds * width / wanted;
+    const float margin = (pin.size.x - side - gap - width) / 2;
+    addIcon(button.object(), "Icon", icon, "", centred({-(width + gap) / 2, 0}, {side, side}));
+    auto& box = *textObject.getComponent<engine::RectLayout>();
+    box.offsetMin.x = margin + side + gap - fontSize / 2;
+    box.offsetMax.x = fontSize / 2 - margin;
   }
   return button;
 }

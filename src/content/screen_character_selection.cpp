@@ -48,20 +48,22 @@ engine::TemplateRef characterSelectionScreen() {
     screen.RightBtn =
         addIconButton(root, "RightBtn", "chevron_right", ">", {{1, 0.5f}, {-(kEdge + arrow.x / 2), 75}, arrow});
 
-    auto& info = addPanel(root, "InfoPanel", aboveBanner(bottomLeft({860, 210})), palette::kBar);
+    // Narrow enough to stay clear of the officer on the stage at 4:3, where the screen is least wide.
+    auto& info = addPanel(root, "InfoPanel", aboveBanner(bottomLeft({700, 210})), palette::kBar);
     info.raycastTarget = false;
-    screen.CharacterName = addLabel(info.object(), "CharacterName", "", {{0.5f, 1}, {0, -45}, {800, 66}}, 52);
+    screen.CharacterName = addLabel(info.object(), "CharacterName", "", {{0.5f, 1}, {0, -45}, {640, 66}}, 52);
     screen.CharacterName->alignment = engine::TextAlignment::Left;
-    screen.CharacterInfo = addLabel(info.object(), "CharacterInfo", "", {{0.5f, 0}, {0, 70}, {800, 116}}, 30);
+    screen.CharacterInfo = addLabel(info.object(), "CharacterInfo", "", {{0.5f, 0}, {0, 70}, {640, 116}}, 30);
     screen.CharacterInfo->alignment = engine::TextAlignment::TopLeft;
     screen.CharacterInfo->color = palette::kMutedText;
 
-    // The price panel is CharacterCost's parent: the screen shows it while the browsed character is locked,
-    // beside the unlock button it goes with.
+    // The price panel is CharacterCost's parent: the screen shows it while the browsed character is locked, just
+    // above the unlock button it goes with and as wide: beside it, it would cover the stage (the handler's dog) on
+    // a 4:3 screen, and this low it stays clear of the right arrow on a 20:9 one.
     constexpr engine::Vec2 kAction{360, 120};
-    auto& price = addPanel(root, "CostPanel", aboveBanner(bottomRight({300, 120}, kAction.x + 20)), palette::kBar);
-    screen.CostCoin = addCoin(price.object(), {{0, 0.5f}, {60, 0}, {68, 68}}).object();
-    screen.CharacterCost = addLabel(price.object(), "CharacterCost", "", {{1, 0.5f}, {-100, 0}, {170, 90}}, 56);
+    auto& price = addPanel(root, "CostPanel", aboveBanner(bottomRight({kAction.x, 80}), kAction.y + 10), palette::kBar);
+    screen.CostCoin = addCoin(price.object(), {{0, 0.5f}, {50, 0}, {56, 56}}).object();
+    screen.CharacterCost = addLabel(price.object(), "CharacterCost", "", {{1, 0.5f}, {-120, 0}, {200, 70}}, 48);
     screen.CharacterCost->alignment = engine::TextAlignment::Right;
     screen.CharacterCost->color = palette::kCoin;
     screen.UnlockCharacterBtn = addMenuButton(root, "UnlockCharacterBtn", "Unlock", aboveBanner(bottomRight(kAction)),

@@ -1,6 +1,6 @@
 // Level selection: back top-left, coins top-right, the ten level tiles in two rows of five under the title, each
-// locked in the template (not interactable, its lock overlay shown as child 1: a shade with a lock), and the
-// rewarded-video button that unlocks one more level at the bottom, a button's height above the banner.
+// locked in the template (not interactable, its lock overlay shown as child 1: a shade with a lock in the corner),
+// and the rewarded-video button that unlocks one more level at the bottom, a button's height above the banner.
 #include "content/content.h"
 #include "content/menu_kit.h"
 #include "engine/audio/audio.h"
@@ -36,7 +36,8 @@ engine::Button& addLevelButton(engine::SceneObject& grid, int index, game::Level
   shade.color = engine::UiColor::rgb(0x050a16, 0.62f);
   shade.cornerRadius = platform::style::kButtonCorner * std::min(kLevelButton.x, kLevelButton.y);
   shade.raycastTarget = false;
-  addIcon(lock, "LockIcon", "lock", "Locked", centred({0, 0}, {84, 84}), palette::kMutedText);
+  // The lock in the tile's top-right corner, clear of the level's number under the shade.
+  addIcon(lock, "LockIcon", "lock", "Locked", centred({58, 50}, {48, 48}), palette::kMutedText);
   // The lock takes the taps the locked button refuses: the tile shakes and says what unlocks it.
   const engine::Ref<game::LevelSelectionUIHandler> handler(screen);
   lock.addComponent<engine::Button>().addListener([handler, index] {
@@ -66,11 +67,14 @@ engine::TemplateRef levelSelectionScreen() {
       screen.Levels.emplace_back(button);
     }
 
-    // A toast over the middle of the grid, for a moment: no screen shape has a free band for it.
-    auto& notice = addPanel(root, "Notice", centred({0, 50}, {1180, 110}), palette::kBar);
+    // A toast over the title, for a moment: no screen shape has a free band for it below, and over the grid it
+    // would hide the tile that shakes or opens. Opaque, so that the title does not show through; between the
+    // back button and the coins on a 4:3 screen.
+    const engine::UiColor opaqueBar{palette::kBar.r, palette::kBar.g, palette::kBar.b, 1};
+    auto& notice = addPanel(root, "Notice", topCentre({900, 110}), opaqueBar);
     notice.raycastTarget = false;
     screen.Notice = notice.object();
-    screen.NoticeText = addLabel(notice.object(), "NoticeText", "", 0, 0, 1, 1, 38);
+    screen.NoticeText = addLabel(notice.object(), "NoticeText", "", 0, 0, 1, 1, 30);
     notice.object().setActive(false);
     const engine::GameClips& clips = gameClips();
     screen.UnlockSound = root.addChild("UnlockSound").addComponent<engine::AudioSource>();
