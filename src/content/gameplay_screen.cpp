@@ -240,14 +240,13 @@ engine::TemplateRef gameplayScreen() {
     // the view ray last left it; the pause button stays out of the group so that the player can always pause.
     SceneObject& group = root.addChild("GbBtn");
     handler.GbBtn = {group};
-    // At the right edge, over the passport's place (level_builder.cpp) and under the objective box, at a fixed
-    // size the captions fit.
-    const engine::Vec2 side{380, 120};
-    handler.DocScanBtn = addMenuButton(group, "DocScanBtn", "Scan Document",
-                                       {{1, 0.49f}, {-(kEdge + side.x / 2), side.y / 2}, side}, palette::kReward, 38,
-                                       "document_scanner");  // the step to take now
+    // The action column at the right edge (menu_kit.h), above the desk's Pass and Arrest, under the objective
+    // box, at a fixed size the captions fit.
+    constexpr float kWidth = 380;
+    handler.DocScanBtn = addMenuButton(group, "DocScanBtn", "Scan Document", actionSlot(2, kWidth), palette::kReward,
+                                       38, "document_scanner");  // the step to take now
     handler.CarControllerBtn =
-        addMenuButton(group, "CarControllerBtn", "Inspect", {{1, 0.49f}, {-(kEdge + side.x / 2), side.y * 1.5f + 20}, side},
+        addMenuButton(group, "CarControllerBtn", "Inspect", actionSlot(3, kWidth),
                       palette::kSecondary, 38, "visibility");
     handler.DocScanBtn->object().setActive(false);
     handler.CarControllerBtn->object().setActive(false);

@@ -5,6 +5,7 @@
 #include "content/gameplay_screen.h"
 #include "content/jail_scene.h"
 #include "content/level_models.h"
+#include "content/menu_kit.h"
 #include "content/officers.h"
 #include "content/ui_kit.h"
 #include "core/GameConstants.h"
@@ -229,14 +230,21 @@ void buildView(SceneObject& root, const ViewDef& view, BuiltLevel& out) {
   out.view = eye;
 }
 
-// The desk's buttons in the band from 27.5% to 53% of the screen's height (each 12% high, a thumb's width on a 20:9
-// phone): Next in the middle with Arrest left of it and Pass right of it, and the body scanner's pair above them.
-// The lower row stands a little more than its height above the banner, so that when play's guidance pulses one
-// of its buttons (7% larger at the beat) it still keeps its own height clear. Below the band lies the ad banner (50 dp of a
-// phone held sideways, some 14% of its height, platform::bannerArea): a native view that takes the taps on it,
-// so nothing the player must press may sit there, nor within a button's height of it, where a thumb aiming at
-// the button would land on the ad. The gameplay screen's own buttons keep clear of this band. The band steps back
-// (fades) while a pause or result card lies over the level.
+// The desk's buttons. Pass and Arrest stand in the action column at the right edge (menu_kit.h: Arrest lowest,
+// Pass above it, the scan and inspect buttons of the gameplay screen above them), clear of the laptop and the
+// stamp, which the player reads while deciding. Next stands in the middle of the band from 27.5% to 39.5% of the
+// screen's height (12% high, a thumb's width on a 20:9 phone), over the laptop while it has nothing to show, and
+// the body scanner's pair above it, under the scanner's door when the view has turned there. The band stands a
+// little more than a button's height above the banner (50 dp of a phone held sideways, some 14% of its height,
+// platform::bannerArea), so that a button the guidance pulses (7% larger at the beat) still keeps its own
+// height clear: the banner is a native view that takes the taps on it, so nothing the player must press may sit
+// there, nor within a button's height of it, where a thumb aiming at the button would land on the ad. The band
+// steps back (fades) while a pause or result card lies over the level.
+// Pass and Arrest: short captions in large type, narrower than the column's scan and inspect buttons so that
+// even at 4:3 they end right of the stamp.
+constexpr float kDecisionWidth = 300;
+constexpr float kDecisionFont = 44;
+
 void buildLevelUi(SceneObject& root, BuiltLevel& out) {
   SceneObject& ui = root.addChild("LevelUI");
   makeCanvas(ui, 0);
@@ -246,8 +254,8 @@ void buildLevelUi(SceneObject& root, BuiltLevel& out) {
   ui.addComponent<game::HideWhenCovered>().View = view;
   out.levelUi = ui;
   out.NextBtn = addButton(ui, "NextBtn", "Next", 0.42f, 0.275f, 0.58f, 0.395f);
-  out.ArrestBtn = addButton(ui, "ArrestBtn", "Arrest", 0.24f, 0.275f, 0.40f, 0.395f);
-  out.PassBtn = addButton(ui, "PassBtn", "Pass", 0.60f, 0.275f, 0.76f, 0.395f);
+  out.ArrestBtn = addButton(ui, "ArrestBtn", "Arrest", actionSlot(0, kDecisionWidth), kDecisionFont);
+  out.PassBtn = addButton(ui, "PassBtn", "Pass", actionSlot(1, kDecisionWidth), kDecisionFont);
   out.ScanArrestBtn = addButton(ui, "ScanArrestBtn", "Arrest", 0.32f, 0.41f, 0.49f, 0.53f);
   out.TableBtn = addButton(ui, "TableBtn", "Send to Desk", 0.51f, 0.41f, 0.68f, 0.53f);
   // Colour says what a button does before its caption is read: go on in green, arrest in red.

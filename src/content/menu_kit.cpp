@@ -38,6 +38,11 @@ Pin aboveBanner(Pin bottomPin, float dy) {
   return bottomPin;
 }
 
+Pin actionSlot(int slot, float width) {
+  // 10 more than the gap, for a button the guidance pulses (7% larger at the beat).
+  return aboveBanner(bottomRight({width, 120}), 10 + 140.0f * float(slot));
+}
+
 engine::Image& addBackdrop(SceneObject& parent, engine::UiColor colour) {
   SceneObject& backdrop = parent.addChild("Background");
   place(backdrop, 0, 0, 1, 1);

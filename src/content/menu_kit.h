@@ -39,6 +39,10 @@ Pin centred(engine::Vec2 offset, engine::Vec2 size);
 Pin aboveBanner(Pin bottomPin, float dy = 0);
 // The banner's top edge, as a share of the screen's height.
 float bannerTop();
+// The play's action column at the right edge, above the banner's clear space: a button `width` wide and 120 high
+// in slot 0 (the lowest), 1, 2 or 3, each slot 140 above the one below. The buttons a player presses at the desk
+// stand there, away from the laptop and the stamp in the middle of the desk, which they must not hide.
+Pin actionSlot(int slot, float width);
 
 // An image over the whole parent that takes the taps meant for what lies beneath.
 engine::Image& addBackdrop(engine::SceneObject& parent, engine::UiColor colour = palette::kBackdrop);

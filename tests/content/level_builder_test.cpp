@@ -202,7 +202,7 @@ TEST_F(BuiltSmallLevel, EveryTickReadsRightFromTheDesk) {
 
 // The desk's buttons sit in their band above the ad banner, which takes the taps on it, a button's height clear of
 // it, on every landscape shape from a 4:3 tablet to a 20:9 phone.
-TEST_F(BuiltSmallLevel, TheDesksButtonsSitInTheirBandAboveTheBannerNextInTheMiddle) {
+TEST_F(BuiltSmallLevel, TheDesksButtonsStandClearOfTheBannerNextInTheMiddlePassAndArrestAtTheRightEdge) {
   struct Button {
     const char* name;
     const char* caption;
@@ -225,8 +225,14 @@ TEST_F(BuiltSmallLevel, TheDesksButtonsSitInTheirBandAboveTheBannerNextInTheMidd
   }
   const auto& next = layout("NextBtn");
   EXPECT_FLOAT_EQ((next.anchorMin.x + next.anchorMax.x) / 2, 0.5f);
-  EXPECT_LE(layout("ArrestBtn").anchorMax.x, next.anchorMin.x);
-  EXPECT_GE(layout("PassBtn").anchorMin.x, next.anchorMax.x);
+  // Pass above Arrest at the right edge, both in the screen's right quarter on every shape.
+  for (engine::Vec2 screen : {engine::Vec2{1024, 768}, engine::Vec2{1280, 720}, engine::Vec2{2400, 1080}}) {
+    const engine::Rect pass = engine::screenRectOf(at("LevelUI/PassBtn"), screen);
+    const engine::Rect arrest = engine::screenRectOf(at("LevelUI/ArrestBtn"), screen);
+    EXPECT_GE(pass.min.y, arrest.max.y) << screen.x << "x" << screen.y;
+    EXPECT_GT(arrest.min.x, 0.75f * screen.x) << screen.x << "x" << screen.y;
+    EXPECT_FLOAT_EQ(pass.max.x, arrest.max.x);
+  }
   for (const char* above : {"TableBtn", "ScanArrestBtn"}) EXPECT_GE(layout(above).anchorMin.y, next.anchorMax.y);
   EXPECT_NE(at("LevelUI").getComponent<engine::Canvas>(), nullptr);
 }

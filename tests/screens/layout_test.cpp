@@ -9,6 +9,8 @@
 #include <functional>
 
 #include "core/GameManager.h"
+#include "engine/render/camera.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/tween/tween_system.h"
 #include "engine/ui/widgets.h"
 #include "gameplay/DocumentViewer.h"
@@ -309,6 +311,61 @@ TEST_F(LayoutTest, PlayFitsEveryLandscapeShapeWithEveryButtonShown) {
   }
   SCOPED_TRACE("every button shown");
   checkOverABeat();
+}
+
+// The player decides by what the laptop and the stamp show, so the buttons that can be up at the desk never
+// hide them: on every shape, from the view the level starts with, the middle of every piece of the laptop's screen
+// and of both stamps lies outside the desk's buttons and the scan and inspect buttons.
+TEST_F(LayoutTest, TheDesksButtonsLeaveTheLaptopAndTheStampInSight) {
+  open("PlayBtn");
+  open("Level1");
+  runSeconds(4);
+  game::GameplayHandler* controller = game::GameplayHandler::Running();
+  ASSERT_NE(controller, nullptr);
+  ASSERT_NE(controller->SpawnedLevel.get(), nullptr);
+  engine::SceneObject& level = *controller->SpawnedLevel;
+  engine::SceneObject& hud = controller->object();
+  engine::SceneObject& desk = topmost("LevelUI");
+  std::vector<engine::SceneObject*> buttons;
+  for (const char* path : {"ArrestBtn", "PassBtn"}) buttons.push_back(desk.find(path));
+  for (const char* path : {"GbBtn/DocScanBtn", "GbBtn/CarControllerBtn"}) buttons.push_back(hud.find(path));
+  std::vector<engine::Vec3> watched;  // world points the player reads
+  for (const char* path : {"Desk/Laptop", "Desk/Approve", "Desk/Ban"}) {
+    engine::SceneObject* piece = level.find(path);
+    ASSERT_NE(piece, nullptr) << path;
+    piece->setActive(true);
+    std::vector<engine::MeshRenderer*> meshes;
+    const auto collect = [&](auto& self, engine::SceneObject& o) -> void {
+      if (auto* m = o.getComponent<engine::MeshRenderer>()) meshes.push_back(m);
+      for (const auto& child : o.children()) self(self, *child);
+    };
+    collect(collect, *piece);
+    ASSERT_FALSE(meshes.empty()) << path;
+    for (const engine::MeshRenderer* m : meshes) {
+      const engine::SceneObject& o = m->object();
+      const engine::Vec3 s = o.lossyScale(), c = m->shape().centre;
+      watched.push_back(o.position() + o.rotation() * engine::Vec3{c.x * s.x, c.y * s.y, c.z * s.z});
+    }
+  }
+  for (engine::SceneObject* b : buttons) {
+    ASSERT_NE(b, nullptr);
+    b->setActive(true);
+  }
+  runFrames(1);
+  for (engine::Vec2 screen : kScreens) {
+    SCOPED_TRACE(std::to_string(int(screen.x)) + "x" + std::to_string(int(screen.y)));
+    const engine::CameraView view = engine::currentView(world());
+    for (const engine::Vec3& p : watched) {
+      const std::optional<engine::Vec2> at = view.worldToScreenPoint(p, screen);
+      ASSERT_TRUE(at.has_value());
+      const engine::Vec2 up = *at;  // pixels from the bottom-left, as the interface's rectangles
+      for (const engine::SceneObject* b : buttons) {
+        const engine::Rect r = engine::screenRectOf(*b, screen);
+        EXPECT_FALSE(up.x > r.min.x && up.x < r.max.x && up.y > r.min.y && up.y < r.max.y)
+            << b->name() << " hides a piece of the desk at " << up.x << "," << up.y;
+      }
+    }
+  }
 }
 
 // What play shows over the level: the introduction, the heads-up display with every piece of guidance up at once
