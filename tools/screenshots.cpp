@@ -38,9 +38,6 @@ std::unique_ptr<app::DesktopGame> openGame(const fs::path& data, int width, int 
 }
 
 bool shoot(app::DesktopGame& game, const fs::path& file) {
-  // Drawn twice, the second kept: a frame that fills the painter's glyph atlas leaves out the glyphs it has no
-  // room for (the atlas starts afresh at the next frame).
-  game.screenshot(file.string());
   const std::string problem = game.screenshot(file.string());
   if (!problem.empty()) {
     std::cerr << "checkpoint-screenshots: " << problem << "\n";

@@ -66,10 +66,7 @@ drive() {  # the window under --control on a copy of data folder $1 (or a fresh 
     grep -v '"ok":true' || true
 }
 req() { printf '%s\n' "$@"; }
-# Twice: the interface painter's glyph atlas, once full, leaves out the glyphs it has no room for in the frame that
-# filled it and starts afresh at the next, so a frame drawn just after a label's scale animation may lack text; the
-# second drawing of the same state is whole.
-shot() { req "{\"op\":\"screenshot\",\"path\":\"$dir/$1.png\"}" "{\"op\":\"screenshot\",\"path\":\"$dir/$1.png\"}"; }
+shot() { req "{\"op\":\"screenshot\",\"path\":\"$dir/$1.png\"}"; }
 click() { req "{\"op\":\"click\",\"target\":\"$1\"}"; }
 wait_s() { req "{\"op\":\"wait\",\"seconds\":$1}"; }
 # The advertising manager's set-up asks for a banner, an interstitial and a rewarded video: the banner loads.

@@ -251,3 +251,33 @@ TEST_F(DesktopSmoke, TheLinksTheGameAsksForGoToTheBrowserLauncherOnce) {
   EXPECT_EQ(lines, url + "\n");
   EXPECT_FALSE(std::filesystem::exists(dir_.path() / "ran"));
 }
+
+// The glyph atlas holds the glyphs of every size drawn; a frame that needs more than it holds starts it afresh
+// halfway through, after drawing what is queued, so that no text of that frame goes missing (a flicker to the
+// player: a label blank for one frame while a badge grows through many sizes).
+TEST_F(DesktopSmoke, TextDrawnAfterTheGlyphAtlasFillsInTheSameFrameIsStillDrawn) {
+  engine::SceneObject& hud = game_->world().createObject("Hud");
+  hud.addComponent<engine::Canvas>();
+  // Faint lines in many sizes, one over the other: together far more glyphs than the atlas holds.
+  for (int size = 40; size <= 200; size += 4) {
+    engine::SceneObject& o = game_->world().createObject("Filler" + std::to_string(size), &hud);
+    o.addComponent<engine::RectLayout>().setAnchors({0, 0}, {1, 0.6f});
+    auto& label = o.addComponent<engine::Label>();
+    label.setText("ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+    label.fontSize = float(size);
+    label.color = {1, 1, 1, 0.02f};
+  }
+  engine::SceneObject& last = game_->world().createObject("Last", &hud);
+  last.addComponent<engine::RectLayout>().setAnchors({0.05f, 0.7f}, {0.95f, 0.95f});
+  auto& label = last.addComponent<engine::Label>();
+  label.setText("88888888");  // glyphs none of the lines before it has
+  label.fontSize = 122;
+  label.color = {0, 0, 0, 1};
+  const engine::Rect r = engine::screenRectOf(last, screen());
+  const Picture p = shot();
+  int dark = 0, all = 0;
+  for (int y = int(r.min.y); y < int(r.max.y); y += 2)
+    for (int x = int(r.min.x); x < int(r.max.x); x += 2, ++all)
+      if (colourDistance(p.at(float(x), float(y)), 0, 0, 0) < 40) ++dark;
+  EXPECT_GT(dark, all / 50) << "the last label of the frame is drawn (" << dark << " of " << all << " pixels)";
+}

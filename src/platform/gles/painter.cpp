@@ -138,8 +138,15 @@ const Painter2D::AtlasGlyph* Painter2D::glyph(const TrueTypeFont& font, FontStyl
   if (bitmap.width > 0 && bitmap.height > 0) {
     int x = 0, y = 0;
     if (!place(bitmap.width, bitmap.height, &x, &y)) {
-      atlasFull_ = true;  // cleared at the next begin(); until then new glyphs are skipped
-      return nullptr;
+      // Full: what is queued is drawn with the atlas as it is, then the atlas starts afresh for the rest of the
+      // frame (GL draws each call with the texture as it was when the call was made). Only a glyph larger than
+      // the whole atlas is left out.
+      flush();
+      resetAtlas();
+      if (!place(bitmap.width, bitmap.height, &x, &y)) {
+        atlasFull_ = true;
+        return nullptr;
+      }
     }
     flush();  // glyphs already queued keep their place; the upload must not race ahead of them
     glBindTexture(GL_TEXTURE_2D, atlas_);
