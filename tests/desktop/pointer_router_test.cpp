@@ -381,3 +381,27 @@ TEST(GameArea, KeepsTheSupportedAspectsAndBarsTheRest) {
 }
 
 }  // namespace
+
+// The stand-in advertisement's words stay inside its card on every landscape shape, a 4:3 tablet's narrow card
+// included.
+TEST(FullScreenAdLayout, TheCreativesTextStaysInsideItsCardOnEveryShape) {
+  engine::World world;
+  platform::AdSimulation sim(world, platform::AdMode::Auto);
+  platform::SimulatedAdmob admob(sim);
+  auto interstitial = admob.createInterstitial(platform::SimulatedAdmob::kTestIds.interstitial);
+  interstitial->load({});
+  for (int i = 0; i < 600 && !interstitial->isLoaded(); ++i) world.stepFrame();
+  ASSERT_TRUE(interstitial->isLoaded());
+  interstitial->show();
+  ASSERT_TRUE(sim.fullScreen());
+  for (engine::Vec2 screen : {engine::Vec2{1024, 768}, engine::Vec2{2048, 1536}, engine::Vec2{1280, 720},
+                              engine::Vec2{1600, 720}, engine::Vec2{2400, 1080}}) {
+    const platform::FullScreenAdLayout l =
+        platform::layoutFullScreenAd(*sim.fullScreen(), screen, testing_support::interfaceFont());
+    for (const platform::TextLayout* text : {&l.headline, &l.body, &l.actionText}) {
+      ASSERT_FALSE(text->lines.empty());
+      EXPECT_GE(text->bounds.min.x, l.creative.min.x) << screen.x << "x" << screen.y;
+      EXPECT_LE(text->bounds.max.x, l.creative.max.x) << screen.x << "x" << screen.y;
+    }
+  }
+}

@@ -110,7 +110,10 @@ FullScreenAdLayout layoutFullScreenAd(const FullScreenAd& ad, Vec2 screen, const
                 {textRight, out.creative.min.y + pad + actionHeight}};
   out.actionText = line(action, 24 * u, true, UiColor::white(), out.action, Align::Center, metrics);
   const float headlineTop = out.creative.max.y - pad, headlineHeight = 52 * u;
-  out.headline = line("Simulated advertisement", 40 * u, true, kInk,
+  // The headline on one line, set smaller where the card is narrow (a 4:3 tablet).
+  const std::string headline = "Simulated advertisement";
+  const float headlineSize = std::min(40 * u, 40 * u * (textRight - textLeft) / widthOf(headline, 40 * u, true, metrics));
+  out.headline = line(headline, headlineSize, true, kInk,
                       {{textLeft, headlineTop - headlineHeight}, {textRight, headlineTop}}, Align::TopLeft, metrics);
   const std::string body = "No ad network is reachable on this platform: this stands in for the " +
                            networkName(ad.network) + " " + kindName(ad.kind) + " a phone would show here.";
