@@ -163,8 +163,8 @@ class Hand {
 
 // The size of a mouse's drags, as the window's pointer router tells them: ten minutes of game time in which the
 // player drags for `range(0)` seconds of every ten (a press, the moves, the release). The moves are `range(1)`:
-// 0, two a frame of random steps of up to 12 pixels each way, whose 8 bits a move no code can make smaller (and
-// which wander off the window); 1, a hand's, as above. On the main menu, whose state changes little, so that the
+// 0, two a frame of random steps of up to 12 pixels each way, 8 bits of chance a move that no code of the steps
+// makes smaller (they also wander off the window); 1, a hand's, as above. On the main menu, whose state changes little, so that the
 // bytes are the drags'; the campaign's figure above is the rest of a recording.
 void BM_RecordingSizeOfDrags(benchmark::State& state) {
   const int dragSeconds = int(state.range(0));
