@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 
 #include "app/autoplay.h"
@@ -164,11 +165,13 @@ class Hand {
 // The size of a mouse's drags, as the window's pointer router tells them: ten minutes of game time in which the
 // player drags for `range(0)` seconds of every ten (a press, the moves, the release). The moves are `range(1)`:
 // 0, two a frame of random steps of up to 12 pixels each way, 8 bits of chance a move that no code of the steps
-// makes smaller (they also wander off the window); 1, a hand's, as above. On the main menu, whose state changes little, so that the
+// makes smaller (they also wander off the window); 1, a hand's, as above; 2, the same hand on a browser page, which
+// gives one move a frame (the last) in page pixels that are 1.3717 of the game area's, so that no sixteenths hold
+// the places. On the main menu, whose state changes little, so that the
 // bytes are the drags'; the campaign's figure above is the rest of a recording.
 void BM_RecordingSizeOfDrags(benchmark::State& state) {
   const int dragSeconds = int(state.range(0));
-  const bool hand = state.range(1) == 1;
+  const bool hand = state.range(1) >= 1, page = state.range(1) == 2;
   std::size_t bytes = 0, idle = 0, moves = 0;
   for (auto _ : state) {
     app::SessionConfig config = freshUntimed(std::filesystem::temp_directory_path() / "checkpoint-bench-drags");
@@ -188,7 +191,11 @@ void BM_RecordingSizeOfDrags(benchmark::State& state) {
         };
         if (drags && inCycle < dragSeconds * 60) {
           if (inCycle == 0) pointer->pointerGesture(engine::PointerGesture::Down, hand ? h.at() : at);
-          if (hand) {
+          if (page) {
+            std::optional<engine::Vec2> last;
+            h.frame(double(frame + 1) / 60, [&last](engine::Vec2 p) { last = p; });
+            if (last) move({float(double(last->x) * 1.3717), float(double(last->y) * 1.3717)});
+          } else if (hand) {
             h.frame(double(frame + 1) / 60, move);
           } else {
             for (int k = 0; k < 2; ++k) {
@@ -215,7 +222,7 @@ void BM_RecordingSizeOfDrags(benchmark::State& state) {
   state.counters["bits_per_move"] = 8.0 * double(bytes - idle) / double(moves);
 }
 BENCHMARK(BM_RecordingSizeOfDrags)
-    ->ArgsProduct({{2, 10}, {0, 1}})
+    ->ArgsProduct({{2, 10}, {0, 1, 2}})
     ->ArgNames({"seconds", "hand"})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);

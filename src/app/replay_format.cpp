@@ -21,6 +21,14 @@ bool compact(float v, std::int64_t& q) {
   return true;
 }
 
+// A float's bits as an unsigned number that grows with the float (negative ones below positive ones), so that
+// nearby positions of a float run are a small difference apart; and back.
+std::uint32_t orderedFrom(float f) {
+  const std::uint32_t b = floatBits(f);
+  return (b & 0x80000000u) ? ~b : (b | 0x80000000u);
+}
+float floatFromOrdered(std::uint32_t o) { return floatFromBits((o & 0x80000000u) ? (o & 0x7fffffffu) : ~o); }
+
 // What both sides take as the last position after an exact one, so that the next step starts from the same place.
 std::int64_t nearestStep(float v) {
   const float t = v * kSteps;
@@ -235,21 +243,40 @@ void Writer::expGolomb(std::uint64_t value) {
   }
 }
 
-bool Writer::runMove(std::uint64_t frame, std::int64_t x, std::int64_t y) {
+bool Writer::runMove(std::uint64_t frame, engine::Vec2 p) {
+  std::int64_t x = 0, y = 0;
+  const bool fits = compact(p.x, x) && compact(p.y, y);
   const std::int64_t dx = x - lastX_, dy = y - lastY_;
-  const bool whole = dx % 16 == 0 && dy % 16 == 0;
+  const RunUnit unit = !fits ? RunUnit::Floats
+                       : dx % 16 == 0 && dy % 16 == 0 ? RunUnit::Pixels
+                                                       : RunUnit::Sixteenths;
   if (inRun_ || groupSize_ > 0) {
-    if (runWhole_ && !whole) return false;  // a run in pixels takes no step of sixteenths
+    // A run in pixels takes whole steps, one in sixteenths any place they hold, one of floats any place at all.
+    if (unit > runUnit_) return false;
   } else {
-    runWhole_ = whole;
+    runUnit_ = unit;
+    if (unit == RunUnit::Floats) {
+      runFloatX_ = orderedFrom(float(lastX_) / kSteps);
+      runFloatY_ = orderedFrom(float(lastY_) / kSteps);
+    }
   }
   frame = std::max(frame, lastFrame_);
   if (groupSize_ > 0 && (frame != groupFrame_ || groupSize_ == kGroupRoom)) writeGroup();
   if (groupSize_ == 0) groupFrame_ = frame;
-  const std::int64_t unit = runWhole_ ? 16 : 1;
-  group_[groupSize_][0] = dx / unit;
-  group_[groupSize_][1] = dy / unit;
-  ++groupSize_;
+  std::int64_t* step = group_[groupSize_++];
+  if (runUnit_ == RunUnit::Floats) {
+    const std::uint32_t ox = orderedFrom(p.x), oy = orderedFrom(p.y);
+    step[0] = std::int64_t(ox) - std::int64_t(runFloatX_);
+    step[1] = std::int64_t(oy) - std::int64_t(runFloatY_);
+    runFloatX_ = ox;
+    runFloatY_ = oy;
+    lastX_ = nearestStep(p.x);
+    lastY_ = nearestStep(p.y);
+    return true;
+  }
+  const std::int64_t scale = runUnit_ == RunUnit::Pixels ? 16 : 1;
+  step[0] = dx / scale;
+  step[1] = dy / scale;
   lastX_ = x;
   lastY_ = y;
   return true;
@@ -262,7 +289,7 @@ void Writer::writeGroup() {
     rawTag(Kind::PointerRun, groupFrame_);
     inRun_ = true;
     runX_ = runY_ = StepModel{};
-    bits(runWhole_ ? 0 : 1, 1);
+    bits(std::uint64_t(runUnit_), 2);
     expGolomb(n - 1);
   } else {
     const std::uint64_t step = groupFrame_ - lastFrame_;
@@ -303,7 +330,11 @@ void Writer::writeGroup() {
   groupSize_ = 0;
 }
 
-void Writer::settle() { writeGroup(); }
+void Writer::settle(std::uint64_t frame) {
+  writeGroup();
+  // A drag held still ends its run, so that the bits of its last moves do not wait in the writer for the next.
+  if (inRun_ && frame >= lastFrame_ + kRunIdle) closeRun();
+}
 
 void Writer::closeRun() {
   writeGroup();
@@ -320,9 +351,9 @@ void Writer::pointer(std::uint64_t frame, engine::PointerGesture gesture, engine
     out_.push_back(char(gesture));
     return;
   }
+  if (gesture == PointerGesture::Move && runMove(frame, p)) return;
   std::int64_t x = 0, y = 0;
   if (compact(p.x, x) && compact(p.y, y)) {
-    if (gesture == PointerGesture::Move && runMove(frame, x, y)) return;
     tag(gesture == PointerGesture::Down ? Kind::PointerDown
         : gesture == PointerGesture::Up ? Kind::PointerUp
                                         : Kind::PointerMove,
@@ -591,9 +622,21 @@ bool Reader::runMove(Record& r, bool& cut) {
   if (!b.rice(zy, runY_.parameter())) return false;
   const std::int64_t sy = runY_.last + unzigzag(zy);
   runY_.update(zy, sy);
-  const std::int64_t unit = runWhole_ ? 16 : 1;
-  lastX_ += sx * unit;
-  lastY_ += sy * unit;
+  engine::Vec2 position;
+  if (runUnit_ == RunUnit::Floats) {
+    const std::int64_t ox = std::int64_t(runFloatX_) + sx, oy = std::int64_t(runFloatY_) + sy;
+    if (ox < 0 || ox > 0xffffffffll || oy < 0 || oy > 0xffffffffll) return false;
+    runFloatX_ = std::uint32_t(ox);
+    runFloatY_ = std::uint32_t(oy);
+    position = {floatFromOrdered(runFloatX_), floatFromOrdered(runFloatY_)};
+    lastX_ = nearestStep(position.x);
+    lastY_ = nearestStep(position.y);
+  } else {
+    const std::int64_t scale = runUnit_ == RunUnit::Pixels ? 16 : 1;
+    lastX_ += sx * scale;
+    lastY_ += sy * scale;
+    position = {float(lastX_) / kSteps, float(lastY_) / kSteps};
+  }
   groupLeft_ = n - 1;
   bitAt_ = b.at;
   lastFrame_ = frame;
@@ -601,7 +644,7 @@ bool Reader::runMove(Record& r, bool& cut) {
   r.kind = Kind::PointerMove;
   r.gesture = engine::PointerGesture::Move;
   r.frame = frame;
-  r.position = {float(lastX_) / kSteps, float(lastY_) / kSteps};
+  r.position = position;
   cut = false;
   return true;
 }
@@ -665,12 +708,14 @@ bool Reader::next(Record& r) {
     }
     case Kind::PointerRun: {
       BitCursor b{bytes_, c.at * 8};
-      unsigned unit = 0;
-      std::uint64_t n = 0;
-      if (!b.bit(unit) || !b.expGolomb(n) || n >= kMaxGroup) return cut();
+      std::uint64_t unit = 0, n = 0;
+      if (!b.bits(unit, 2) || unit > std::uint64_t(RunUnit::Floats) || !b.expGolomb(n) || n >= kMaxGroup)
+        return cut();
       inRun_ = true;
       bitAt_ = b.at;
-      runWhole_ = unit == 0;
+      runUnit_ = RunUnit(unit);
+      runFloatX_ = orderedFrom(float(lastX_) / kSteps);
+      runFloatY_ = orderedFrom(float(lastY_) / kSteps);
       groupLeft_ = runCount_ = n + 1;
       runX_ = runY_ = StepModel{};
       lastFrame_ = r.frame;

@@ -8,7 +8,7 @@
 // four bits, the frames since the previous record in the high four, 15 meaning "a count follows") and a payload:
 // little-endian, LEB128 for counts, zigzag for signed steps, floats as their bits. Pointer positions are sent as
 // steps from the previous one, in whole pixels when the step is (a mouse's are), else in sixteenths of a pixel
-// whenever that is exact, else as the floats themselves.
+// whenever that is exact, else as the floats themselves (in a drag's run, as the difference of their bits).
 //
 // A drag is most of what a recording can grow by (a mouse gives two moves a frame), so the moves of one gesture go
 // in a run: one record whose payload is a stream of bits, frame after frame, until another record comes. Each
@@ -130,6 +130,10 @@ struct StepModel {
   }
 };
 
+// What a run's steps count: whole pixels (a mouse's), sixteenths of a pixel, or, for places sixteenths cannot hold
+// (a touch, a browser's pixels of another size), the difference of the floats' bits taken as ordered numbers.
+enum class RunUnit : std::uint8_t { Pixels = 0, Sixteenths = 1, Floats = 2 };
+
 // Appends records to a byte string that the recorder hands on (to a file, to memory). Keeps what the next record
 // is written relative to: the last frame, the last pointer position, the last stored entry hashes, and the drag's
 // run while one is open.
@@ -162,9 +166,11 @@ class Writer {
     out_.reserve(4096);
   }
 
-  // Writes the moves of the frame that are waiting for the frame's end (a run's group holds a whole frame's moves):
-  // the recorder calls it as each frame starts, before it hands the bytes on.
-  void settle();
+  // Writes the moves of the frame that are waiting for the frame's end (a run's group holds a whole frame's moves),
+  // and ends a run that has had no move for kRunIdle frames: the recorder calls it as each frame starts, with the
+  // frame that ended, before it hands the bytes on.
+  void settle(std::uint64_t frame);
+  static constexpr std::uint64_t kRunIdle = 4;
 
   // The bytes written since the last take. Inside a run, the last few bits wait for a whole byte (tail()).
   std::string& bytes() { return out_; }
@@ -193,7 +199,7 @@ class Writer {
   void expGolomb(std::uint64_t value);
   void closeRun();
   // Whether a Move belongs in the run (or starts one), and puts it there.
-  bool runMove(std::uint64_t frame, std::int64_t x, std::int64_t y);
+  bool runMove(std::uint64_t frame, engine::Vec2 position);
   void writeGroup();
   void hashBody(std::uint64_t total, std::uint32_t prefCount, const std::vector<std::uint64_t>& entries);
   // Where entry `i` of the new list is found in the last one, looking about `expected` first; -1 for nowhere.
@@ -208,7 +214,8 @@ class Writer {
   std::uint64_t bits_ = 0;
   int bitCount_ = 0;
   bool inRun_ = false;
-  bool runWhole_ = true;
+  RunUnit runUnit_ = RunUnit::Pixels;
+  std::uint32_t runFloatX_ = 0, runFloatY_ = 0;  // a float run's last place, ordered
   std::uint32_t runCount_ = 0;
   StepModel runX_, runY_;
   // The moves waiting for their frame's end, as steps in the run's unit.
@@ -252,7 +259,8 @@ class Reader {
   // group being read and the size of the last.
   bool inRun_ = false;
   std::size_t bitAt_ = 0;
-  bool runWhole_ = true;
+  RunUnit runUnit_ = RunUnit::Pixels;
+  std::uint32_t runFloatX_ = 0, runFloatY_ = 0;
   std::uint64_t groupLeft_ = 0;
   std::uint64_t runCount_ = 0;
   StepModel runX_, runY_;

@@ -253,11 +253,11 @@ void SessionRecorder::screenSized(engine::Vec2 size) {
 
 void SessionRecorder::frameStarting() {
   if (finished_) return;
-  // The moves of the frame that ended go out whole, the count of its group known now.
-  writer_.settle();
-  commit();
   // Stamped with the frames done so far: what follows is what the game holds as this frame begins.
   const std::uint64_t done = now() - 1;
+  // The moves of the frame that ended go out whole, the count of its group known now.
+  writer_.settle(done);
+  commit();
   if (const int fallback = int(session_.prefs().fallback()); fallback != fallback_) {
     fallback_ = fallback;
     writer_.note(done, replay::NoteKind::StoreFallback, std::uint64_t(fallback));

@@ -145,13 +145,18 @@ std::string writeScript(const std::vector<Given>& script, std::uint64_t end, std
   std::uint64_t frame = script.empty() ? 0 : script.front().frame;
   for (const Given& g : script) {
     for (; frame < g.frame; ++frame) {
-      w.settle();
+      w.settle(frame);
       if (settled) settled->push_back(w.bytes().size());
     }
     give(w, g);
   }
   if (end) w.end(end);
   return std::move(w.bytes());
+}
+
+// The very floats, bit for bit (a negative zero, a NaN's payload).
+bool sameFloats(engine::Vec2 a, engine::Vec2 b) {
+  return floatBits(a.x) == floatBits(b.x) && floatBits(a.y) == floatBits(b.y);
 }
 
 void expectReadBack(Reader& reader, const std::vector<Given>& script, std::size_t from = 0) {
@@ -165,7 +170,8 @@ void expectReadBack(Reader& reader, const std::vector<Given>& script, std::size_
                   r.kind == Kind::PointerExact)
           << i;
       EXPECT_EQ(r.gesture, g.gesture) << i;
-      ASSERT_EQ(r.position, g.position) << i << " at frame " << g.frame;
+      ASSERT_TRUE(sameFloats(r.position, g.position))
+          << i << " at frame " << g.frame << ": " << r.position.x << ", " << r.position.y;
     } else {
       EXPECT_EQ(r.kind, g.kind) << i;
     }
@@ -214,19 +220,34 @@ std::vector<Given> dragScript() {
     s.push_back({frame, Kind::PointerMove, PointerGesture::Move, at});
   }
   s.push_back({460, Kind::PointerMove, PointerGesture::Up, at});
+  // And a finger in a browser whose pixels are not the game's: places no sixteenths hold, among them a whole
+  // pixel, a negative zero, a NaN and a huge one, and then whole pixels again in the same run.
+  double css = 300;
+  for (std::uint64_t frame = 470; frame < 560; ++frame) {
+    css += 4 + 3 * std::sin(double(frame) / 9);
+    at = {float(css * 1.3717 - 3.25), float(720 - css * 0.61)};
+    if (frame == 480) at.x = 512;
+    if (frame == 481) at.y = -0.0f;
+    if (frame == 482) at.x = std::numeric_limits<float>::quiet_NaN();
+    if (frame == 483) at.y = 3e38f;
+    if (frame >= 550) at = {float(frame), 100};
+    s.push_back({frame, frame == 470 ? Kind::PointerMove : Kind::PointerMove,
+                 frame == 470 ? PointerGesture::Down : PointerGesture::Move, at});
+  }
+  s.push_back({560, Kind::PointerMove, PointerGesture::Up, at});
   return s;
 }
 
 TEST(ReplayFormat, EveryMoveOfADragComesBackAtItsFrameWhereItWas) {
   const std::vector<Given> script = dragScript();
   std::string why;
-  auto reader = Reader::open(Writer::header(sampleHeader()) + writeScript(script, 500), &why);
+  auto reader = Reader::open(Writer::header(sampleHeader()) + writeScript(script, 600), &why);
   ASSERT_TRUE(reader) << why;
   ASSERT_NO_FATAL_FAILURE(expectReadBack(*reader, script));
   Record r;
   ASSERT_TRUE(reader->next(r));
   EXPECT_EQ(r.kind, Kind::End);
-  EXPECT_EQ(r.frame, 500u);
+  EXPECT_EQ(r.frame, 600u);
   EXPECT_FALSE(reader->next(r));
   EXPECT_FALSE(reader->cutShort());
 }
@@ -235,8 +256,7 @@ TEST(ReplayFormat, EveryMoveOfADragComesBackAtItsFrameWhereItWas) {
 // exactly; and where the file had been handed its bytes as a frame began, only the last frame's moves or so are
 // missing.
 TEST(ReplayFormat, ADragCutAnywhereReadsBackItsBeginningExactly) {
-  std::vector<Given> script = dragScript();
-  script.resize(500);  // the first drag, past the big frames, the jumps and the stored hash
+  const std::vector<Given> script = dragScript();
   std::vector<std::size_t> settled;
   const std::string bytes = writeScript(script, 0, &settled);
   const std::string header = Writer::header(sampleHeader());
@@ -251,18 +271,19 @@ TEST(ReplayFormat, ADragCutAnywhereReadsBackItsBeginningExactly) {
     for (std::size_t i = 0; i < back.size(); ++i) {
       ASSERT_EQ(back[i].frame, script[i].frame) << "cut at " << cut << ", record " << i;
       if (script[i].kind == Kind::PointerMove) {
-        ASSERT_EQ(back[i].position, script[i].position) << cut << ", " << i;
+        ASSERT_TRUE(sameFloats(back[i].position, script[i].position)) << cut << ", " << i;
       }
     }
     if (std::find(settled.begin(), settled.end(), cut) == settled.end()) continue;
-    // The bytes as frame `given` began: every frame but the last three is whole (the bits of a run's last byte
-    // wait for the next, and a frame's group takes three bits at the least).
+    // The bytes as frame `given` began: every frame but the last few is whole (the bits of a run's last byte wait
+    // for the next, a frame's group takes three bits at the least, and a drag held still ends its run after
+    // kRunIdle frames).
     const std::uint64_t reached = back.empty() ? 0 : back.back().frame;
     std::uint64_t given = 0;
     for (std::size_t i = 0; i < settled.size(); ++i)
       if (settled[i] == cut) given = script.front().frame + i + 1;
     std::size_t expected = 0;
-    while (expected < script.size() && script[expected].frame + 3 < given) ++expected;
+    while (expected < script.size() && script[expected].frame + Writer::kRunIdle < given) ++expected;
     EXPECT_GE(back.size(), expected) << "bytes of the frame before " << given << " reach frame " << reached;
   }
 }
@@ -279,7 +300,7 @@ TEST(ReplayFormat, ACopyThatStopsInADragIsClosedByItsTail) {
     for (; written < stop; ++written) {
       give(w, script[written]);
     }
-    w.settle();  // as the next frame begins
+    w.settle(script[stop - 1].frame);  // as the next frame begins
     bytes += w.bytes();
     w.bytes().clear();
     const std::uint64_t last = script[stop - 1].frame;
@@ -309,6 +330,7 @@ TEST(ReplayFormat, ASteadyDragCostsAFewBitsAMove) {
   const auto next = [&random] { return random = random * 1664525u + 1013904223u; };
   const std::vector<Case> cases{
       {"a steady sweep", [](int) { return engine::Vec2{5, -1}; }, 0.75},
+      {"a steady sweep in a browser's pixels", [](int) { return engine::Vec2{5 * 1.3717f, -1.3717f}; }, 4.5},
       {"a sweep that speeds up and slows", [](int i) { return engine::Vec2{std::round(8 * std::sin(i / 40.0f)), 1}; },
        0.9},
       {"random steps of up to 8 pixels",
