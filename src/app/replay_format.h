@@ -11,11 +11,12 @@
 // whenever that is exact, else as the floats themselves (in a drag's run, as the difference of their bits).
 //
 // A drag is most of what a recording can grow by (a mouse gives two moves a frame), so the moves of one gesture go
-// in a run: one record whose payload is a stream of bits, frame after frame, until another record comes. Each
+// in a run: one record whose payload is a stream of bits, frame after frame, until another record comes (or the
+// drag is held still for a few frames). Each
 // frame's moves are a group: a short code for "the next frame, as many moves as the last" (one bit) or what else it
 // is, then each move's step less the step before it, per axis, in a Rice code whose parameter follows the sizes of
 // the last few (so that a steady hand costs a few bits a move and a jerky one no more than its jerks). The bytes of
-// a run are written as they fill, so a killed game loses no more than its last frame's moves.
+// a run are written as they fill, so a killed game loses no more than its last few frames' moves.
 //
 // Records stamped with frame F belong between frame F and frame F + 1: the inputs that arrived there, in the order
 // they arrived, and then the state hash "at frame F" (the game as frame F + 1 begins). Nothing but the frame loop

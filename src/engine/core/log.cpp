@@ -58,7 +58,7 @@ size_t cutLine(char* out, size_t total) {
 }  // namespace
 
 void Log::dropOldest() {
-  first_ = (first_ + 1) % kKeep;
+  first_ = first_ + 1 == kKeep ? 0 : first_ + 1;
   --count_;
   ++dropped_;
 }
@@ -104,7 +104,8 @@ void Log::write(LogLevel level, std::initializer_list<std::string_view> pieces) 
   else
     copyPieces(out, pieces, room);
   const size_t length = total > kLineCap ? cutLine(out, total) : room;
-  slots_[(first_ + count_) % kKeep] = {std::uint32_t(at), std::uint32_t(length), level};
+  const size_t slot = first_ + count_;  // both below kKeep
+  slots_[slot < kKeep ? slot : slot - kKeep] = {std::uint32_t(at), std::uint32_t(length), level};
   ++count_;
   head_ = at + length;
   if (sinks_.empty()) return;
