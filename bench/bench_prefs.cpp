@@ -72,7 +72,7 @@ void BM_PrefsWrite(benchmark::State& state) {
     bench.store->setInt(kKeys[i & 3], i);
     ++i;
   }
-  if (!bench.log.kept().empty()) state.SkipWithError(bench.log.kept().front().text.c_str());
+  if (!bench.log.kept().empty()) state.SkipWithError(std::string(bench.log.kept().front().text).c_str());
 }
 BENCHMARK(BM_PrefsWrite)->UseRealTime();
 

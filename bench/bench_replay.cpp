@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 
 #include "app/autoplay.h"
@@ -123,13 +124,55 @@ void BM_AutoplayCampaignRecording(benchmark::State& state) {
 }
 BENCHMARK(BM_AutoplayCampaignRecording)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// A hand's drag as a 125 Hz mouse reports it, a model (not a measured mouse): the pointer heads for a point in the
+// window, a new one every 0.3 to 1.2 seconds, speeding up and slowing down as a critically damped spring does (up
+// to about 3,000 pixels a second across the window); the mouse reports every 8 ms in which it moved by a pixel, and
+// the window gives each frame the reports that came in it (two, now and then three, fewer when the hand is slow).
+class Hand {
+ public:
+  // The reports of the frame that ends at `frameEnd` seconds.
+  template <class Report>
+  void frame(double frameEnd, Report&& report) {
+    constexpr double kTick = 1.0 / 125, kOmega = 9.0;
+    for (; time_ + kTick <= frameEnd; time_ += kTick) {
+      if (time_ >= nextTarget_) {
+        target_[0] = 40 + uniform() * 1200;
+        target_[1] = 40 + uniform() * 640;
+        nextTarget_ = time_ + 0.3 + uniform() * 0.9;
+      }
+      for (int a = 0; a < 2; ++a) {
+        velocity_[a] += (kOmega * kOmega * (target_[a] - at_[a]) - 2 * kOmega * velocity_[a]) * kTick;
+        at_[a] += velocity_[a] * kTick;
+      }
+      const engine::Vec2 p{float(std::round(at_[0])), float(std::round(at_[1]))};
+      if (p.x != last_.x || p.y != last_.y) report(p);
+      last_ = p;
+    }
+  }
+  engine::Vec2 at() const { return last_; }
+
+ private:
+  double uniform() {
+    random_ = random_ * 1664525u + 1013904223u;
+    return double(random_ >> 8) / double(1u << 24);
+  }
+  std::uint32_t random_ = 12345;
+  double time_ = 0, nextTarget_ = 0;
+  double at_[2] = {640, 360}, velocity_[2] = {0, 0}, target_[2] = {640, 360};
+  engine::Vec2 last_{640, 360};
+};
+
 // The size of a mouse's drags, as the window's pointer router tells them: ten minutes of game time in which the
-// player drags for `range(0)` seconds of every ten (a press, then two moves a frame, as a 125 Hz mouse gives them,
-// of up to 12 pixels, then the release). On the main menu, whose state changes little, so that the bytes are the
-// drags'; the campaign's figure above is the rest of a recording.
+// player drags for `range(0)` seconds of every ten (a press, the moves, the release). The moves are `range(1)`:
+// 0, two a frame of random steps of up to 12 pixels each way, 8 bits of chance a move that no code of the steps
+// makes smaller (they also wander off the window); 1, a hand's, as above; 2, the same hand on a browser page, which
+// gives one move a frame (the last) in page pixels that are 1.3717 of the game area's, so that no sixteenths hold
+// the places. On the main menu, whose state changes little, so that the
+// bytes are the drags'; the campaign's figure above is the rest of a recording.
 void BM_RecordingSizeOfDrags(benchmark::State& state) {
   const int dragSeconds = int(state.range(0));
-  std::size_t bytes = 0, idle = 0;
+  const bool hand = state.range(1) >= 1, page = state.range(1) == 2;
+  std::size_t bytes = 0, idle = 0, moves = 0;
   for (auto _ : state) {
     app::SessionConfig config = freshUntimed(std::filesystem::temp_directory_path() / "checkpoint-bench-drags");
     for (const bool drags : {false, true}) {
@@ -138,18 +181,34 @@ void BM_RecordingSizeOfDrags(benchmark::State& state) {
       engine::InputObserver* pointer = session.world().input().observer();
       std::uint32_t random = 12345;
       engine::Vec2 at{640, 360};
+      Hand h;
+      moves = 0;
       for (int frame = 0; frame < 10 * 60 * 60; ++frame) {
         const int inCycle = frame % 600;
+        const auto move = [&](engine::Vec2 p) {
+          pointer->pointerGesture(engine::PointerGesture::Move, p);
+          ++moves;
+        };
         if (drags && inCycle < dragSeconds * 60) {
-          if (inCycle == 0) pointer->pointerGesture(engine::PointerGesture::Down, at);
-          for (int k = 0; k < 2; ++k) {
-            random = random * 1664525u + 1013904223u;
-            at.x += float(int(random >> 28) - 8) * 1.5f;
-            at.y += float(int((random >> 24) & 15) - 8);
-            at = {std::round(at.x), std::round(at.y)};
-            pointer->pointerGesture(engine::PointerGesture::Move, at);
+          if (inCycle == 0) pointer->pointerGesture(engine::PointerGesture::Down, hand ? h.at() : at);
+          if (page) {
+            std::optional<engine::Vec2> last;
+            h.frame(double(frame + 1) / 60, [&last](engine::Vec2 p) { last = p; });
+            if (last) move({float(double(last->x) * 1.3717), float(double(last->y) * 1.3717)});
+          } else if (hand) {
+            h.frame(double(frame + 1) / 60, move);
+          } else {
+            for (int k = 0; k < 2; ++k) {
+              random = random * 1664525u + 1013904223u;
+              at.x += float(int(random >> 28) - 8) * 1.5f;
+              at.y += float(int((random >> 24) & 15) - 8);
+              at = {std::round(at.x), std::round(at.y)};
+              move(at);
+            }
           }
-          if (inCycle == dragSeconds * 60 - 1) pointer->pointerGesture(engine::PointerGesture::Up, at);
+          if (inCycle == dragSeconds * 60 - 1) pointer->pointerGesture(engine::PointerGesture::Up, hand ? h.at() : at);
+        } else if (hand) {
+          h.frame(double(frame + 1) / 60, [](engine::Vec2) {});  // the hand goes on between drags, unheard
         }
         session.world().stepFrame();
       }
@@ -159,8 +218,14 @@ void BM_RecordingSizeOfDrags(benchmark::State& state) {
   }
   state.counters["drag_bytes_per_10_min"] = double(bytes - idle);
   state.counters["bytes_per_10_min"] = double(bytes);
+  state.counters["moves"] = double(moves);
+  state.counters["bits_per_move"] = 8.0 * double(bytes - idle) / double(moves);
 }
-BENCHMARK(BM_RecordingSizeOfDrags)->Arg(2)->Arg(10)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RecordingSizeOfDrags)
+    ->ArgsProduct({{2, 10}, {0, 1, 2}})
+    ->ArgNames({"seconds", "hand"})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_ReplayCampaign(benchmark::State& state) {
   const Campaign campaign = playCampaign(nullptr, true);

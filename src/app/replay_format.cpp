@@ -21,6 +21,14 @@ bool compact(float v, std::int64_t& q) {
   return true;
 }
 
+// A float's bits as an unsigned number that grows with the float (negative ones below positive ones), so that
+// nearby positions of a float run are a small difference apart; and back.
+std::uint32_t orderedFrom(float f) {
+  const std::uint32_t b = floatBits(f);
+  return (b & 0x80000000u) ? ~b : (b | 0x80000000u);
+}
+float floatFromOrdered(std::uint32_t o) { return floatFromBits((o & 0x80000000u) ? (o & 0x7fffffffu) : ~o); }
+
 // What both sides take as the last position after an exact one, so that the next step starts from the same place.
 std::int64_t nearestStep(float v) {
   const float t = v * kSteps;
@@ -34,6 +42,13 @@ void putVarint(std::string& out, std::uint64_t v) {
   }
   out.push_back(char(v));
 }
+
+// A run's codes. The group that follows one is "the next frame, as many moves as the last" in one bit, one move
+// more or fewer in two or three (a 125 Hz mouse gives two moves a frame at 60 frames a second, now and then three),
+// else a frame step and a count of their own; four bits end the run. A Rice code's quotient past kRiceEscape gives
+// way to the value in exponential Golomb.
+constexpr unsigned kRiceEscape = 16;
+constexpr std::uint64_t kMaxGroup = 1u << 20;
 
 std::uint64_t zigzag(std::int64_t v) { return (std::uint64_t(v) << 1) ^ std::uint64_t(v >> 63); }
 std::int64_t unzigzag(std::uint64_t v) { return std::int64_t(v >> 1) ^ -std::int64_t(v & 1); }
@@ -105,6 +120,52 @@ struct Cursor {
   }
 };
 
+// Reads a run's bits, lowest bit of each byte first; `at` counts bits.
+struct BitCursor {
+  std::string_view bytes;
+  std::size_t at = 0;
+
+  bool bit(unsigned& b) {
+    if (at / 8 >= bytes.size()) return false;
+    b = (std::uint8_t(bytes[at / 8]) >> (at % 8)) & 1u;
+    ++at;
+    return true;
+  }
+  bool bits(std::uint64_t& v, unsigned n) {
+    v = 0;
+    for (unsigned i = 0; i < n; ++i) {
+      unsigned b = 0;
+      if (!bit(b)) return false;
+      v |= std::uint64_t(b) << i;
+    }
+    return true;
+  }
+  bool expGolomb(std::uint64_t& v) {
+    unsigned zeros = 0, b = 0;
+    for (;;) {
+      if (!bit(b)) return false;
+      if (b) break;
+      if (++zeros > 63) return false;
+    }
+    std::uint64_t low = 0;
+    if (!bits(low, zeros)) return false;
+    v = ((std::uint64_t(1) << zeros) | low) - 1;
+    return true;
+  }
+  bool rice(std::uint64_t& v, unsigned k) {
+    unsigned ones = 0, b = 0;
+    for (;;) {
+      if (!bit(b)) return false;
+      if (!b) break;
+      if (++ones == kRiceEscape) return expGolomb(v);
+    }
+    std::uint64_t low = 0;
+    if (!bits(low, k)) return false;
+    v = (std::uint64_t(ones) << k) | low;
+    return true;
+  }
+};
+
 }  // namespace
 
 bool looksLikeRecording(std::string_view bytes) { return bytes.substr(0, kMagic.size()) == kMagic; }
@@ -143,6 +204,11 @@ std::string Writer::header(const Header& h) {
 }
 
 void Writer::tag(Kind kind, std::uint64_t frame) {
+  closeRun();
+  rawTag(kind, frame);
+}
+
+void Writer::rawTag(Kind kind, std::uint64_t frame) {
   const std::uint64_t delta = frame >= lastFrame_ ? frame - lastFrame_ : 0;
   lastFrame_ = std::max(frame, lastFrame_);
   if (delta < 15) {
@@ -155,6 +221,129 @@ void Writer::tag(Kind kind, std::uint64_t frame) {
 
 void Writer::mark(std::uint64_t frame) { tag(Kind::Mark, frame); }
 
+void Writer::bits(std::uint64_t value, int count) {
+  bits_ |= value << bitCount_;
+  bitCount_ += count;
+  while (bitCount_ >= 8) {
+    out_.push_back(char(std::uint8_t(bits_)));
+    bits_ >>= 8;
+    bitCount_ -= 8;
+  }
+}
+
+void Writer::expGolomb(std::uint64_t value) {
+  const std::uint64_t v = value + 1;
+  int width = 0;
+  while (width < 64 && (v >> width) > 1) ++width;  // the bits below v's highest
+  for (int zeros = width; zeros > 0; zeros -= std::min(zeros, 32)) bits(0, std::min(zeros, 32));
+  bits(1, 1);
+  for (int i = 0; i < width; i += 32) {
+    const int n = std::min(32, width - i);
+    bits((v >> i) & ((std::uint64_t(1) << n) - 1), n);
+  }
+}
+
+bool Writer::runMove(std::uint64_t frame, engine::Vec2 p) {
+  std::int64_t x = 0, y = 0;
+  const bool fits = compact(p.x, x) && compact(p.y, y);
+  const std::int64_t dx = x - lastX_, dy = y - lastY_;
+  const RunUnit unit = !fits ? RunUnit::Floats
+                       : dx % 16 == 0 && dy % 16 == 0 ? RunUnit::Pixels
+                                                       : RunUnit::Sixteenths;
+  if (inRun_ || groupSize_ > 0) {
+    // A run in pixels takes whole steps, one in sixteenths any place they hold, one of floats any place at all.
+    if (unit > runUnit_) return false;
+  } else {
+    runUnit_ = unit;
+    if (unit == RunUnit::Floats) {
+      runFloatX_ = orderedFrom(float(lastX_) / kSteps);
+      runFloatY_ = orderedFrom(float(lastY_) / kSteps);
+    }
+  }
+  frame = std::max(frame, lastFrame_);
+  if (groupSize_ > 0 && (frame != groupFrame_ || groupSize_ == kGroupRoom)) writeGroup();
+  if (groupSize_ == 0) groupFrame_ = frame;
+  std::int64_t* step = group_[groupSize_++];
+  if (runUnit_ == RunUnit::Floats) {
+    const std::uint32_t ox = orderedFrom(p.x), oy = orderedFrom(p.y);
+    step[0] = std::int64_t(ox) - std::int64_t(runFloatX_);
+    step[1] = std::int64_t(oy) - std::int64_t(runFloatY_);
+    runFloatX_ = ox;
+    runFloatY_ = oy;
+    lastX_ = nearestStep(p.x);
+    lastY_ = nearestStep(p.y);
+    return true;
+  }
+  const std::int64_t scale = runUnit_ == RunUnit::Pixels ? 16 : 1;
+  step[0] = dx / scale;
+  step[1] = dy / scale;
+  lastX_ = x;
+  lastY_ = y;
+  return true;
+}
+
+void Writer::writeGroup() {
+  if (groupSize_ == 0) return;
+  const std::uint64_t n = groupSize_;
+  if (!inRun_) {
+    rawTag(Kind::PointerRun, groupFrame_);
+    inRun_ = true;
+    runX_ = runY_ = StepModel{};
+    bits(std::uint64_t(runUnit_), 2);
+    expGolomb(n - 1);
+  } else {
+    const std::uint64_t step = groupFrame_ - lastFrame_;
+    if (step == 1 && n == runCount_) {
+      bits(1, 1);
+    } else if (step == 1 && n == runCount_ + 1) {
+      bits(2, 2);
+    } else if (step == 1 && n + 1 == runCount_) {
+      bits(4, 3);
+    } else {
+      bits(0, 4);
+      expGolomb(step);
+      expGolomb(n - 1);
+    }
+    lastFrame_ = groupFrame_;
+  }
+  runCount_ = std::uint32_t(n);
+  const auto code = [this](StepModel& model, std::int64_t step) {
+    const std::uint64_t z = zigzag(step - model.last);
+    const unsigned k = model.parameter();
+    if ((z >> k) < kRiceEscape) {
+      const unsigned ones = unsigned(z >> k);
+      bits((std::uint64_t(1) << ones) - 1, int(ones) + 1);
+      for (unsigned i = 0; i < k; i += 16) {
+        const unsigned m = std::min(16u, k - i);
+        bits((z >> i) & ((std::uint64_t(1) << m) - 1), int(m));
+      }
+    } else {
+      bits((std::uint64_t(1) << kRiceEscape) - 1, int(kRiceEscape));
+      expGolomb(z);
+    }
+    model.update(z, step);
+  };
+  for (std::size_t i = 0; i < groupSize_; ++i) {
+    code(runX_, group_[i][0]);
+    code(runY_, group_[i][1]);
+  }
+  groupSize_ = 0;
+}
+
+void Writer::settle(std::uint64_t frame) {
+  writeGroup();
+  // A drag held still ends its run, so that the bits of its last moves do not wait in the writer for the next.
+  if (inRun_ && frame >= lastFrame_ + kRunIdle) closeRun();
+}
+
+void Writer::closeRun() {
+  writeGroup();
+  if (!inRun_) return;
+  bits(8, 4);
+  if (bitCount_ > 0) bits(0, 8 - bitCount_);
+  inRun_ = false;
+}
+
 void Writer::pointer(std::uint64_t frame, engine::PointerGesture gesture, engine::Vec2 p) {
   using engine::PointerGesture;
   if (gesture == PointerGesture::Cancel || gesture == PointerGesture::Back) {
@@ -162,22 +351,15 @@ void Writer::pointer(std::uint64_t frame, engine::PointerGesture gesture, engine
     out_.push_back(char(gesture));
     return;
   }
+  if (gesture == PointerGesture::Move && runMove(frame, p)) return;
   std::int64_t x = 0, y = 0;
   if (compact(p.x, x) && compact(p.y, y)) {
-    const std::int64_t dx = x - lastX_, dy = y - lastY_;
-    if (gesture == PointerGesture::Move && dx % 16 == 0 && dy % 16 == 0 && dx >= -128 && dx <= 112 && dy >= -128 &&
-        dy <= 112) {
-      tag(Kind::PointerNudge, frame);
-      out_.push_back(char(std::uint8_t((dx / 16 + 8) << 4 | (dy / 16 + 8))));
-      lastX_ = x;
-      lastY_ = y;
-      return;
-    }
     tag(gesture == PointerGesture::Down ? Kind::PointerDown
         : gesture == PointerGesture::Up ? Kind::PointerUp
                                         : Kind::PointerMove,
         frame);
     // Steps of whole pixels (a mouse's) go as pixels, the low bit of the first count saying so.
+    const std::int64_t dx = x - lastX_, dy = y - lastY_;
     const bool whole = dx % 16 == 0 && dy % 16 == 0;
     const std::int64_t unit = whole ? 16 : 1;
     putVarint(out_, zigzag(dx / unit) << 1 | (whole ? 1 : 0));
@@ -294,9 +476,12 @@ void Writer::end(std::uint64_t frame) {
   out_.push_back(0);
 }
 
-std::string Writer::endAfter(std::uint64_t from, std::uint64_t frame) {
+std::string Writer::endAfter(Tail tail, std::uint64_t from, std::uint64_t frame) {
   Writer w;
   w.lastFrame_ = from;
+  w.bits_ = tail.bits;
+  w.bitCount_ = tail.count;
+  w.inRun_ = tail.run;
   w.end(frame);
   return std::move(w.out_);
 }
@@ -396,8 +581,85 @@ bool Reader::readHashBody(StoredHash& hash) {
   return true;
 }
 
+bool Reader::runMove(Record& r, bool& cut) {
+  BitCursor b{bytes_, bitAt_};
+  cut = true;
+  std::uint64_t frame = lastFrame_, n = groupLeft_;
+  if (n == 0) {
+    unsigned bit = 0;
+    std::uint64_t step = 1;
+    n = runCount_;
+    if (!b.bit(bit)) return false;
+    if (!bit) {
+      if (!b.bit(bit)) return false;
+      if (bit) {
+        n = runCount_ + 1;
+      } else {
+        if (!b.bit(bit)) return false;
+        if (bit) {
+          if (runCount_ < 2) return false;
+          n = runCount_ - 1;
+        } else {
+          if (!b.bit(bit)) return false;
+          if (bit) {  // the run's end: whole records again from the next byte
+            inRun_ = false;
+            at_ = (b.at + 7) / 8;
+            cut = false;
+            return false;
+          }
+          if (!b.expGolomb(step) || !b.expGolomb(n) || n >= kMaxGroup) return false;
+          ++n;
+        }
+      }
+    }
+    frame = lastFrame_ + step;
+    runCount_ = n;
+  }
+  std::uint64_t zx = 0, zy = 0;
+  if (!b.rice(zx, runX_.parameter())) return false;
+  const std::int64_t sx = runX_.last + unzigzag(zx);
+  runX_.update(zx, sx);
+  if (!b.rice(zy, runY_.parameter())) return false;
+  const std::int64_t sy = runY_.last + unzigzag(zy);
+  runY_.update(zy, sy);
+  engine::Vec2 position;
+  if (runUnit_ == RunUnit::Floats) {
+    const std::int64_t ox = std::int64_t(runFloatX_) + sx, oy = std::int64_t(runFloatY_) + sy;
+    if (ox < 0 || ox > 0xffffffffll || oy < 0 || oy > 0xffffffffll) return false;
+    runFloatX_ = std::uint32_t(ox);
+    runFloatY_ = std::uint32_t(oy);
+    position = {floatFromOrdered(runFloatX_), floatFromOrdered(runFloatY_)};
+    lastX_ = nearestStep(position.x);
+    lastY_ = nearestStep(position.y);
+  } else {
+    const std::int64_t scale = runUnit_ == RunUnit::Pixels ? 16 : 1;
+    lastX_ += sx * scale;
+    lastY_ += sy * scale;
+    position = {float(lastX_) / kSteps, float(lastY_) / kSteps};
+  }
+  groupLeft_ = n - 1;
+  bitAt_ = b.at;
+  lastFrame_ = frame;
+  r = Record{};
+  r.kind = Kind::PointerMove;
+  r.gesture = engine::PointerGesture::Move;
+  r.frame = frame;
+  r.position = position;
+  cut = false;
+  return true;
+}
+
 bool Reader::next(Record& r) {
-  if (ended_ || cutShort_ || at_ >= bytes_.size()) return false;
+  if (ended_ || cutShort_) return false;
+  if (inRun_) {
+    bool cut = false;
+    if (runMove(r, cut)) return true;
+    if (cut) {
+      cutShort_ = true;
+      return false;
+    }
+  }
+  if (at_ >= bytes_.size()) return false;
   const std::size_t start = at_;
   const auto cut = [&] {
     at_ = start;
@@ -444,14 +706,22 @@ bool Reader::next(Record& r) {
       lastY_ = nearestStep(r.position.y);
       break;
     }
-    case Kind::PointerNudge: {
-      std::uint8_t step = 0;
-      if (!c.byte(step)) return cut();
-      lastX_ += (std::int64_t(step >> 4) - 8) * 16;
-      lastY_ += (std::int64_t(step & 15) - 8) * 16;
-      r.gesture = PointerGesture::Move;
-      r.position = {float(lastX_) / kSteps, float(lastY_) / kSteps};
-      break;
+    case Kind::PointerRun: {
+      BitCursor b{bytes_, c.at * 8};
+      std::uint64_t unit = 0, n = 0;
+      if (!b.bits(unit, 2) || unit > std::uint64_t(RunUnit::Floats) || !b.expGolomb(n) || n >= kMaxGroup)
+        return cut();
+      inRun_ = true;
+      bitAt_ = b.at;
+      runUnit_ = RunUnit(unit);
+      runFloatX_ = orderedFrom(float(lastX_) / kSteps);
+      runFloatY_ = orderedFrom(float(lastY_) / kSteps);
+      groupLeft_ = runCount_ = n + 1;
+      runX_ = runY_ = StepModel{};
+      lastFrame_ = r.frame;
+      bool cutRun = false;
+      if (!runMove(r, cutRun)) return cut();
+      return true;
     }
     case Kind::PointerOther: {
       std::uint8_t g = 0;

@@ -8,7 +8,15 @@
 // four bits, the frames since the previous record in the high four, 15 meaning "a count follows") and a payload:
 // little-endian, LEB128 for counts, zigzag for signed steps, floats as their bits. Pointer positions are sent as
 // steps from the previous one, in whole pixels when the step is (a mouse's are), else in sixteenths of a pixel
-// whenever that is exact, else as the floats themselves.
+// whenever that is exact, else as the floats themselves (in a drag's run, as the difference of their bits).
+//
+// A drag is most of what a recording can grow by (a mouse gives two moves a frame), so the moves of one gesture go
+// in a run: one record whose payload is a stream of bits, frame after frame, until another record comes (or the
+// drag is held still for a few frames). Each
+// frame's moves are a group: a short code for "the next frame, as many moves as the last" (one bit) or what else it
+// is, then each move's step less the step before it, per axis, in a Rice code whose parameter follows the sizes of
+// the last few (so that a steady hand costs a few bits a move and a jerky one no more than its jerks). The bytes of
+// a run are written as they fill, so a killed game loses no more than its last few frames' moves.
 //
 // Records stamped with frame F belong between frame F and frame F + 1: the inputs that arrived there, in the order
 // they arrived, and then the state hash "at frame F" (the game as frame F + 1 begins). Nothing but the frame loop
@@ -16,6 +24,7 @@
 // frames can take the same hash right there.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -31,7 +40,7 @@
 namespace app::replay {
 
 inline constexpr std::string_view kMagic = "CKRP";
-inline constexpr std::uint32_t kFormatVersion = 1;
+inline constexpr std::uint32_t kFormatVersion = 2;
 
 enum class Kind : std::uint8_t {
   Mark = 0,           // the game reached this frame (a heartbeat while nothing else is written)
@@ -39,7 +48,7 @@ enum class Kind : std::uint8_t {
   PointerMove = 2,
   PointerUp = 3,
   PointerExact = 4,   // a Down, Move or Up at a position sixteenths cannot hold: the floats themselves
-  PointerNudge = 5,   // a Move of up to 8 whole pixels each way, in one byte (most of a mouse's moves)
+  PointerRun = 5,     // the Moves of a drag, frame after frame, as bits (read back as PointerMove records)
   PointerOther = 6,   // a sub-kind byte: the pointer cancelled, or the back key offered to the router's overlays
   Key = 7,            // a key queued into the engine's input
   ScreenSize = 8,     // the game area the pointer's positions are in
@@ -101,8 +110,34 @@ struct Record {
   std::optional<StoredHash> hash;                                 // Checkpoint, and End when it has one
 };
 
+// What a run's moves are coded against, kept alike by the writer and the reader, one per axis: the step before,
+// which predicts the next, and the recent sizes of what the prediction missed by, which choose the Rice code's
+// parameter.
+struct StepModel {
+  std::int64_t last = 0;
+  std::uint32_t sum = 2, count = 1;
+  unsigned parameter() const {
+    unsigned k = 0;
+    while ((std::uint64_t(count) << k) < sum && k < 30) ++k;
+    return k;
+  }
+  void update(std::uint64_t coded, std::int64_t step) {
+    last = step;
+    sum += std::uint32_t(std::min<std::uint64_t>(coded, 1u << 24));
+    if (++count == 32) {
+      sum = (sum + 1) / 2;
+      count = 16;
+    }
+  }
+};
+
+// What a run's steps count: whole pixels (a mouse's), sixteenths of a pixel, or, for places sixteenths cannot hold
+// (a touch, a browser's pixels of another size), the difference of the floats' bits taken as ordered numbers.
+enum class RunUnit : std::uint8_t { Pixels = 0, Sixteenths = 1, Floats = 2 };
+
 // Appends records to a byte string that the recorder hands on (to a file, to memory). Keeps what the next record
-// is written relative to: the last frame, the last pointer position, the last stored entry hashes.
+// is written relative to: the last frame, the last pointer position, the last stored entry hashes, and the drag's
+// run while one is open.
 class Writer {
  public:
   // The magic, the version and the header.
@@ -132,23 +167,62 @@ class Writer {
     out_.reserve(4096);
   }
 
-  // The bytes written since the last take.
+  // Writes the moves of the frame that are waiting for the frame's end (a run's group holds a whole frame's moves),
+  // and ends a run that has had no move for kRunIdle frames: the recorder calls it as each frame starts, with the
+  // frame that ended, before it hands the bytes on.
+  void settle(std::uint64_t frame);
+  static constexpr std::uint64_t kRunIdle = 4;
+
+  // The bytes written since the last take. Inside a run, the last few bits wait for a whole byte (tail()).
   std::string& bytes() { return out_; }
+  // The frame of the last record written (moves waiting for settle() are not yet).
   std::uint64_t lastFrame() const { return lastFrame_; }
 
-  // An end record without a hash, `frames` after `from`: what closes a copy of the recording that stopped early.
-  static std::string endAfter(std::uint64_t from, std::uint64_t frame);
+  // The bits of an open run that bytes() has not taken yet: what a copy of the recording that stops here needs,
+  // with the run's end, to be whole.
+  struct Tail {
+    std::uint64_t bits = 0;
+    int count = 0;
+    bool run = false;
+  };
+  Tail tail() const { return {bits_, bitCount_, inRun_}; }
+
+  // What closes a copy of the recording that stopped at `tail`, with an end record without a hash at `frame`
+  // (`from` being the copy's last frame).
+  static std::string endAfter(Tail tail, std::uint64_t from, std::uint64_t frame);
 
  private:
+  static constexpr std::size_t kGroupRoom = 32;  // a frame's moves beyond this go on in a group of their own
+
   void tag(Kind kind, std::uint64_t frame);
+  void rawTag(Kind kind, std::uint64_t frame);
+  void bits(std::uint64_t value, int count);
+  void expGolomb(std::uint64_t value);
+  void closeRun();
+  // Whether a Move belongs in the run (or starts one), and puts it there.
+  bool runMove(std::uint64_t frame, engine::Vec2 position);
+  void writeGroup();
   void hashBody(std::uint64_t total, std::uint32_t prefCount, const std::vector<std::uint64_t>& entries);
   // Where entry `i` of the new list is found in the last one, looking about `expected` first; -1 for nowhere.
   std::ptrdiff_t sourceOf(const std::vector<std::uint64_t>& entries, std::size_t i, std::size_t expected) const;
 
   std::string out_;
   std::uint64_t lastFrame_ = 0;
-  std::int64_t lastX_ = 0, lastY_ = 0;  // sixteenths of a pixel
+  std::int64_t lastX_ = 0, lastY_ = 0;  // sixteenths of a pixel, of the last move given (waiting ones included)
   std::vector<std::uint64_t> lastEntries_;
+
+  // The open run: the bits not yet a whole byte, the unit of its steps, its models, its last group's size.
+  std::uint64_t bits_ = 0;
+  int bitCount_ = 0;
+  bool inRun_ = false;
+  RunUnit runUnit_ = RunUnit::Pixels;
+  std::uint32_t runFloatX_ = 0, runFloatY_ = 0;  // a float run's last place, ordered
+  std::uint32_t runCount_ = 0;
+  StepModel runX_, runY_;
+  // The moves waiting for their frame's end, as steps in the run's unit.
+  std::uint64_t groupFrame_ = 0;
+  std::size_t groupSize_ = 0;
+  std::int64_t group_[kGroupRoom][2] = {};
 };
 
 // Reads a recording back. A header that cannot be read is refused with the reason; records are read one by one
@@ -169,6 +243,9 @@ class Reader {
  private:
   Reader() = default;
   bool readHashBody(StoredHash& hash);
+  // The next move of the open run, or its end (false, with the reader back on whole records); cut when the bits
+  // give out.
+  bool runMove(Record& record, bool& cut);
 
   std::string bytes_;
   std::size_t at_ = 0;
@@ -178,6 +255,16 @@ class Reader {
   std::vector<std::uint16_t> lastEntries_;
   bool cutShort_ = false;
   bool ended_ = false;
+
+  // The open run: where its bits are read (a bit index into bytes_), its unit, its models, the moves left in the
+  // group being read and the size of the last.
+  bool inRun_ = false;
+  std::size_t bitAt_ = 0;
+  RunUnit runUnit_ = RunUnit::Pixels;
+  std::uint32_t runFloatX_ = 0, runFloatY_ = 0;
+  std::uint64_t groupLeft_ = 0;
+  std::uint64_t runCount_ = 0;
+  StepModel runX_, runY_;
 };
 
 // Whether the bytes look like a recording (the magic), as opposed to a user report that carries one.

@@ -153,7 +153,7 @@ bool Replayer::apply(const replay::Record& r, std::ostream& out) {
     case Kind::PointerMove:
     case Kind::PointerUp:
     case Kind::PointerExact:
-    case Kind::PointerNudge:
+    case Kind::PointerRun:
     case Kind::PointerOther: {
       platform::PointerRouter* p = router(out);
       if (!p) return false;

@@ -135,6 +135,7 @@ void SessionRecorder::commit() {
     if (memory_.size() + bytes.size() <= kMemoryLimit) {
       memory_ += bytes;
       memoryLastFrame_ = writer_.lastFrame();
+      memoryTail_ = writer_.tail();
     } else {
       memoryFull_ = true;
     }
@@ -185,9 +186,18 @@ SessionRecorder::Snapshot SessionRecorder::snapshot() const {
     s.frames = memoryLastFrame_;
     return s;
   }
-  s.frames = memoryFull_ ? memoryLastFrame_ : now();
   s.complete = !memoryFull_;
-  s.bytes = memory_ + replay::Writer::endAfter(memoryLastFrame_, s.frames);
+  if (memoryFull_) {
+    s.frames = memoryLastFrame_;
+    s.bytes = memory_ + replay::Writer::endAfter(memoryTail_, memoryLastFrame_, s.frames);
+    return s;
+  }
+  // Everything the writer holds is in memory but the moves of this frame and the bits of a drag's last byte: a
+  // copy of it writes them, and the end.
+  s.frames = now();
+  replay::Writer closing = writer_;
+  closing.end(s.frames);
+  s.bytes = memory_ + closing.bytes();
   return s;
 }
 
@@ -245,6 +255,9 @@ void SessionRecorder::frameStarting() {
   if (finished_) return;
   // Stamped with the frames done so far: what follows is what the game holds as this frame begins.
   const std::uint64_t done = now() - 1;
+  // The moves of the frame that ended go out whole, the count of its group known now.
+  writer_.settle(done);
+  commit();
   if (const int fallback = int(session_.prefs().fallback()); fallback != fallback_) {
     fallback_ = fallback;
     writer_.note(done, replay::NoteKind::StoreFallback, std::uint64_t(fallback));

@@ -12,8 +12,8 @@
 // A pointer that moves with no button held and no finger down is not recorded: nothing in the game reads the
 // pointer between presses (only the hover look of a widget does, which the router keeps for drawing).
 //
-// A file is written whole records at a time, once per frame that has any, so a kill leaves every record up to the
-// frame before it and at most the heartbeats of the last second of game time. The copy in memory stops growing at
+// A file is written once per frame that has records, so a kill leaves every record up to the frame before it (a
+// drag's run but for the bits of its last byte) and at most the heartbeats of the last second of game time. The copy in memory stops growing at
 // kMemoryLimit: a user report then carries the session up to that frame and says so.
 #pragma once
 
@@ -114,6 +114,7 @@ class SessionRecorder final : public engine::InputObserver {
   std::string memory_;
   bool memoryFull_ = false;
   std::uint64_t memoryLastFrame_ = 0;  // the frame of the last record the memory took
+  replay::Writer::Tail memoryTail_;    // and the bits of a drag's run it had not taken yet
   std::FILE* file_ = nullptr;
   std::string fileBuffer_;
   std::size_t written_ = 0;

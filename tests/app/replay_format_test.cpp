@@ -1,11 +1,13 @@
 // The recording's bytes: every kind of record read back as written, frame steps of every size, pointer positions
-// exact whether or not sixteenths hold them, the stored entry hashes across objects that come and go, and the
+// exact whether or not sixteenths hold them, a drag's every move at its frame however it is cut, the stored entry hashes across objects that come and go, and the
 // refusals of what is not a recording of this format.
 #include "app/replay_format.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 namespace app::replay {
@@ -119,29 +121,238 @@ TEST(ReplayFormat, EveryKindOfRecordComesBackWithItsFrame) {
   EXPECT_FALSE(reader->cutShort());
 }
 
-// A mouse's moves in the same frame cost two bytes up to 8 pixels each way and three up to 31 pixels: the budget
-// of a drag is in how small these are. Steps of sixteenths cost more, and every one reads back as exactly.
-TEST(ReplayFormat, AMouseMoveTakesTwoOrThreeBytes) {
+// What a drag script gives the writer and what must come back: a pointer gesture or another record, at its frame.
+struct Given {
+  std::uint64_t frame;
+  Kind kind;  // PointerMove for every gesture, Key or Checkpoint for what comes between
+  engine::PointerGesture gesture = engine::PointerGesture::Move;
+  engine::Vec2 position{};
+};
+
+void give(Writer& w, const Given& g) {
+  if (g.kind == Kind::Key)
+    w.key(g.frame, engine::Key::Escape, true);
+  else if (g.kind == Kind::Checkpoint)
+    w.checkpoint(g.frame, 5, 0, {1, 2, 3});
+  else
+    w.pointer(g.frame, g.gesture, g.position);
+}
+
+// Writes the script as the recorder does (the frame's waiting moves settled as the next frame starts), keeping the
+// size of the bytes after each frame's settle; ends it at `end` unless that is 0.
+std::string writeScript(const std::vector<Given>& script, std::uint64_t end, std::vector<std::size_t>* settled = nullptr) {
   Writer w;
-  const std::vector<engine::Vec2> path{{640, 360}, {643, 358}, {635, 365}, {604, 396}, {628, 396},
-                                       {600.5f, 400.0625f}, {598.5f, 401.0625f}, {598.5f, 401.0625f}};
-  std::vector<std::size_t> sizes;
-  for (std::size_t i = 0; i < path.size(); ++i) {
-    const std::size_t before = w.bytes().size();
-    w.pointer(0, i == 0 ? engine::PointerGesture::Down : engine::PointerGesture::Move, path[i]);
-    sizes.push_back(w.bytes().size() - before);
+  std::uint64_t frame = script.empty() ? 0 : script.front().frame;
+  for (const Given& g : script) {
+    for (; frame < g.frame; ++frame) {
+      w.settle(frame);
+      if (settled) settled->push_back(w.bytes().size());
+    }
+    give(w, g);
   }
-  EXPECT_EQ(sizes[1], 2u) << "3 and 2 pixels";
-  EXPECT_EQ(sizes[2], 2u) << "-8 and 7 pixels";
-  EXPECT_EQ(sizes[3], 3u) << "31 pixels each way";
-  EXPECT_EQ(sizes[4], 3u) << "24 pixels";
-  EXPECT_EQ(sizes[6], 2u) << "whole pixels from a fractional place";
+  if (end) w.end(end);
+  return std::move(w.bytes());
+}
+
+// The very floats, bit for bit (a negative zero, a NaN's payload).
+bool sameFloats(engine::Vec2 a, engine::Vec2 b) {
+  return floatBits(a.x) == floatBits(b.x) && floatBits(a.y) == floatBits(b.y);
+}
+
+void expectReadBack(Reader& reader, const std::vector<Given>& script, std::size_t from = 0) {
+  Record r;
+  for (std::size_t i = from; i < script.size(); ++i) {
+    ASSERT_TRUE(reader.next(r)) << "record " << i << " of " << script.size() << " is missing";
+    const Given& g = script[i];
+    EXPECT_EQ(r.frame, g.frame) << i;
+    if (g.kind == Kind::PointerMove) {
+      EXPECT_TRUE(r.kind == Kind::PointerMove || r.kind == Kind::PointerDown || r.kind == Kind::PointerUp ||
+                  r.kind == Kind::PointerExact)
+          << i;
+      EXPECT_EQ(r.gesture, g.gesture) << i;
+      ASSERT_TRUE(sameFloats(r.position, g.position))
+          << i << " at frame " << g.frame << ": " << r.position.x << ", " << r.position.y;
+    } else {
+      EXPECT_EQ(r.kind, g.kind) << i;
+    }
+  }
+}
+
+// A drag as a mouse or a finger gives it, with everything that can come between: frames of one move, two, three,
+// more than a group holds and none for a while; steps of a pixel, of thousands, of sixteenths and of no exact
+// sixteenths at all; a key in the middle of a frame's moves, a stored hash, a release and a new press.
+std::vector<Given> dragScript() {
+  using engine::PointerGesture;
+  std::vector<Given> s;
+  std::uint32_t random = 7;
+  const auto next = [&random] { return random = random * 1664525u + 1013904223u; };
+  engine::Vec2 at{640, 360};
+  engine::Vec2 velocity{3, -1};
+  s.push_back({10, Kind::PointerMove, PointerGesture::Down, at});
+  const int perFrame[] = {1, 2, 2, 2, 3, 2, 2, 0, 0, 2, 5, 40, 2, 2, 1, 3};
+  for (std::uint64_t frame = 10; frame < 400; ++frame) {
+    if (frame >= 250 && frame < 350) continue;  // held still: no moves for a hundred frames
+    const int moves = perFrame[frame % std::size(perFrame)];
+    for (int k = 0; k < moves; ++k) {
+      velocity.x += float(int(next() >> 29) - 4) * 0.5f;
+      velocity.y += float(int(next() >> 30) - 2);
+      at = {std::round(at.x + velocity.x), std::round(at.y + velocity.y)};
+      if (frame == 60 && k == 0) at.x += 5000;  // a jump far beyond what the codes expect
+      if (frame == 61 && k == 0) at.x -= 5000;
+      if (frame == 80 && k == 1) at.y += 0.5f;  // a step of sixteenths in the middle of a run of pixels
+      if (frame == 81 && k == 0) at.y -= 0.5f;
+      if (frame == 90 && k == 0) at.x += 0.1f;  // a place sixteenths cannot hold
+      if (frame == 91 && k == 0) at.x = std::round(at.x);
+      s.push_back({frame, Kind::PointerMove, PointerGesture::Move, at});
+      if (frame == 50 && k == 0) s.push_back({frame, Kind::Key});
+    }
+    if (frame == 150) s.push_back({frame, Kind::Checkpoint});
+    if (frame == 200) {
+      s.push_back({frame, Kind::PointerMove, PointerGesture::Up, at});
+      s.push_back({frame, Kind::PointerMove, PointerGesture::Down, at});
+    }
+  }
+  // Then a finger's drag in sixteenths throughout, from a fractional place.
+  at = {100.25f, 200.75f};
+  s.push_back({401, Kind::PointerMove, PointerGesture::Down, at});
+  for (std::uint64_t frame = 401; frame < 460; ++frame) {
+    at = {at.x + 2.0625f, at.y - 1.5f + float(frame % 3) * 0.125f};
+    s.push_back({frame, Kind::PointerMove, PointerGesture::Move, at});
+  }
+  s.push_back({460, Kind::PointerMove, PointerGesture::Up, at});
+  // And a finger in a browser whose pixels are not the game's: places no sixteenths hold, among them a whole
+  // pixel, a negative zero, a NaN and a huge one, and then whole pixels again in the same run.
+  double css = 300;
+  for (std::uint64_t frame = 470; frame < 560; ++frame) {
+    css += 4 + 3 * std::sin(double(frame) / 9);
+    at = {float(css * 1.3717 - 3.25), float(720 - css * 0.61)};
+    if (frame == 480) at.x = 512;
+    if (frame == 481) at.y = -0.0f;
+    if (frame == 482) at.x = std::numeric_limits<float>::quiet_NaN();
+    if (frame == 483) at.y = 3e38f;
+    if (frame >= 550) at = {float(frame), 100};
+    s.push_back({frame, frame == 470 ? Kind::PointerMove : Kind::PointerMove,
+                 frame == 470 ? PointerGesture::Down : PointerGesture::Move, at});
+  }
+  s.push_back({560, Kind::PointerMove, PointerGesture::Up, at});
+  return s;
+}
+
+TEST(ReplayFormat, EveryMoveOfADragComesBackAtItsFrameWhereItWas) {
+  const std::vector<Given> script = dragScript();
   std::string why;
-  auto reader = Reader::open(Writer::header(sampleHeader()) + w.bytes(), &why);
+  auto reader = Reader::open(Writer::header(sampleHeader()) + writeScript(script, 600), &why);
   ASSERT_TRUE(reader) << why;
-  const std::vector<Record> r = readAll(*reader);
-  ASSERT_EQ(r.size(), path.size());
-  for (std::size_t i = 0; i < path.size(); ++i) EXPECT_EQ(r[i].position, path[i]) << i;
+  ASSERT_NO_FATAL_FAILURE(expectReadBack(*reader, script));
+  Record r;
+  ASSERT_TRUE(reader->next(r));
+  EXPECT_EQ(r.kind, Kind::End);
+  EXPECT_EQ(r.frame, 600u);
+  EXPECT_FALSE(reader->next(r));
+  EXPECT_FALSE(reader->cutShort());
+}
+
+// What a kill leaves of a drag: the bytes stop anywhere in a run. Whatever comes back is the script's beginning,
+// exactly; and where the file had been handed its bytes as a frame began, only the last frame's moves or so are
+// missing.
+TEST(ReplayFormat, ADragCutAnywhereReadsBackItsBeginningExactly) {
+  const std::vector<Given> script = dragScript();
+  std::vector<std::size_t> settled;
+  const std::string bytes = writeScript(script, 0, &settled);
+  const std::string header = Writer::header(sampleHeader());
+  for (std::size_t cut = 0; cut <= bytes.size(); ++cut) {
+    std::string why;
+    auto reader = Reader::open(header + bytes.substr(0, cut), &why);
+    ASSERT_TRUE(reader) << why;
+    std::vector<Given> back;
+    Record r;
+    while (reader->next(r)) back.push_back({r.frame, r.kind, r.gesture, r.position});
+    ASSERT_LE(back.size(), script.size()) << cut;
+    for (std::size_t i = 0; i < back.size(); ++i) {
+      ASSERT_EQ(back[i].frame, script[i].frame) << "cut at " << cut << ", record " << i;
+      if (script[i].kind == Kind::PointerMove) {
+        ASSERT_TRUE(sameFloats(back[i].position, script[i].position)) << cut << ", " << i;
+      }
+    }
+    if (std::find(settled.begin(), settled.end(), cut) == settled.end()) continue;
+    // The bytes as frame `given` began: every frame but the last few is whole (the bits of a run's last byte wait
+    // for the next, a frame's group takes three bits at the least, and a drag held still ends its run after
+    // kRunIdle frames).
+    const std::uint64_t reached = back.empty() ? 0 : back.back().frame;
+    std::uint64_t given = 0;
+    for (std::size_t i = 0; i < settled.size(); ++i)
+      if (settled[i] == cut) given = script.front().frame + i + 1;
+    std::size_t expected = 0;
+    while (expected < script.size() && script[expected].frame + Writer::kRunIdle < given) ++expected;
+    EXPECT_GE(back.size(), expected) << "bytes of the frame before " << given << " reach frame " << reached;
+  }
+}
+
+// A copy of the recording that stops while a run is open (a user report, the copy in memory that filled) is made
+// whole by the bits the writer still held and the run's end: every move written up to there comes back, then the
+// end record.
+TEST(ReplayFormat, ACopyThatStopsInADragIsClosedByItsTail) {
+  const std::vector<Given> script = dragScript();
+  Writer w;
+  std::string bytes;
+  std::size_t written = 0;
+  for (std::size_t stop : {std::size_t(3), std::size_t(40), std::size_t(123), std::size_t(480)}) {
+    for (; written < stop; ++written) {
+      give(w, script[written]);
+    }
+    w.settle(script[stop - 1].frame);  // as the next frame begins
+    bytes += w.bytes();
+    w.bytes().clear();
+    const std::uint64_t last = script[stop - 1].frame;
+    std::string why;
+    auto reader = Reader::open(Writer::header(sampleHeader()) + bytes + Writer::endAfter(w.tail(), w.lastFrame(), last),
+                               &why);
+    ASSERT_TRUE(reader) << why;
+    const std::vector<Given> upTo(script.begin(), script.begin() + std::ptrdiff_t(stop));
+    ASSERT_NO_FATAL_FAILURE(expectReadBack(*reader, upTo)) << "stopped after " << stop;
+    Record r;
+    ASSERT_TRUE(reader->next(r)) << stop;
+    EXPECT_EQ(r.kind, Kind::End) << stop;
+    EXPECT_EQ(r.frame, last) << stop;
+    EXPECT_FALSE(reader->cutShort()) << stop;
+  }
+}
+
+// The budget of a drag is in how few bits a move takes: a hand's steady sweep, two moves a frame, costs well under a
+// byte a frame, and steps as jerky as random ones cost less than the byte and tag a move took before runs.
+TEST(ReplayFormat, ASteadyDragCostsAFewBitsAMove) {
+  struct Case {
+    const char* name;
+    std::function<engine::Vec2(int)> step;
+    double bytesPerFrame;
+  };
+  std::uint32_t random = 99;
+  const auto next = [&random] { return random = random * 1664525u + 1013904223u; };
+  const std::vector<Case> cases{
+      {"a steady sweep", [](int) { return engine::Vec2{5, -1}; }, 0.75},
+      {"a steady sweep in a browser's pixels", [](int) { return engine::Vec2{5 * 1.3717f, -1.3717f}; }, 4.5},
+      {"a sweep that speeds up and slows", [](int i) { return engine::Vec2{std::round(8 * std::sin(i / 40.0f)), 1}; },
+       0.9},
+      {"random steps of up to 8 pixels",
+       [&](int) { return engine::Vec2{float(int(next() >> 28) - 8), float(int((next() >> 24) & 15) - 8)}; }, 3.0},
+  };
+  for (const Case& c : cases) {
+    std::vector<Given> script{{0, Kind::PointerMove, engine::PointerGesture::Down, {640, 360}}};
+    engine::Vec2 at{640, 360};
+    for (int frame = 1; frame <= 600; ++frame)
+      for (int k = 0; k < 2; ++k) {
+        const engine::Vec2 d = c.step(frame * 2 + k);
+        at = {at.x + d.x, at.y + d.y};
+        script.push_back({std::uint64_t(frame), Kind::PointerMove, engine::PointerGesture::Move, at});
+      }
+    const std::string bytes = writeScript(script, 601);
+    EXPECT_LT(double(bytes.size()) / 600.0, c.bytesPerFrame) << c.name << ": " << bytes.size() << " bytes";
+    std::string why;
+    auto reader = Reader::open(Writer::header(sampleHeader()) + bytes, &why);
+    ASSERT_TRUE(reader) << why;
+    std::vector<Given> whole = script;
+    ASSERT_NO_FATAL_FAILURE(expectReadBack(*reader, whole)) << c.name;
+  }
 }
 
 // The entries as a replay meets them: unchanged, changed, an object gone from the middle, two come in, the list
@@ -200,12 +411,16 @@ TEST(ReplayFormat, WhatIsNotARecordingOfThisFormatIsRefusedSayingWhy) {
   EXPECT_FALSE(Reader::open("{\"product\":\"Checkpoint\"}", &why));
   EXPECT_EQ(why, "it is not a Checkpoint recording (no \"CKRP\" at its start)");
 
-  std::string other = Writer::header(sampleHeader());
-  other[4] = char(kFormatVersion + 1);
-  EXPECT_FALSE(Reader::open(other, &why));
-  EXPECT_EQ(why, "it is a recording in format version " + std::to_string(kFormatVersion + 1) +
-                     "; this game reads format version " + std::to_string(kFormatVersion) +
-                     " (replay it with the build that made it)");
+  // The format before drags went in runs, and one after this.
+  for (const std::uint32_t version : {kFormatVersion - 1, kFormatVersion + 1}) {
+    Header h = sampleHeader();
+    h.version = version;
+    EXPECT_FALSE(Reader::open(Writer::header(h), &why)) << version;
+    EXPECT_EQ(why, "it is a recording in format version " + std::to_string(version) +
+                       "; this game reads format version " + std::to_string(kFormatVersion) +
+                       " (replay it with the build that made it)");
+  }
+  EXPECT_EQ(kFormatVersion, 2u) << "a recording of format version 1 reads its moves otherwise";
 
   const std::string header = Writer::header(sampleHeader());
   for (std::size_t cut : {std::size_t(5), header.size() / 2, header.size() - 1}) {

@@ -9,8 +9,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <regex>
 #include <sstream>
 
@@ -23,6 +25,11 @@
 #include "common/game_process.h"
 #include "common/temp_dir.h"
 #include "engine/prefs/prefs_store.h"
+#include "engine/ui/ui_system.h"
+#include "gameplay/PlayerView.h"
+#include "platform/gles/font.h"
+#include "platform/gles/pointer_router.h"
+#include "platform/headless/headless_dialogs.h"
 
 using nlohmann::json;
 
@@ -257,6 +264,111 @@ TEST(Replay, PastItsLimitAReportCarriesTheSessionUpToWhereItsCopyStopped) {
   EXPECT_FALSE(whole.result.desync) << whole.output;
   EXPECT_TRUE(whole.result.ended);
   EXPECT_EQ(whole.result.frames, last);
+}
+
+// A player's drags of the view in play, routed as the window routes them, a hand's moves two or three a frame:
+// the file replays hash for hash; a report made in the middle of a frame's moves replays to the very state it was
+// made in (those moves included); and the copy in memory that fills up in the middle of a drag replays to where it
+// stopped.
+TEST(Replay, DragsReplayFromTheFileFromAReportMidFrameAndFromACopyThatFilledMidDrag) {
+  testing_support::TempDir dir;
+  app::SessionConfig config = configFor(dir.path() / "data");
+  std::filesystem::create_directories(config.dataDir);
+  config.recordFile = dir.path() / "drags.ckr";
+  std::string why;
+  const auto font = platform::TrueTypeFont::load(platform::TrueTypeFont::defaultDirectory(), &why);
+  ASSERT_TRUE(font) << why;
+  app::SessionRecorder::Snapshot midFrame, filled;
+  std::uint64_t stateMidFrame = 0, last = 0;
+  float yawBefore = 0, yawAfter = 0;
+  {
+    Scripted s(config);
+    ASSERT_EQ(s.session().recordingError(), "");
+    platform::PointerRouter router(s.session().world(), &s.session().dialogs(), *font);
+    const engine::Vec2 screen{1280, 720};
+    router.setScreenSize(screen);
+    for (const json& request : {json{{"op", "waitfor"}, {"active", "MainMenuCanvas"}}, json{{"op", "dialog"}, {"button", "Ok"}},
+                                json{{"op", "wait"}, {"seconds", 3.5}}, json{{"op", "click"}, {"target", "PlayBtn"}},
+                                json{{"op", "step"}, {"frames", 1}}, json{{"op", "click"}, {"target", "Level1"}},
+                                json{{"op", "wait"}, {"seconds", 6}}, json{{"op", "click"}, {"target", "IntroStartBtn"}},
+                                json{{"op", "wait"}, {"seconds", 1}}})
+      ASSERT_EQ(s.ask(request)["ok"], true) << request;
+    engine::World& world = s.session().world();
+    const auto views = world.findAllOfType<game::PlayerView>();
+    ASSERT_FALSE(views.empty()) << "level 1 is being played";
+    yawBefore = views.front()->yaw();
+    engine::UiSystem& ui = world.system<engine::UiSystem>();
+    std::optional<engine::Vec2> free;
+    for (float y = 0.9f; y > 0.2f && !free; y -= 0.05f)
+      for (float x = 0.5f; x < 0.9f && !free; x += 0.05f)
+        if (const engine::Vec2 p{std::round(screen.x * x), std::round(screen.y * y)}; !ui.takesPointer(p, screen))
+          free = p;
+    ASSERT_TRUE(free) << "no point of the 3D view is free of the interface";
+
+    // Back and forth across the view, faster and slower, in whole pixels and now and then in quarters.
+    engine::Vec2 at = *free;
+    int t = 0;
+    const auto frameOfMoves = [&] {
+      const int moves = t % 6 == 5 ? 3 : 2;
+      for (int k = 0; k < moves; ++k, ++t) {
+        at.x = std::round(free->x + 300 * std::sin(float(t) / 50));
+        at.y = std::round(free->y + 60 * std::sin(float(t) / 23)) + (t % 40 == 7 ? 0.25f : 0);
+        router.pointerMove(at);
+      }
+    };
+    router.pointerDown(at);
+    ASSERT_TRUE(router.draggingView()) << "the press is on the 3D view";
+    for (int f = 0; f < 150; ++f) {
+      frameOfMoves();
+      world.stepFrame();
+    }
+    frameOfMoves();  // a report's copy, with this frame's moves given and the frame not yet run
+    midFrame = s.session().recorder()->snapshot();
+    stateMidFrame = app::hashState(s.session()).total;
+    world.stepFrame();
+
+    // Requests that find nothing to click, until the copy in memory is nearly full; then the drag fills it.
+    const std::string far(2000, 'x');
+    while (s.session().recorder()->bytesWritten() < app::SessionRecorder::kMemoryLimit - 1500) {
+      s.ask({{"op", "click"}, {"target", far}});
+      frameOfMoves();
+      world.stepFrame();
+    }
+    while (s.session().recorder()->bytesWritten() < app::SessionRecorder::kMemoryLimit + 1500) {
+      frameOfMoves();
+      world.stepFrame();
+    }
+    filled = s.session().recorder()->snapshot();
+    router.pointerUp(at);
+    world.stepFrames(30);
+    yawAfter = views.front()->yaw();
+    last = world.frame();
+    s.session().quit();
+  }
+  EXPECT_NE(yawAfter, yawBefore) << "the drags turned the view";
+
+  const Replayed report = replayHere(midFrame.bytes);
+  EXPECT_FALSE(report.result.desync) << report.output;
+  EXPECT_GE(report.result.checked, 2u);
+  EXPECT_EQ(report.result.endHash, stateMidFrame) << "the report's replay stops where the report was made";
+
+  EXPECT_FALSE(filled.complete);
+  auto reader = app::replay::Reader::open(filled.bytes, &why);
+  ASSERT_TRUE(reader) << why;
+  std::vector<app::replay::Kind> kinds;
+  for (app::replay::Record r; reader->next(r);) kinds.push_back(r.kind);
+  ASSERT_GE(kinds.size(), 2u);
+  EXPECT_EQ(kinds.back(), app::replay::Kind::End);
+  EXPECT_EQ(kinds[kinds.size() - 2], app::replay::Kind::PointerMove) << "the copy stopped inside a drag's run";
+  const Replayed copy = replayHere(filled.bytes);
+  EXPECT_FALSE(copy.result.desync) << copy.output;
+  EXPECT_EQ(copy.result.frames, filled.frames);
+
+  const Replayed whole = replayHere(slurp(config.recordFile));
+  EXPECT_FALSE(whole.result.desync) << whole.output;
+  EXPECT_TRUE(whole.result.ended);
+  EXPECT_EQ(whole.result.frames, last);
+  EXPECT_EQ(whole.result.missedActions, 0u) << whole.output;
 }
 
 // A recording takes from the store only the keys the game reads; a key the game writes that is not among them

@@ -111,7 +111,7 @@ TEST_F(DesktopReplay, ASessionPlayedWithThePointerReplaysHeadlessToTheSameHashes
   for (app::replay::Record r; reader->next(r);) {
     using app::replay::Kind;
     const bool pointer = r.kind == Kind::PointerDown || r.kind == Kind::PointerMove || r.kind == Kind::PointerUp ||
-                         r.kind == Kind::PointerExact || r.kind == Kind::PointerNudge || r.kind == Kind::PointerOther;
+                         r.kind == Kind::PointerExact || r.kind == Kind::PointerRun || r.kind == Kind::PointerOther;
     downs += pointer && r.gesture == engine::PointerGesture::Down;
     moves += pointer && r.gesture == engine::PointerGesture::Move;
     screens += r.kind == app::replay::Kind::ScreenSize;

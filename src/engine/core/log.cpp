@@ -1,7 +1,9 @@
 #include "engine/core/log.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <iterator>
 #include <string>
@@ -20,68 +22,101 @@ std::string_view logLevelName(LogLevel level) {
   return "info";
 }
 
-void Log::makeSlots() {
-  ring_.resize(kKeep);
-  for (LogLine& slot : ring_) slot.text.reserve(kLineRoom);
+void Log::makeRoom() {
+  slots_.resize(kKeep);
+  text_ = std::make_unique<char[]>(kTextRoom);  // zeroed, so its pages are the log's from the start
+  apart_.reserve(kLineCap);
 }
 
 namespace {
 
-// Joins the pieces into `out`, keeping its capacity. A piece may lie in `out` itself (a sink repeating the oldest
-// line, which this line replaces): then the line is joined apart first, since clearing `out` would change it.
-void joinInto(std::string& out, std::initializer_list<std::string_view> pieces) {
-  const std::less<const char*> before;
-  const char* const begin = out.data();
-  const char* const end = begin + out.capacity() + 1;
-  size_t length = 0;
-  bool fromOut = false;
+// Copies the first `room` bytes of the pieces to `out`.
+void copyPieces(char* out, std::initializer_list<std::string_view> pieces, size_t room) {
   for (const std::string_view p : pieces) {
-    length += p.size();
-    fromOut = fromOut || (!before(p.data(), begin) && before(p.data(), end));
+    const size_t n = std::min(p.size(), room);
+    if (n == 0) continue;
+    std::memcpy(out, p.data(), n);
+    out += n;
+    room -= n;
   }
-  if (fromOut) {
-    std::string joined;
-    joined.reserve(length);
-    for (const std::string_view p : pieces) joined.append(p);
-    out.swap(joined);
-    return;
-  }
-  out.clear();
-  out.reserve(length);  // no-op when the capacity is enough already
-  for (const std::string_view p : pieces) out.append(p);
+}
+
+// Ends a line of `total` bytes whose first Log::kLineCap lie at `out` with the mark of a cut line; its new length.
+size_t cutLine(char* out, size_t total) {
+  constexpr std::string_view kEnd = " bytes in all]";
+  char mark[64];
+  std::memcpy(mark, Log::kLineCutMark.data(), Log::kLineCutMark.size());
+  char* at = std::to_chars(mark + Log::kLineCutMark.size(), mark + sizeof mark - kEnd.size(), total).ptr;
+  std::memcpy(at, kEnd.data(), kEnd.size());
+  const size_t markLength = size_t(at - mark) + kEnd.size();
+  size_t keep = Log::kLineCap - markLength;
+  while (keep > 0 && (std::uint8_t(out[keep]) & 0xc0) == 0x80) --keep;  // not inside a character
+  std::memcpy(out + keep, mark, markLength);
+  return keep + markLength;
 }
 
 }  // namespace
 
+void Log::dropOldest() {
+  first_ = first_ + 1 == kKeep ? 0 : first_ + 1;
+  --count_;
+  ++dropped_;
+}
+
+void Log::dropOverlapping(size_t start, size_t end) {
+  // Lines lie in text_ in the order they came, so the ones the new text would cover are the oldest.
+  while (count_ > 0) {
+    const Slot& oldest = slots_[first_];
+    if (oldest.offset >= end || (oldest.offset < start && oldest.offset + oldest.length <= start)) return;
+    dropOldest();
+  }
+}
+
 void Log::write(LogLevel level, std::initializer_list<std::string_view> pieces) {
-  if (ring_.empty()) [[unlikely]]
-    makeSlots();
-  size_t at = first_ + count_;
-  if (count_ == kKeep) {
-    at = first_;  // the oldest goes
-    first_ = (first_ + 1) % kKeep;
-    ++dropped_;
-  } else {
-    ++count_;
+  if (slots_.empty()) [[unlikely]]
+    makeRoom();
+  // A piece may lie in the log's own text (a sink repeating a kept line), where this line may go: then the line
+  // is joined apart first.
+  const std::less<const char*> before;
+  const char* const begin = text_.get();
+  const char* const end = begin + kTextRoom;
+  size_t total = 0;
+  bool ours = false;
+  for (const std::string_view p : pieces) {
+    total += p.size();
+    ours = ours || (!p.empty() && !before(p.data(), begin) && before(p.data(), end));
   }
-  LogLine& slot = ring_[at % kKeep];
-  slot.level = level;
-  if (pieces.size() == 1) {
-    // assign keeps the slot's capacity, and copes with the text being this very slot's (a sink repeating the
-    // oldest line).
-    slot.text.assign(pieces.begin()->data(), pieces.begin()->size());
-  } else {
-    joinInto(slot.text, pieces);
+  const size_t room = std::min(total, kLineCap);
+  if (ours) {
+    apart_.resize(room);  // within its reserved capacity
+    copyPieces(apart_.data(), pieces, room);
   }
+  size_t at = head_;
+  if (at + room > kTextRoom) {  // the line goes at the start; what lies past the last line's end is given up
+    dropOverlapping(at, kTextRoom);
+    at = 0;
+  }
+  dropOverlapping(at, at + room);
+  if (count_ == kKeep) dropOldest();
+  char* const out = text_.get() + at;
+  if (ours)
+    std::memcpy(out, apart_.data(), room);
+  else
+    copyPieces(out, pieces, room);
+  const size_t length = total > kLineCap ? cutLine(out, total) : room;
+  const size_t slot = first_ + count_;  // both below kKeep
+  slots_[slot < kKeep ? slot : slot - kKeep] = {std::uint32_t(at), std::uint32_t(length), level};
+  ++count_;
+  head_ = at + length;
   if (sinks_.empty()) return;
 
   if (delivering_.size() == depth_) {
     delivering_.push_back(std::make_unique<LogLine>());
-    delivering_.back()->text.reserve(kLineRoom);
+    delivering_.back()->text.reserve(kLineCap);  // the longest line there is: it never grows
   }
   LogLine& line = *delivering_[depth_];
   line.level = level;
-  line.text.assign(slot.text);
+  line.text.assign(out, length);
   // By index, up to the sinks there were when the line began: those added meanwhile hear from the next line on,
   // and a sink that adds some may grow sinks_ under this loop. Removals during the line only mark an entry.
   struct Depth {
@@ -126,10 +161,17 @@ void Log::freeRemovedSinks() {
 std::vector<LogLine> Log::drain() {
   std::vector<LogLine> out;
   out.reserve(count_);
-  for (const LogLine& line : kept()) out.push_back(line);
-  first_ = (first_ + count_) % kKeep;  // slots are used in turn, so each one's capacity fits the lines it gets
+  for (const LogLineView line : kept()) out.push_back(line);
+  first_ = (first_ + count_) % kKeep;
   count_ = 0;
   return out;
+}
+
+size_t Log::reservedBytes() const {
+  if (slots_.empty()) return 0;
+  size_t bytes = kTextRoom + slots_.capacity() * sizeof(Slot) + apart_.capacity();
+  for (const auto& line : delivering_) bytes += sizeof(LogLine) + line->text.capacity();
+  return bytes;
 }
 
 Log::Sink stderrSink() {

@@ -3,10 +3,13 @@
 // The game writes its own progress lines at the levels it chose ("Next One" at error level is ordinary); the log
 // keeps them exactly as given. Sinks receive every line as it is written: stderr in the runners, an in-memory
 // buffer that the automation interface drains, test probes. The view ray writes lines on every physics step, so a
-// line costs no allocation once the log has made its slots (at its first line).
+// line costs no allocation once the log has made its room (at its first line): the kept lines' text lies in one
+// block of bytes made then, used as a ring, so that the log's memory is the same after an hour of play as after its
+// first line, whatever lines came. A line longer than kLineCap is kept, and heard, cut, with a mark saying so.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <iterator>
@@ -26,6 +29,14 @@ struct LogLine {
   std::string text;
 };
 
+// A kept line as the log holds it, its text in the log's own bytes: valid until the next line or drain. Where an
+// owning LogLine is wanted it converts to one (a copy).
+struct LogLineView {
+  LogLevel level;
+  std::string_view text;
+  operator LogLine() const { return {level, std::string(text)}; }
+};
+
 class Log {
  public:
   using Sink = std::function<void(const LogLine&)>;
@@ -33,13 +44,13 @@ class Log {
   void info(std::string_view text) { write(LogLevel::Info, {text}); }
   void warning(std::string_view text) { write(LogLevel::Warning, {text}); }
   void error(std::string_view text) { write(LogLevel::Error, {text}); }
-  // A line made of pieces, joined in the kept slot: `log.info({seen.name(), " Did Hit"})` builds no string of its
+  // A line made of pieces, joined in the log's own bytes: `log.info({seen.name(), " Did Hit"})` builds no string of its
   // own, where `seen.name() + " Did Hit"` allocates whenever the line is longer than a string's inline room.
   void info(std::initializer_list<std::string_view> pieces) { write(LogLevel::Info, pieces); }
   void warning(std::initializer_list<std::string_view> pieces) { write(LogLevel::Warning, pieces); }
   void error(std::initializer_list<std::string_view> pieces) { write(LogLevel::Error, pieces); }
-  // Allocates nothing in steady state: the line is copied into a kept slot whose string keeps its capacity, and
-  // the sinks are called from their own list, not a copy of it.
+  // Allocates nothing in steady state: the line is copied into the log's ring of bytes (the oldest lines making
+  // room for it), and the sinks are called from their own list, not a copy of it.
   void write(LogLevel level, std::string_view text) { write(level, {text}); }
   void write(LogLevel level, std::initializer_list<std::string_view> pieces);
 
@@ -49,20 +60,24 @@ class Log {
   int addSink(Sink sink);
   void removeSink(int id);  // an id already removed, or never given, is ignored
 
-  // The kept lines, oldest first: a view of the log's own slots, valid until the next line or drain.
+  // The kept lines, oldest first: a view of the log's own bytes, valid until the next line or drain.
   class Lines {
    public:
     // Refers to the log itself, not to this view, so it may outlive the view it came from.
     class iterator {
      public:
-      using iterator_category = std::forward_iterator_tag;
-      using value_type = LogLine;
+      struct Arrow {
+        LogLineView line;
+        const LogLineView* operator->() const { return &line; }
+      };
+      using iterator_category = std::input_iterator_tag;
+      using value_type = LogLineView;
       using difference_type = std::ptrdiff_t;
-      using pointer = const LogLine*;
-      using reference = const LogLine&;
+      using pointer = Arrow;
+      using reference = LogLineView;
       iterator() = default;
-      reference operator*() const { return log_->slot(index_); }
-      pointer operator->() const { return &log_->slot(index_); }
+      reference operator*() const { return log_->line(index_); }
+      pointer operator->() const { return {log_->line(index_)}; }
       iterator& operator++() {
         ++index_;
         return *this;
@@ -83,9 +98,9 @@ class Log {
 
     size_t size() const { return log_->count_; }
     bool empty() const { return log_->count_ == 0; }
-    const LogLine& operator[](size_t i) const { return log_->slot(i); }
-    const LogLine& front() const { return (*this)[0]; }
-    const LogLine& back() const { return (*this)[size() - 1]; }
+    LogLineView operator[](size_t i) const { return log_->line(i); }
+    LogLineView front() const { return (*this)[0]; }
+    LogLineView back() const { return (*this)[size() - 1]; }
     iterator begin() const { return {log_, 0}; }
     iterator end() const { return {log_, size()}; }
 
@@ -95,14 +110,22 @@ class Log {
     const Log* log_;
   };
 
-  // Lines kept since the last drain (bounded: past `kKeep` the oldest is dropped for each new one, counted in
-  // dropped()). Draining copies the lines out (it may allocate: the automation interface drains per request, not
-  // per frame) and leaves the slots their capacity.
+  // Lines kept since the last drain (bounded: past `kKeep` lines, or when their text fills kTextRoom, the oldest
+  // are dropped for each new one, counted in dropped()). Draining copies the lines out (it may allocate: the
+  // automation interface drains per request, not per frame).
   std::vector<LogLine> drain();
   Lines kept() const { return Lines(this); }
   size_t dropped() const { return dropped_; }
+  // The bytes the log holds for lines (their text, their slots, the line joined apart, the copies its sinks hear):
+  // all made at the first line, and no more however long the game runs. 0 before the first line.
+  size_t reservedBytes() const;
 
   static constexpr size_t kKeep = 10000;
+  static constexpr size_t kTextRoom = size_t(1) << 20;  // room for 10,000 lines of 104 bytes
+  // The longest line kept whole; a longer one keeps as much of its start as fits (to a whole UTF-8 character),
+  // then kLineCutMark and its length in bytes: "<its start> [line cut: 5000 bytes in all]".
+  static constexpr size_t kLineCap = 4096;
+  static constexpr std::string_view kLineCutMark = " [line cut: ";
 
  private:
   struct SinkEntry {
@@ -111,14 +134,28 @@ class Log {
     bool removed = false;
   };
   void freeRemovedSinks();
-  const LogLine& slot(size_t i) const { return ring_[(first_ + i) % kKeep]; }  // the i-th kept line
+  LogLineView line(size_t i) const {  // the i-th kept line
+    const Slot& s = slots_[(first_ + i) % kKeep];
+    return {s.level, {text_.get() + s.offset, s.length}};
+  }
 
-  // Every slot is made, with room for a typical line, at the first line: about 1 MB and 10,000 small allocations
-  // (0.3 ms here) once per World, so that a game writing lines every physics step allocates nothing from then on
-  // (a longer line grows its slot once), while a World that never logs (the level validator's) pays nothing.
-  void makeSlots();
-  static constexpr size_t kLineRoom = 47;
-  std::vector<LogLine> ring_;
+  // Where a kept line's text lies in text_.
+  struct Slot {
+    std::uint32_t offset = 0;
+    std::uint32_t length = 0;
+    LogLevel level = LogLevel::Info;
+  };
+  // The slots, the ring of text and the room for a line joined apart are made, and their pages touched, at the
+  // first line: about 1.2 MB once per World, so that a game writing lines every physics step allocates nothing
+  // from then on, while a World that never logs (the level validator's) pays nothing.
+  void makeRoom();
+  // Drops the oldest lines while the oldest has text in [start, end).
+  void dropOverlapping(size_t start, size_t end);
+  void dropOldest();
+  std::vector<Slot> slots_;
+  std::unique_ptr<char[]> text_;
+  size_t head_ = 0;   // where the next line's text goes in text_
+  std::string apart_;  // a line joined apart from text_ (a piece of it may lie where the line goes)
   size_t first_ = 0;  // the oldest kept line's slot
   size_t count_ = 0;
   size_t dropped_ = 0;

@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -21,7 +23,7 @@ namespace {
 template <class Lines>
 std::vector<std::string> texts(const Lines& lines) {
   std::vector<std::string> out;
-  for (const auto& l : lines) out.push_back(l.text);
+  for (const auto& l : lines) out.emplace_back(l.text);
   return out;
 }
 
@@ -105,12 +107,150 @@ TEST(Log, KeptIteratorsOutliveTheViewTheyCameFrom) {
   const auto first = log.kept().begin();
   const auto last = log.kept().end();
   std::vector<std::string> seen;
-  for (auto it = first; it != last; ++it) seen.push_back(it->text);
+  for (auto it = first; it != last; ++it) seen.emplace_back(it->text);
   ASSERT_EQ(seen.size(), Log::kKeep);
   EXPECT_EQ(seen.front(), "2");
   EXPECT_EQ(seen.back(), std::to_string(Log::kKeep + 1));
   const std::vector<LogLine> copied(log.kept().begin(), log.kept().end());
   EXPECT_EQ(texts(copied), seen);
+}
+
+// The log's memory is made at its first line and stays that: a long line, then a great many short ones (a slot
+// that kept its longest line's room would have grown), lines past the cap, a long line repeated from the log's own
+// text, nested lines heard by sinks that write more, and drains leave the bytes it holds as after the first line.
+TEST(LogFootprint, StaysWhatTheFirstLineMadeWhateverLinesCome) {
+  Log log;
+  EXPECT_EQ(log.reservedBytes(), 0u) << "a log that never had a line holds nothing";
+  int echoes = 0;
+  log.addSink([&](const LogLine& l) {
+    if (l.text == "echo" && echoes++ < 3) log.warning({l.text, " heard"});  // a nested line, as sinks may write
+  });
+  log.info("first");
+  log.info("echo");
+  const size_t made = log.reservedBytes();
+  EXPECT_GE(made, Log::kTextRoom);
+  EXPECT_LE(made, Log::kTextRoom + Log::kKeep * 16 + 4 * Log::kLineCap + 4096);
+  log.info(std::string(4000, 'L'));
+  for (size_t i = 0; i < 5 * Log::kKeep; ++i) log.info("Did Hit " + std::to_string(i));
+  EXPECT_EQ(log.reservedBytes(), made) << "after a long line and many short ones";
+  for (size_t i = 0; i < 2000; ++i) log.error(std::string(300 + i % 5000, char('a' + i % 26)));
+  log.info({log.kept().back().text, " again"});  // a long line repeated from the log's own text
+  log.info("echo");
+  EXPECT_EQ(log.reservedBytes(), made) << "after long lines and lines past the cap";
+  log.drain();
+  log.info("after the drain");
+  EXPECT_EQ(log.reservedBytes(), made);
+}
+
+// Line i of a test: its number, then letters, `length` bytes in all.
+std::string ringLine(size_t i, size_t length) {
+  std::string s = std::to_string(i) + ":";
+  while (s.size() < length) s.push_back(char('A' + (i + s.size()) % 26));
+  s.resize(length);
+  return s;
+}
+
+// The text is a ring of bytes: lines of every length go round it many times, and whatever is kept is the newest
+// lines in order, each exactly as written, with every line gone counted; how many are kept is bounded by the
+// count limit for short lines and by the room for long ones.
+struct RingCase {
+  const char* name;
+  std::function<size_t(size_t)> length;  // of line i
+  size_t lines;
+};
+
+class LogRing : public ::testing::TestWithParam<RingCase> {};
+
+TEST_P(LogRing, WrapsKeepingTheNewestLinesWhole) {
+  const RingCase& c = GetParam();
+  Log log;
+  size_t longest = 0;
+  for (size_t i = 0; i < c.lines; ++i) {
+    const size_t length = c.length(i);
+    longest = std::max(longest, length);
+    log.write(LogLevel(i % 3), ringLine(i, length));
+  }
+  const auto kept = log.kept();
+  ASSERT_EQ(kept.size() + log.dropped(), c.lines);
+  EXPECT_GE(kept.size(), std::min({c.lines, Log::kKeep, Log::kTextRoom / std::max<size_t>(longest, 1) - 1}));
+  for (size_t k = 0; k < kept.size(); ++k) {
+    const size_t i = log.dropped() + k;
+    ASSERT_EQ(kept[k].text, ringLine(i, c.length(i))) << "line " << i;
+    ASSERT_EQ(kept[k].level, LogLevel(i % 3)) << "line " << i;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LogRing,
+    ::testing::Values(RingCase{"ShortLinesHeldByTheCount", [](size_t) { return size_t(20); }, 7 * Log::kKeep + 11},
+                      RingCase{"LongLinesHeldByTheRoom", [](size_t) { return size_t(1000); }, 5000},
+                      RingCase{"LengthsThatNeverFitTheEndExactly",
+                               [](size_t i) { return size_t(1 + (i * 7919) % Log::kLineCap); }, 9000},
+                      RingCase{"EmptyLinesAmongLongOnes",
+                               [](size_t i) { return i % 3 == 0 ? size_t(0) : size_t(2500); }, 4000},
+                      RingCase{"OneLongLineThenManyShort",
+                               [](size_t i) { return i == 0 ? Log::kLineCap : size_t(30); }, 3 * Log::kKeep}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+// A line past the cap is kept, and heard, as its start and a mark with its whole length, never cut inside a
+// UTF-8 character; a line of exactly the cap is kept whole.
+TEST(Log, ALineOverTheCapIsCutVisiblyAndKeptTheSameForEveryReader) {
+  struct Case {
+    const char* name;
+    std::string line;
+  };
+  std::vector<Case> cases;
+  for (const auto& [name, length] : std::vector<std::pair<const char*, size_t>>{
+           {"exactly the cap", Log::kLineCap}, {"one byte over", Log::kLineCap + 1}, {"a megabyte", size_t(1) << 20}})
+    cases.push_back({name, ringLine(cases.size(), length)});
+  // Characters of three bytes from the start: wherever the cut falls, it must not split one.
+  const std::string euro = "\xe2\x82\xac";
+  for (size_t shift = 0; shift < 3; ++shift) {
+    std::string line(shift, 'x');
+    while (line.size() < 2 * Log::kLineCap) line += euro;
+    cases.push_back({"three-byte characters", line});
+  }
+  for (const Case& c : cases) {
+    Log log;
+    std::vector<std::string> heard;
+    log.addSink([&](const LogLine& l) { heard.push_back(l.text); });
+    log.warning(c.line);
+    log.info("next");
+    ASSERT_EQ(log.kept().size(), 2u) << c.name;
+    const std::string kept(log.kept()[0].text);
+    EXPECT_EQ(log.kept()[1].text, "next") << c.name;
+    ASSERT_EQ(heard.size(), 2u);
+    EXPECT_EQ(heard[0], kept) << c.name << ": the sinks hear what is kept";
+    EXPECT_EQ(log.drain()[0].text, kept) << c.name;
+    if (c.line.size() <= Log::kLineCap) {
+      EXPECT_EQ(kept, c.line) << c.name;
+      continue;
+    }
+    const std::string mark = std::string(Log::kLineCutMark) + std::to_string(c.line.size()) + " bytes in all]";
+    EXPECT_LE(kept.size(), Log::kLineCap) << c.name;
+    ASSERT_GT(kept.size(), mark.size() + Log::kLineCap / 2) << c.name;
+    EXPECT_EQ(kept.substr(kept.size() - mark.size()), mark) << c.name;
+    const std::string start = kept.substr(0, kept.size() - mark.size());
+    EXPECT_EQ(c.line.compare(0, start.size(), start), 0) << c.name << ": the line's own start";
+    EXPECT_NE(std::uint8_t(c.line[start.size()]) & 0xc0, 0x80) << c.name << ": cut between characters";
+    EXPECT_GT(start.size() + 3, Log::kLineCap - mark.size()) << c.name << ": as much of it as fits";
+  }
+}
+
+// When the room is full the new line's text goes where the oldest lines' text was; a piece taken from the oldest
+// line (a sink repeating it) is joined before that text is overwritten.
+TEST(Log, APieceOfTheLineWhoseBytesTheNewLineTakesIsJoinedFirst) {
+  Log log;
+  size_t i = 0;
+  while (log.dropped() == 0) log.info(ringLine(i++, 3000));  // the room is full: the next line takes the oldest's bytes
+  const std::string oldest(log.kept().front().text);
+  const std::string second(log.kept()[1].text.substr(0, 4));
+  log.error({log.kept().front().text, " again, ", log.kept()[1].text.substr(0, 4)});
+  EXPECT_EQ(log.kept().back().text, oldest + " again, " + second) << "joined before overwritten";
+  EXPECT_GT(log.dropped(), 1u) << "the line took the oldest lines' bytes";
+  const std::string nowOldest(log.kept().front().text);
+  log.info(log.kept().front().text);
+  EXPECT_EQ(log.kept().back().text, nowOldest);
 }
 
 TEST(LogSinks, HearEveryLineInTheOrderTheyWereAddedUntilRemoved) {
@@ -259,8 +399,7 @@ TEST(LogSinks, ASinkFreedOnRemovalMayWriteALine) {
 
 // The view ray writes lines on every physics step: once the log has seen a line, writing more costs no
 // allocation, with sinks listening (stderr, as the runners add it, and a probe), past the limit where every new
-// line replaces the oldest, and after a drain. A line longer than a slot's room grows each slot once, and after
-// that costs nothing either.
+// line replaces the oldest, and after a drain; long lines and lines past the cap included.
 struct QuietCase {
   const char* name;
   std::size_t length;  // of the longest line written
@@ -298,14 +437,20 @@ TEST_P(LogAllocation, LinesAllocateNothingOnceWarm) {
   close(saved);
   std::fclose(devNull);
   EXPECT_EQ(allocations, 0u);
-  EXPECT_EQ(log.kept().size(), Log::kKeep);
+  if (c.length <= Log::kLineCap) {
+    EXPECT_EQ(log.kept().size(), Log::kKeep);
+  } else {  // a quarter of the lines cut to the cap: the room holds fewer
+    EXPECT_GT(log.kept().size(), 4 * Log::kTextRoom / Log::kLineCap / 2);
+  }
   EXPECT_EQ(log.kept().back().text, lines[(2 * Log::kKeep + 2) % lines.size()]);
   EXPECT_GT(heard, 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, LogAllocation,
                          ::testing::Values(QuietCase{"ShortLinesFromTheFirstLine", 40, 1},
-                                           QuietCase{"LongLinesOnceEverySlotHasHadOne", 300, 4 * Log::kKeep}),
+                                           QuietCase{"LongLinesFromTheFirstLine", 300, 1},
+                                           QuietCase{"LinesPastTheCapFromTheFirstLine", 3 * Log::kLineCap, 1},
+                                           QuietCase{"LongLinesPastManyLapsOfTheRing", 300, 8 * Log::kKeep}),
                          [](const auto& param) { return std::string(param.param.name); });
 
 // What the runners print: one "[level] text" line on standard error per log line.

@@ -314,7 +314,7 @@ TEST_P(PrefsNearlyFullDiskTest, TheStoreKeepsThePlayersCoinsAcrossAStart) {
                " aside=" + std::to_string(aside) + " afterWrite=" + std::to_string(afterWrite) +
                " nextStartReadsWhatWasSaved=" + std::to_string(next->getInt(kCoins, -1) == (savedWrite ? 2600 : 2500)) +
                " nextStartErrors=" + std::to_string(errorLines(nextLog).size()) + "\n" +
-               (log.kept().empty() ? "" : log.kept().front().text));
+               (log.kept().empty() ? std::string() : std::string(log.kept().front().text)));
   });
   if (end.report.starts_with(kNoMount)) GTEST_SKIP() << end.report;
   EXPECT_EQ(end.report.substr(0, end.report.find('\n')),
