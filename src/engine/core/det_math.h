@@ -1,0 +1,50 @@
+// The engine's own elementary functions, for everything the game's state depends on (poses, facings, easing
+// curves, the scenery's swing, the canvas's scale): the same bits on every target the game builds for.
+//
+// Why: the C libraries disagree in the last bit. The desktop build's glibc and the browser build's libm round
+// sin, cos, atan2, exp and the rest differently for some inputs, and one bit in a passenger's facing is a
+// different pose a few seconds later, so a recording made on one would not replay on the other. These are built
+// from + - * / and sqrt only, which IEEE 754 rounds exactly the same everywhere (with multiply-add fusing off, as
+// the build sets it), in double: argument reduction by a three-part pi/2 (Cody and Waite's scheme), short
+// Taylor series on small intervals (atan through a table of atan(j/8)), exp and log through the exponent field.
+//
+// Accuracy, measured against glibc by tests/engine/core/det_math_test.cpp: the double forms are within 2 ulp,
+// the float forms (computed in double, rounded once) within 1 ulp and almost always equal to the correctly
+// rounded result. sin, cos and tan reduce exactly for |x| < 2^20 * pi/2 (about 1.6 million radians); beyond that
+// they still agree on every target but lose accuracy as |x| grows. Special values (NaN, infinities, signed
+// zeros, the domain edges) come out as the C library's do.
+//
+// The renderer's drawing (projection, mesh outlines) and audio synthesis may keep std:: functions: nothing a
+// replay checks reads them.
+#pragma once
+
+namespace engine::det {
+
+double sin(double x);
+double cos(double x);
+double tan(double x);
+double asin(double x);
+double acos(double x);
+double atan(double x);
+double atan2(double y, double x);
+double exp(double x);
+double exp2(double x);
+double log(double x);
+double log2(double x);
+
+// Computed in double and rounded to float once.
+float sin(float x);
+float cos(float x);
+float tan(float x);
+float asin(float x);
+float acos(float x);
+float atan(float x);
+float atan2(float y, float x);
+float exp(float x);
+float exp2(float x);
+float log(float x);
+float log2(float x);
+// sqrt(x * x + y * y) without overflow or underflow for any two floats (the squares are exact in double).
+float hypot(float x, float y);
+
+}  // namespace engine::det
