@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <limits>
 
 // Every constant is written out in hex so that no compiler's decimal conversion or constant folding stands
@@ -28,6 +29,8 @@ constexpr double kPio2Hi = 0x1.921fb54442d18p+0;
 constexpr double kPio2Lo = 0x1.1a62633145c07p-54;
 constexpr double kPio4 = 0x1.921fb54442d18p-1;
 constexpr double k3Pio4 = 0x1.2d97c7f3321d2p+1;
+// Below this |x| the three-part reduction is exact (k < 2^20).
+constexpr double kReducedExactly = 0x1p20 * 0x1.921fb54442d18p+0;
 
 // atan(j / 8) for j = 0..8, nearest double and remainder.
 constexpr double kAtanHi[9] = {0x0.0p+0,
@@ -107,33 +110,114 @@ double scaled(double p, int k) {
   return p * pow2(k);
 }
 
-// sin(r) and cos(r) for |r| <= pi/4 (a little more after reduction): the Taylor series to r^17 and r^16, whose
-// first omitted terms are below 2^-60 of the result there.
-double sinKernel(double r) {
-  const double z = r * r;
-  const double p = horner(z, kSinSeries);
-  return r + r * z * p;
+// a * b = hi + lo exactly (Dekker's product on Veltkamp's halves: nothing but exact multiplies and differences).
+void exactProduct(double a, double b, double& hi, double& lo) {
+  const auto halves = [](double v, double& h, double& l) {
+    const double c = 0x1p27 * v + v;  // 2^27 + 1 times v
+    h = c - (c - v);
+    l = v - h;
+  };
+  double ah, al, bh, bl;
+  halves(a, ah, al);
+  halves(b, bh, bl);
+  hi = a * b;
+  lo = ((ah * bh - hi) + ah * bl + al * bh) + al * bl;
 }
 
-double cosKernel(double r) {
+// sin(r) and cos(r) for |r| <= pi/4 (a little more after reduction): the Taylor series to r^17 and r^16, whose
+// first omitted terms are below 2^-60 of the result there.
+// r + rlo is the angle; rlo, below r's last bit, enters through the derivative.
+double sinKernel(double r, double rlo) {
+  const double z = r * r;
+  const double p = horner(z, kSinSeries);
+  return r + (r * z * p + rlo * (1.0 - 0.5 * z));
+}
+
+double cosKernel(double r, double rlo) {
   const double z = r * r;
   const double p = horner(z, kCosSeries);
   const double half = 0.5 * z;
   const double w = 1.0 - half;
   // (1 - w) - half is exactly what rounding w lost.
-  return w + (((1.0 - w) - half) + z * z * p);
+  return w + (((1.0 - w) - half) + (z * z * p - r * rlo));
 }
 
-// x - k * pi/2 for the k nearest x / (pi/2), and k's residue mod 4.
-double reduce(double x, int& quadrant) {
+// 2/pi in 24-bit digits, 2/pi = sum of kTwoOverPiDigits[j] * 2^(-24 (j + 1)): enough for the largest double.
+constexpr std::uint32_t kTwoOverPiDigits[] = {
+    0xa2f983, 0x6e4e44, 0x1529fc, 0x2757d1, 0xf534dd, 0xc0db62, 0x95993c, 0x439041, 0xfe5163, 0xabdebb, 0xc561b7,
+    0x246e3a, 0x424dd2, 0xe00649, 0x2eea09, 0xd1921c, 0xfe1deb, 0x1cb129, 0xa73ee8, 0x8235f5, 0x2ebb44, 0x84e99c,
+    0x7026b4, 0x5f7e41, 0x3991d6, 0x398353, 0x39f49c, 0x845f8b, 0xbdf928, 0x3b1ff8, 0x97ffde, 0x05980f, 0xef2f11,
+    0x8b5a0a, 0x6d1f6d, 0x367ecf, 0x27cb09, 0xb74f46, 0x3f669e, 0x5fea2d, 0x7527ba, 0xc7ebe5, 0xf17b3d, 0x0739f7,
+    0x8a5292, 0xea6bfb, 0x5fb11f, 0x8d5d08, 0x560330, 0x46fc7b, 0x6babf0, 0xcfbc20};
+
+// x - k * pi/2 for |x| beyond what the three-part pi/2 reduces exactly: x * 2/pi mod 4 in 127-bit fixed point,
+// from the digits of 2/pi that matter at x's exponent (the earlier ones make multiples of 4, the later ones fall
+// below the point). x = (m0 2^48 + m1 2^24 + m2) 2^e, each digit product exact in 64 bits.
+double reduceHuge(double x, int& quadrant) {
+  __extension__ using Wide = unsigned __int128;
+  const std::uint64_t bits = doubleToBits(std::fabs(x));
+  const int e = int(bits >> 52) - 1075;
+  const std::uint64_t m = (bits & 0x000fffffffffffffull) | 0x0010000000000000ull;
+  const std::uint64_t digits[3] = {m >> 48, (m >> 24) & 0xffffff, m & 0xffffff};
+  constexpr int kPoint = 125;  // the fixed point's fraction bits; bits 125 and 126 are the quadrant
+  Wide sum = 0;
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < int(std::size(kTwoOverPiDigits)); ++j) {
+      const int shift = e + 24 * (1 - i - j) + kPoint;  // where digit i times digit j lands
+      if (shift >= kPoint + 2) continue;                // a multiple of 4
+      const Wide product = Wide(digits[i] * kTwoOverPiDigits[j]);
+      if (shift >= 0) {
+        sum += product << shift;
+      } else if (shift > -64) {
+        sum += product >> -shift;
+      }
+    }
+  }
+  const Wide mask = (Wide(1) << (kPoint + 2)) - 1;
+  sum &= mask;
+  int q = int(sum >> kPoint);
+  Wide fraction = sum & ((Wide(1) << kPoint) - 1);
+  double sign = 1.0;
+  if (fraction >> (kPoint - 1)) {  // past half a quadrant: from the next one, backwards
+    q = (q + 1) & 3;
+    fraction = (Wide(1) << kPoint) - fraction;
+    sign = -1.0;
+  }
+  const double f = sign * (double(std::uint64_t(fraction >> 64)) * 0x1p64 + double(std::uint64_t(fraction))) * 0x1p-125;
+  double r = f * kPio2Hi + f * kPio2Lo;
+  if (std::signbit(x)) {
+    q = (4 - q) & 3;
+    r = -r;
+  }
+  quadrant = q;
+  return r;
+}
+
+// a + b = sum + error exactly (Knuth's two-sum).
+double twoSum(double a, double b, double& error) {
+  const double sum = a + b;
+  const double bb = sum - a;
+  error = (a - (sum - bb)) + (b - bb);
+  return sum;
+}
+
+// x - k * pi/2 = r + rlo for the k nearest x / (pi/2), and k's residue mod 4. The differences are kept to about
+// 100 bits: near a multiple of pi/2, r is small and tan(x) is about 1/r.
+double reduce(double x, int& quadrant, double& rlo) {
+  rlo = 0.0;
   if (std::fabs(x) <= kPio4) {
     quadrant = 0;
     return x;
   }
+  if (std::fabs(x) >= kReducedExactly) return reduceHuge(x, quadrant);
   const double k = std::nearbyint(x * kTwoOverPi);
-  const double r = (((x - k * kPio2Part1) - k * kPio2Part2) - k * kPio2Part3) - k * kPio2Part3Tail;
-  const double q = std::fmod(k, 4.0);  // exact; k may be beyond any integer type out there
-  quadrant = (int(q) + 4) & 3;
+  quadrant = int(std::int64_t(k) & 3);  // two's complement: -1 & 3 is 3
+  double e1, e2;
+  const double r1 = twoSum(x - k * kPio2Part1, -(k * kPio2Part2), e1);  // x - k * part1 and the products are exact
+  const double r2 = twoSum(r1, -(k * kPio2Part3), e2);
+  const double tail = (e1 + e2) - k * kPio2Part3Tail;
+  const double r = r2 + tail;
+  rlo = (r2 - r) + tail;
   return r;
 }
 
@@ -158,6 +242,14 @@ double atanUnit(double t) {
 double expTail(double r) {
   const double p = horner(r, kExpSeries);
   return r * r * p;
+}
+
+// e^(r + rlo) for |r| <= ln2 / 2 and rlo a correction below r's last bit: 1 + r is summed with what it rounds
+// away kept, so that the result is within a hair over half an ulp.
+double expUnit(double r, double rlo) {
+  const double s = 1.0 + r;
+  const double lost = (1.0 - s) + r;  // exact, as |r| < 1
+  return s + (lost + (rlo + rlo * r + expTail(r)));
 }
 
 // ln(m) for m in [sqrt2 / 2, sqrt2]: 2 atanh(s) with s = (m - 1) / (m + 1), |s| <= 0.172, the series to s^23.
@@ -201,16 +293,17 @@ double sin(double x) {
   if (!std::isfinite(x)) return x - x;
   if (std::fabs(x) < 0x1p-26) return x;  // x^3 / 6 is below half an ulp of x
   int q;
-  const double r = reduce(x, q);
+  double rlo;
+  const double r = reduce(x, q, rlo);
   switch (q) {
     case 0:
-      return sinKernel(r);
+      return sinKernel(r, rlo);
     case 1:
-      return cosKernel(r);
+      return cosKernel(r, rlo);
     case 2:
-      return -sinKernel(r);
+      return -sinKernel(r, rlo);
     default:
-      return -cosKernel(r);
+      return -cosKernel(r, rlo);
   }
 }
 
@@ -218,16 +311,17 @@ double cos(double x) {
   if (!std::isfinite(x)) return x - x;
   if (std::fabs(x) < 0x1p-27) return 1.0;
   int q;
-  const double r = reduce(x, q);
+  double rlo;
+  const double r = reduce(x, q, rlo);
   switch (q) {
     case 0:
-      return cosKernel(r);
+      return cosKernel(r, rlo);
     case 1:
-      return -sinKernel(r);
+      return -sinKernel(r, rlo);
     case 2:
-      return -cosKernel(r);
+      return -cosKernel(r, rlo);
     default:
-      return sinKernel(r);
+      return sinKernel(r, rlo);
   }
 }
 
@@ -235,9 +329,15 @@ double tan(double x) {
   if (!std::isfinite(x)) return x - x;
   if (std::fabs(x) < 0x1p-27) return x;
   int q;
-  const double r = reduce(x, q);
-  const double s = sinKernel(r), c = cosKernel(r);
-  return (q & 1) ? -c / s : s / c;
+  double rlo;
+  const double r = reduce(x, q, rlo);
+  const double s = sinKernel(r, rlo), c = cosKernel(r, rlo);
+  const double num = (q & 1) ? -c : s, den = (q & 1) ? s : c;
+  // The quotient with its rounding taken back out: num - t * den, exactly, over den.
+  const double t = num / den;
+  double hi, lo;
+  exactProduct(t, den, hi, lo);
+  return t + ((num - hi) - lo) / den;
 }
 
 double atan(double x) {
@@ -281,8 +381,10 @@ double exp(double x) {
   if (x < -0x1.74910d52d3052p+9) return 0.0;  // ln(2^-1075): rounds to zero below
   if (std::fabs(x) < 0x1p-54) return 1.0 + x;
   const double k = std::nearbyint(x * kInvLn2);
-  const double r = (x - k * kLn2Hi) - k * kLn2Lo;  // the first difference is exact
-  return scaled(1.0 + (r + expTail(r)), int(k));
+  const double hi = x - k * kLn2Hi;  // exact
+  const double lo = -(k * kLn2Lo);
+  const double r = hi + lo;
+  return scaled(expUnit(r, (hi - r) + lo), int(k));
 }
 
 double exp2(double x) {
@@ -291,8 +393,11 @@ double exp2(double x) {
   if (x < -1080.0) return 0.0;
   const double k = std::nearbyint(x);
   const double f = x - k;  // exact
-  const double r = f * kLn2 + f * kLn2Rest;
-  return scaled(1.0 + (r + expTail(r)), int(k));
+  double hi, lo;
+  exactProduct(f, kLn2, hi, lo);
+  lo += f * kLn2Rest;
+  const double r = hi + lo;
+  return scaled(expUnit(r, (hi - r) + lo), int(k));
 }
 
 double log(double x) {

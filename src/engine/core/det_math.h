@@ -1,21 +1,22 @@
 // The engine's own elementary functions, for everything the game's state depends on (poses, facings, easing
-// curves, the scenery's swing, the canvas's scale): the same bits on every target the game builds for.
+// curves, the scenery's swing, the canvas's scale, the camera's rays): the same bits on every target.
 //
 // Why: the C libraries disagree in the last bit. The desktop build's glibc and the browser build's libm round
-// sin, cos, atan2, exp and the rest differently for some inputs, and one bit in a passenger's facing is a
+// sin, cos, tan, atan2, exp and the rest differently for some inputs, and one bit in a passenger's facing is a
 // different pose a few seconds later, so a recording made on one would not replay on the other. These are built
-// from + - * / and sqrt only, which IEEE 754 rounds exactly the same everywhere (with multiply-add fusing off, as
-// the build sets it), in double: argument reduction by a three-part pi/2 (Cody and Waite's scheme), short
-// Taylor series on small intervals (atan through a table of atan(j/8)), exp and log through the exponent field.
+// from + - * / and sqrt, which IEEE 754 rounds the same everywhere (with multiply-add fusing off, as the build
+// sets it), and integer arithmetic, in double: the angle reduced by a three-part pi/2 (Cody and Waite's scheme),
+// short Taylor series on small intervals (atan through a table of atan(j/8)), exp and log through the exponent.
 //
-// Accuracy, measured against glibc by tests/engine/core/det_math_test.cpp: the double forms are within 2 ulp,
-// the float forms (computed in double, rounded once) within 1 ulp and almost always equal to the correctly
-// rounded result. sin, cos and tan reduce exactly for |x| < 2^20 * pi/2 (about 1.6 million radians); beyond that
-// they still agree on every target but lose accuracy as |x| grows. Special values (NaN, infinities, signed
-// zeros, the domain edges) come out as the C library's do.
+// Accuracy, measured against glibc by tests/engine/core/det_math_test.cpp (100,000 inputs a function): the double
+// forms are within 1 ulp of glibc's (sin, cos, atan, atan2, exp, exp2), 2 (tan, asin, acos, log) or 3 (log2); the
+// float forms (computed in double, rounded once) are glibc's double result rounded to float on every input tried,
+// which is the correctly rounded float but for a true value within a hair of a midpoint. Beyond 2^20 pi/2 (1.6
+// million radians) sin, cos and tan reduce through the digits of 2/pi (to 127 bits, Payne and Hanek's way) and stay
+// within 4 ulp. Special values (NaN, infinities, signed zeros, the domain edges) come out as the C library's do.
 //
-// The renderer's drawing (projection, mesh outlines) and audio synthesis may keep std:: functions: nothing a
-// replay checks reads them.
+// Drawing only (mesh outlines, debug lines) and audio synthesis may keep the std:: functions: nothing a replay
+// checks reads them.
 #pragma once
 
 namespace engine::det {
