@@ -12,33 +12,24 @@
 #include <limits>
 #include <map>
 #include <string>
+#include <type_traits>
 
 #include "../tools/det_math_inputs.h"
 
 namespace {
 
 // How many representable numbers lie between a and b (0 when equal; both NaN counts as equal).
-std::uint64_t ulps(double a, double b) {
+template <class T>
+std::uint64_t ulps(T a, T b) {
   if (std::isnan(a) && std::isnan(b)) return 0;
   if (std::isnan(a) || std::isnan(b)) return ~std::uint64_t(0);
   if (a == b) return 0;
-  const auto key = [](double v) {
-    std::int64_t i;
+  // The bits as a signed integer, negative numbers mirrored, so that neighbours differ by one across zero too.
+  using Bits = std::conditional_t<sizeof(T) == 8, std::int64_t, std::int32_t>;
+  const auto key = [](T v) {
+    Bits i;
     std::memcpy(&i, &v, sizeof i);
-    return i < 0 ? std::int64_t(0x8000000000000000ull - std::uint64_t(i)) : i;
-  };
-  const std::int64_t d = key(a) - key(b);
-  return std::uint64_t(d < 0 ? -d : d);
-}
-
-std::uint64_t ulps(float a, float b) {
-  if (std::isnan(a) && std::isnan(b)) return 0;
-  if (std::isnan(a) || std::isnan(b)) return ~std::uint64_t(0);
-  if (a == b) return 0;
-  const auto key = [](float v) {
-    std::int32_t i;
-    std::memcpy(&i, &v, sizeof i);
-    return i < 0 ? std::int64_t(0x80000000u - std::uint32_t(i)) : std::int64_t(i);
+    return i < 0 ? std::int64_t(std::numeric_limits<Bits>::min()) - std::int64_t(i) : std::int64_t(i);
   };
   const std::int64_t d = key(a) - key(b);
   return std::uint64_t(d < 0 ? -d : d);
