@@ -31,7 +31,7 @@
 namespace app::replay {
 
 inline constexpr std::string_view kMagic = "CKRP";
-inline constexpr std::uint32_t kFormatVersion = 1;
+inline constexpr std::uint32_t kFormatVersion = 2;
 
 enum class Kind : std::uint8_t {
   Mark = 0,           // the game reached this frame (a heartbeat while nothing else is written)
