@@ -3,7 +3,7 @@
 // (the browser build's compiler, libc++, libm and wasm32) to the native replay's hash at every single frame; one
 // recorded in Node replays in every native build there is (ci always, the sanitizer and release builds where
 // built) to all of its hashes. Underneath, the engine's elementary functions give the same bits on both (their
-// digest over some 240,000 inputs, and the golden values). Needs the ci and web presets built (./test builds both).
+// digests over about 20,000 inputs a function, and the golden values). Needs the ci and web presets built (./test builds both).
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
