@@ -15,8 +15,8 @@
 // million radians) sin, cos and tan reduce through the digits of 2/pi (to 127 bits, Payne and Hanek's way) and stay
 // within 4 ulp. Special values (NaN, infinities, signed zeros, the domain edges) come out as the C library's do.
 //
-// Drawing only (mesh outlines, debug lines) and audio synthesis may keep the std:: functions: nothing a replay
-// checks reads them.
+// The renderer's meshes and platform code and the synthesized sounds may keep the std:: functions: nothing a replay
+// checks reads them (tests/engine/core/det_math_test.cpp holds everything else to that).
 #pragma once
 
 namespace engine::det {

@@ -6,13 +6,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <limits>
 #include <map>
+#include <regex>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include "../tools/det_math_inputs.h"
 
@@ -177,6 +182,53 @@ TEST(DetMath, HugeAnglesAreReducedAccurately) {
   EXPECT_LE(worst, 4u);
   const double largest = std::numeric_limits<double>::max();
   EXPECT_LE(ulps(engine::det::sin(largest), std::sin(largest)), 3u);
+}
+
+// The C library's transcendental functions differ between targets, so nothing the state hash reads may call them:
+// only the drawing (the GL renderer, the browser's and the desktop's platform code, the meshes, the collision
+// world's debug lines) and the synthesized sounds may. A new std::sin in a behaviour fails here, naming the line.
+TEST(DetMath, TheGamesStateCallsNoCLibraryTranscendental) {
+  namespace fs = std::filesystem;
+  const fs::path src = fs::path(CHECKPOINT_SOURCE_DIR) / "src";
+  const std::vector<std::string> drawingOrSound{"platform/gles/",
+                                                "platform/web/",
+                                                "platform/desktop/",
+                                                "engine/render/mesh_builder.cpp",
+                                                "engine/audio/clip_synth.cpp",
+                                                "engine/core/det_math."};
+  const std::regex call(
+      R"((std::|\b)(sin|cos|tan|asin|acos|atan|atan2|sinh|cosh|tanh|exp|exp2|expm1|log|log2|log10|log1p|pow|hypot|cbrt)(f|l)?\s*\()");
+  std::vector<std::string> found;
+  int files = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(src)) {
+    const std::string ext = entry.path().extension().string();
+    if (ext != ".cpp" && ext != ".h") continue;
+    const std::string relative = fs::relative(entry.path(), src).generic_string();
+    if (std::any_of(drawingOrSound.begin(), drawingOrSound.end(),
+                    [&](const std::string& p) { return relative.rfind(p, 0) == 0; }))
+      continue;
+    ++files;
+    std::ifstream in(entry.path());
+    int number = 0;
+    for (std::string line; std::getline(in, line);) {
+      ++number;
+      const std::string code = line.substr(0, line.find("//"));
+      for (auto it = std::sregex_iterator(code.begin(), code.end(), call); it != std::sregex_iterator(); ++it) {
+        const std::smatch& m = *it;
+        const std::size_t at = std::size_t(m.position(0));
+        const bool qualified = m[1].str() == "std::";
+        // An unqualified name counts when it is a C call (sinf, or sin on its own), not a member (log().info)
+        // nor the engine's (det::sin).
+        const char before = at > 0 ? code[at - 1] : ' ';
+        if (!qualified && (before == '.' || before == '>' || before == ':' || before == '_' || std::isalnum(before)))
+          continue;
+        if (!qualified && m[3].str().empty() && m[2].str() == "log") continue;  // the world's log(), a member call
+        found.push_back(relative + ":" + std::to_string(number) + ": " + line);
+      }
+    }
+  }
+  EXPECT_GT(files, 100) << "the sources were not found at " << src;
+  for (const std::string& f : found) ADD_FAILURE() << f;
 }
 
 }  // namespace
