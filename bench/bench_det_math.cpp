@@ -48,13 +48,21 @@ void binary(benchmark::State& state, F f) {
 }
 
 // clang-format off
-#define CHECKPOINT_BENCH_UNARY(fn, lo, hi)                                                                         \
-  void BM_Det_##fn##_float(benchmark::State& s) { unary<float>(s, [](float x) { return engine::det::fn(x); }, lo, hi); } \
-  void BM_Std_##fn##_float(benchmark::State& s) { unary<float>(s, [](float x) { return std::fn(x); }, lo, hi); }         \
-  void BM_Det_##fn##_double(benchmark::State& s) { unary<double>(s, [](double x) { return engine::det::fn(x); }, lo, hi); } \
-  void BM_Std_##fn##_double(benchmark::State& s) { unary<double>(s, [](double x) { return std::fn(x); }, lo, hi); }       \
-  BENCHMARK(BM_Det_##fn##_float); BENCHMARK(BM_Std_##fn##_float);                                                  \
-  BENCHMARK(BM_Det_##fn##_double); BENCHMARK(BM_Std_##fn##_double);
+#define CHECKPOINT_BENCH_UNARY(fn, lo, hi)                                                                  \
+  void BM_Det_##fn##_float(benchmark::State& s) {                                                         \
+    unary<float>(s, [](float x) { return engine::det::fn(x); }, lo, hi);                                  \
+  }                                                                                                       \
+  void BM_Std_##fn##_float(benchmark::State& s) { unary<float>(s, [](float x) { return std::fn(x); }, lo, hi); } \
+  void BM_Det_##fn##_double(benchmark::State& s) {                                                        \
+    unary<double>(s, [](double x) { return engine::det::fn(x); }, lo, hi);                                \
+  }                                                                                                       \
+  void BM_Std_##fn##_double(benchmark::State& s) {                                                        \
+    unary<double>(s, [](double x) { return std::fn(x); }, lo, hi);                                        \
+  }                                                                                                       \
+  BENCHMARK(BM_Det_##fn##_float);                                                                         \
+  BENCHMARK(BM_Std_##fn##_float);                                                                         \
+  BENCHMARK(BM_Det_##fn##_double);                                                                        \
+  BENCHMARK(BM_Std_##fn##_double);
 // clang-format on
 
 CHECKPOINT_BENCH_UNARY(sin, -12.0, 12.0)

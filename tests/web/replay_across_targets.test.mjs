@@ -3,7 +3,8 @@
 // (the browser build's compiler, libc++, libm and wasm32) to the native replay's hash at every single frame; one
 // recorded in Node replays in every native build there is (ci always, the sanitizer and release builds where
 // built) to all of its hashes. Underneath, the engine's elementary functions give the same bits on both (their
-// digests over about 20,000 inputs a function, and the golden values). Needs the ci and web presets built (./test builds both).
+// digests over about 20,000 inputs a function, and the golden values). Needs the ci and web presets built
+// (./test builds both).
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
@@ -15,7 +16,8 @@ import { root } from '../../tools/web/browser.mjs';
 const native = (preset) => join(root, `build/${preset}/src/app/checkpoint`);
 const node = join(root, 'build/web/src/app/checkpoint-node.js');
 const campaign = ['--headless', '--autoplay', '--levels', '10', '--mistakes', '0.2', '--seed', '11'];
-const run = (command, args) => spawnSync(command, args, { cwd: root, encoding: 'utf8', timeout: 600000, maxBuffer: 1 << 28 });
+const run = (command, args) =>
+  spawnSync(command, args, { cwd: root, encoding: 'utf8', timeout: 600000, maxBuffer: 1 << 28 });
 const runNode = (script, args) => run(process.execPath, ['--no-experimental-fetch', script, ...args]);
 // "frame 1200 hash 0123456789abcdef" and "end frame N hash H", in order.
 const hashLines = (out) => out.split('\n').filter((l) => l.startsWith('frame ') || l.startsWith('end frame '));
