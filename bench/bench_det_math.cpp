@@ -90,6 +90,23 @@ void BM_Det_hypot_float(benchmark::State& s) {
 void BM_Std_hypot_float(benchmark::State& s) {
   binary<float>(s, [](float x, float y) { return std::hypot(x, y); });
 }
+// A rotation's half angle, as Quat::axisAngle takes it: both from one reduction against the C library's two calls.
+void BM_Det_sincos_float(benchmark::State& s) {
+  unary<float>(
+      s,
+      [](float x) {
+        float sn, cs;
+        engine::det::sincos(x, sn, cs);
+        return sn + cs;
+      },
+      -3.2, 3.2);
+}
+void BM_Std_sincos_float(benchmark::State& s) {
+  unary<float>(
+      s, [](float x) { return std::sin(x) + std::cos(x); }, -3.2, 3.2);
+}
+BENCHMARK(BM_Det_sincos_float);
+BENCHMARK(BM_Std_sincos_float);
 BENCHMARK(BM_Det_atan2_float);
 BENCHMARK(BM_Std_atan2_float);
 BENCHMARK(BM_Det_atan2_double);

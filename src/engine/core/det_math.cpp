@@ -325,6 +325,36 @@ double cos(double x) {
   }
 }
 
+void sincos(double x, double& s, double& c) {
+  if (!std::isfinite(x)) {
+    s = c = x - x;
+    return;
+  }
+  if (std::fabs(x) < 0x1p-27) {
+    s = x;
+    c = 1.0;
+    return;
+  }
+  int q;
+  double rlo;
+  const double r = reduce(x, q, rlo);
+  const double sr = sinKernel(r, rlo), cr = cosKernel(r, rlo);
+  switch (q) {
+    case 0:
+      s = sr, c = cr;
+      break;
+    case 1:
+      s = cr, c = -sr;
+      break;
+    case 2:
+      s = -sr, c = -cr;
+      break;
+    default:
+      s = -cr, c = sr;
+      break;
+  }
+}
+
 double tan(double x) {
   if (!std::isfinite(x)) return x - x;
   if (std::fabs(x) < 0x1p-27) return x;
@@ -423,6 +453,12 @@ double log2(double x) {
 
 float sin(float x) { return float(sin(double(x))); }
 float cos(float x) { return float(cos(double(x))); }
+void sincos(float x, float& s, float& c) {
+  double ds, dc;
+  sincos(double(x), ds, dc);
+  s = float(ds);
+  c = float(dc);
+}
 float tan(float x) { return float(tan(double(x))); }
 float asin(float x) { return float(asin(double(x))); }
 float acos(float x) { return float(acos(double(x))); }

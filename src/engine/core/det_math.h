@@ -23,6 +23,8 @@ namespace engine::det {
 
 double sin(double x);
 double cos(double x);
+// sin(x) and cos(x) from one reduction, each the same bits as sin(x) and cos(x) alone.
+void sincos(double x, double& s, double& c);
 double tan(double x);
 double asin(double x);
 double acos(double x);
@@ -36,6 +38,7 @@ double log2(double x);
 // Computed in double and rounded to float once.
 float sin(float x);
 float cos(float x);
+void sincos(float x, float& s, float& c);
 float tan(float x);
 float asin(float x);
 float acos(float x);

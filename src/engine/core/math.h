@@ -79,8 +79,9 @@ struct Quat {
   static Quat axisAngle(Vec3 axis, float degrees) {
     const Vec3 n = normalized(axis);
     const float half = degrees * kDegToRad * 0.5f;
-    const float s = det::sin(half);
-    return {n.x * s, n.y * s, n.z * s, det::cos(half)};
+    float s, c;
+    det::sincos(half, s, c);
+    return {n.x * s, n.y * s, n.z * s, c};
   }
   static Quat euler(float xDeg, float yDeg, float zDeg) {
     return axisAngle({0, 1, 0}, yDeg) * axisAngle({1, 0, 0}, xDeg) * axisAngle({0, 0, 1}, zDeg);

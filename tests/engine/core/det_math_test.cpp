@@ -169,6 +169,24 @@ TEST(DetMath, PowersOfTwoSymmetriesAndQuadrantEdgesComeOutExactly) {
   EXPECT_LE(ulps(det::atan(edge), std::atan(edge)), 1u);
 }
 
+// Quat::axisAngle takes both from one reduction: they must be the bits sin and cos give alone, or a rotation
+// would differ by how it was made.
+TEST(DetMath, SincosGivesTheBitsOfSinAndCos) {
+  for (const auto& [a, b] : det_inputs::angles(kInputs)) {
+    double s, c;
+    engine::det::sincos(a, s, c);
+    ASSERT_TRUE(sameBits(s, engine::det::sin(a)) && sameBits(c, engine::det::cos(a))) << a;
+    float sf, cf;
+    engine::det::sincos(float(a), sf, cf);
+    ASSERT_TRUE(sameBits(sf, engine::det::sin(float(a))) && sameBits(cf, engine::det::cos(float(a)))) << a;
+  }
+  for (double tiny : {0x1p-26 * 0.75, -0x1p-27, 0x1p-30, -0.0, 0x1p-1074}) {
+    double s, c;
+    engine::det::sincos(tiny, s, c);
+    EXPECT_TRUE(sameBits(s, engine::det::sin(tiny)) && sameBits(c, engine::det::cos(tiny))) << tiny;
+  }
+}
+
 // Beyond 2^20 pi/2, where the angle is reduced through the digits of 2/pi: still within a few ulp of glibc (which
 // reduces exactly), up to the largest double.
 TEST(DetMath, HugeAnglesAreReducedAccurately) {
