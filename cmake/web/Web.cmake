@@ -37,7 +37,8 @@ target_include_directories(checkpoint_web_recast_headers SYSTEM INTERFACE "${web
 # libstb-dev's compiled library is for the build machine; the browser build compiles the two stb parts it uses.
 add_library(checkpoint_stb STATIC "${CMAKE_CURRENT_LIST_DIR}/stb_implementation.c")
 target_link_libraries(checkpoint_stb PUBLIC checkpoint_web_headers)
-target_compile_options(checkpoint_stb PRIVATE -w)
+# Its glyph boxes feed the text layout: rounded as the native build rounds them, unfused.
+target_compile_options(checkpoint_stb PRIVATE -w -ffp-contract=off)
 
 # The C++20 <coroutine> that emscripten's libc++ 13 lacks (include/coroutine says how), ahead of libc++'s own
 # headers; exceptions on, since the level loader, the validator and the command line report bad input by them.

@@ -4,6 +4,8 @@ set(site "${CMAKE_BINARY_DIR}/site")
 set(web_dir "${PROJECT_SOURCE_DIR}/src/platform/web")
 set(CHECKPOINT_THEME_COLOUR "#1b3a5c")  # the brand's navy, the loading cover's and the installed app's colour
 
+# Compiled with the project's options (checkpoint_options), -ffp-contract=off among them: clang would otherwise fuse
+# multiply-adds that the native build rounds twice, and replays would part from the native hashes.
 # Settings both modules share. Memory grows from 64 MB as the levels need it.
 set(web_link_options -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sTOTAL_STACK=1MB
   -sEXPORTED_FUNCTIONS=_main,_malloc,_free)

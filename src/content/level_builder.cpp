@@ -12,6 +12,7 @@
 #include "engine/anim/animator.h"
 #include "engine/anim/procedural_clips.h"
 #include "engine/collision/collider_component.h"
+#include "engine/core/det_math.h"
 #include "engine/nav/nav_agent_component.h"
 #include "engine/nav/nav_surface.h"
 #include "engine/render/mesh_renderer.h"
@@ -278,7 +279,7 @@ float vehicleYaw(const LevelDef& level, const AgentDef& agent) {
   const Vec3 to = level.point(agent.points.back())->position;
   const Vec3 d = to - from;
   if (std::abs(d.x) < 1e-3f && std::abs(d.z) < 1e-3f) return 0;
-  return std::atan2(d.x, d.z) * engine::kRadToDeg;
+  return engine::det::atan2(d.x, d.z) * engine::kRadToDeg;
 }
 
 namespace {

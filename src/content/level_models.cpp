@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/anim/procedural_clips.h"
+#include "engine/core/det_math.h"
 #include "engine/render/bitmap_font.h"
 
 namespace content {
@@ -29,7 +30,7 @@ constexpr Rgba kCarGlass{110, 150, 180, 125};
 void addStroke(SceneObject& parent, std::string name, engine::Vec2 a, engine::Vec2 b, float width, Rgba colour) {
   const engine::Vec2 d = b - a;
   const float length = std::sqrt(d.x * d.x + d.y * d.y);
-  const float degrees = std::atan2(d.y, d.x) * engine::kRadToDeg;
+  const float degrees = engine::det::atan2(d.y, d.x) * engine::kRadToDeg;
   addPart(parent, std::move(name), MeshShape::box({length + width * 0.5f, width, width * 0.4f}), colour,
           {(a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f, 0}, {0, 0, degrees});
 }
@@ -161,11 +162,11 @@ void buildAircraft(SceneObject& obj, Rgba body) {
     constexpr float kSpan = 9.0f;
     const Vec3 root{side * 1.3f, kAxis - 0.95f, 0.6f};
     addPart(obj, left ? "LeftWing" : "RightWing", MeshShape::box({kSpan, 0.3f, 3.0f}), body,
-            root + Vec3{side * 0.5f * kSpan * std::cos(sweep), 0.3f, -0.5f * kSpan * std::sin(sweep)},
+            root + Vec3{side * 0.5f * kSpan * engine::det::cos(sweep), 0.3f, -0.5f * kSpan * engine::det::sin(sweep)},
             {0, side * kSweep, side * 4});
     // The engine hangs ahead of the wing on a pylon.
     const float x = side * 4.0f;
-    const float wingZ = root.z - (4.0f - 1.3f) * std::tan(sweep);
+    const float wingZ = root.z - (4.0f - 1.3f) * engine::det::tan(sweep);
     const Vec3 engine{x, kAxis - 2.05f, wingZ + 1.3f};
     addPart(obj, left ? "LeftEngine" : "RightEngine", MeshShape::cylinder(1.4f, 2.8f), kSteel, engine, {90, 0, 0});
     addPart(obj, left ? "LeftIntake" : "RightIntake", MeshShape::cylinder(1.1f, 0.06f), kDark,
@@ -175,7 +176,7 @@ void buildAircraft(SceneObject& obj, Rgba body) {
     // The tailplane, swept like the wings.
     constexpr float kTail = 4.2f;
     addPart(obj, left ? "LeftStabiliser" : "RightStabiliser", MeshShape::box({kTail, 0.2f, 1.8f}), body,
-            {side * (0.5f + 0.5f * kTail * std::cos(sweep)), kAxis + 0.7f, -10.3f - 0.5f * kTail * std::sin(sweep)},
+            {side * (0.5f + 0.5f * kTail * engine::det::cos(sweep)), kAxis + 0.7f, -10.3f - 0.5f * kTail * engine::det::sin(sweep)},
             {0, side * kSweep, 0});
     // Main gear: a strut down from under the wing root, two wheels.
     addPart(obj, left ? "LeftStrut" : "RightStrut", MeshShape::cylinder(0.24f, 1.7f), kSteel,

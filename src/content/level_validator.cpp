@@ -12,6 +12,7 @@
 #include "engine/anim/animator.h"
 #include "engine/collision/collision_system.h"
 #include "engine/collision/overlap.h"
+#include "engine/core/det_math.h"
 #include "engine/render/documents.h"
 #include "engine/nav/nav_surface.h"
 #include "engine/nav/nav_system.h"
@@ -615,8 +616,8 @@ void Checker::views(engine::World& world, const BuiltLevel& built) {
     auto reach = [&](const engine::Collider& target) -> std::string {
       const Vec3 centre = colliderShape(target).box.center;
       const Vec3 d = centre - eye;
-      const float yaw = std::atan2(d.x, d.z) * engine::kRadToDeg;
-      const float pitch = std::atan2(d.y, std::sqrt(d.x * d.x + d.z * d.z)) * engine::kRadToDeg;
+      const float yaw = engine::det::atan2(d.x, d.z) * engine::kRadToDeg;
+      const float pitch = engine::det::atan2(d.y, std::sqrt(d.x * d.x + d.z * d.z)) * engine::kRadToDeg;
       if (yaw < view.minYaw || yaw > view.maxYaw || pitch < view.minPitch || pitch > view.maxPitch)
         return "it lies outside the look range (yaw " + decimal(yaw) + ", pitch " + decimal(pitch) + ")";
       const auto hit = collision.raycast(eye, d);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "content/level_models.h"
+#include "engine/core/det_math.h"
 #include "engine/render/mesh_renderer.h"
 
 namespace content {
@@ -209,7 +210,7 @@ void buildDog(SceneObject& model, const Figure& f) {
   const float length = engine::length(d);
   // The box stands along its y: turned about z, then about x, its y runs from the hand to the collar.
   addPart(model, "Lead", MeshShape::box({0.025f, length, 0.025f}), {200, 40, 40, 255}, (hand + collar) * 0.5f,
-          {std::atan2(d.z, d.y) * engine::kRadToDeg, 0, std::asin(-d.x / length) * engine::kRadToDeg});
+          {engine::det::atan2(d.z, d.y) * engine::kRadToDeg, 0, engine::det::asin(-d.x / length) * engine::kRadToDeg});
 }
 
 // Handler Brandt: an olive field uniform under a tactical vest, a beret, and Rex.

@@ -7,6 +7,7 @@
 #include "content/level_models.h"
 #include "content/menu_screens.h"
 #include "content/officers.h"
+#include "engine/core/det_math.h"
 #include "engine/render/camera.h"
 #include <cmath>
 
@@ -30,7 +31,7 @@ class CameraDrift : public engine::Behaviour {
 
   void onEnabled() override { onFrame(); }
   void onFrame() override {
-    const double turn = std::sin(world().time() * 2 * 3.14159265358979 / double(period));
+    const double turn = engine::det::sin(world().time() * 2 * 3.14159265358979 / double(period));
     object().setLocalEulerAngles({euler.x, euler.y + amplitude * float(turn), euler.z});
   }
 };

@@ -9,6 +9,7 @@
 #include "core/SoundManager.h"
 #include "engine/anim/animator.h"
 #include "engine/audio/audio_source.h"
+#include "engine/core/det_math.h"
 #include "engine/tween/tween_system.h"
 #include "engine/ui/widgets.h"
 #include "gameplay/AIPatrol.h"
@@ -183,7 +184,7 @@ void PlayGuide::UpdateHighlight() {
     if (b && !now.has(b.get())) b->object().setLocalScale(engine::Vec3::one());
   for (size_t i = 0; i < pulsing_.size(); ++i) pulsing_[i] = i < now.count ? now.buttons[i] : nullptr;
   // A gentle beat, about one a second: enough to draw the eye, never so large that a button hides its neighbour.
-  const float beat = float(0.5 + 0.5 * std::sin(world().time() * 2 * 3.14159265 * 1.1));
+  const float beat = float(0.5 + 0.5 * engine::det::sin(world().time() * 2 * 3.14159265 * 1.1));
   const float scale = 1.0f + 0.07f * beat;
   for (size_t i = 0; i < now.count; ++i) now.buttons[i]->object().setLocalScale({scale, scale, 1.0f});
 }
@@ -235,7 +236,7 @@ void PlayGuide::UpdateDragHint() {
   if (show && DragHintHand) {
     auto* layout = DragHintHand->getComponent<engine::RectLayout>();
     if (layout) {
-      const float x = float(90 * std::sin(world().time() * 2 * 3.14159265 * 0.6));
+      const float x = float(90 * engine::det::sin(world().time() * 2 * 3.14159265 * 0.6));
       const engine::Vec2 centre = layout->anchoredPosition();
       layout->setAnchoredPosition({x, centre.y});
     }

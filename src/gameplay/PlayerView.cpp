@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/collision/collider_component.h"
+#include "engine/core/det_math.h"
 #include "gameplay/CarHandler.h"
 
 namespace game {
@@ -21,8 +22,8 @@ engine::Quat levelFrame(const engine::SceneObject& view) {
 void PlayerView::onCreated() {
   // The template turns the object to the level's starting view; take its angles from there.
   const engine::Vec3 f = levelFrame(object()).inverse() * object().forward();
-  const float flat = std::hypot(f.x, f.z);
-  Apply(std::atan2(f.x, f.z) * engine::kRadToDeg, std::atan2(f.y, flat) * engine::kRadToDeg);
+  const float flat = engine::det::hypot(f.x, f.z);
+  Apply(engine::det::atan2(f.x, f.z) * engine::kRadToDeg, engine::det::atan2(f.y, flat) * engine::kRadToDeg);
   homeYaw_ = yaw_;
   homePitch_ = pitch_;
 }
@@ -93,8 +94,8 @@ engine::Vec3 PlayerView::Eye() const {
 
 engine::Vec2 PlayerView::AnglesTowards(engine::Vec3 point) const {
   const engine::Vec3 d = levelFrame(object()).inverse() * (point - Eye());
-  const float flat = std::hypot(d.x, d.z);
-  return {std::atan2(d.x, d.z) * engine::kRadToDeg, std::atan2(d.y, flat) * engine::kRadToDeg};
+  const float flat = engine::det::hypot(d.x, d.z);
+  return {engine::det::atan2(d.x, d.z) * engine::kRadToDeg, engine::det::atan2(d.y, flat) * engine::kRadToDeg};
 }
 
 bool PlayerView::LookAtPoint(engine::Vec3 point) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/det_math.h"
 #include "gameplay/VehicleControl.h"
 
 namespace game {
@@ -9,11 +10,11 @@ namespace game {
 void LookAt::onFrame() {
   if (!target) return;
   const engine::Vec3 d = target->position() - object().position();
-  const float flat = std::hypot(d.x, d.z);
+  const float flat = engine::det::hypot(d.x, d.z);
   if (flat == 0 && d.y == 0) return;  // standing on the target: no direction to face
-  const float yaw = std::atan2(d.x, d.z) * engine::kRadToDeg;
+  const float yaw = engine::det::atan2(d.x, d.z) * engine::kRadToDeg;
   // A positive turn about x tips +z downwards, so looking up is a negative x angle.
-  const float pitch = -std::atan2(d.y, flat) * engine::kRadToDeg;
+  const float pitch = -engine::det::atan2(d.y, flat) * engine::kRadToDeg;
   object().setRotation(engine::Quat::euler(pitch, yaw, 0));
 }
 

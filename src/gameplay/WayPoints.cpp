@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/collision/collision_system.h"
+#include "engine/core/det_math.h"
 
 namespace game {
 
@@ -14,7 +15,7 @@ void WayPoints::DrawGizmos() const {
   const engine::Vec3 c = object().position();
   const float r = debugDrawRadius;
   auto onCircle = [&](int plane, int i) {
-    const float a = std::cos(kStep * float(i)) * r, b = std::sin(kStep * float(i)) * r;
+    const float a = engine::det::cos(kStep * float(i)) * r, b = engine::det::sin(kStep * float(i)) * r;
     if (plane == 0) return c + engine::Vec3{a, b, 0};
     if (plane == 1) return c + engine::Vec3{a, 0, b};
     return c + engine::Vec3{0, a, b};

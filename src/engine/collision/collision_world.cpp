@@ -398,7 +398,7 @@ void CollisionWorld::drawColliders(DebugDraw& draw, float durationSeconds) const
         for (int k = 0; k < kCircleSegments; ++k) {
           const float a0 = 2 * 3.14159265f * float(k) / kCircleSegments;
           const float a1 = 2 * 3.14159265f * float(k + 1) / kCircleSegments;
-          draw.line(sp.center + u * std::cos(a0) + v * std::sin(a0), sp.center + u * std::cos(a1) + v * std::sin(a1),
+          draw.line(sp.center + u * det::cos(a0) + v * det::sin(a0), sp.center + u * det::cos(a1) + v * det::sin(a1),
                     color, durationSeconds);
         }
       }

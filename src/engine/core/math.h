@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+#include "engine/core/det_math.h"
+
 namespace engine {
 
 struct Vec2 {
@@ -77,15 +79,16 @@ struct Quat {
   static Quat axisAngle(Vec3 axis, float degrees) {
     const Vec3 n = normalized(axis);
     const float half = degrees * kDegToRad * 0.5f;
-    const float s = std::sin(half);
-    return {n.x * s, n.y * s, n.z * s, std::cos(half)};
+    float s, c;
+    det::sincos(half, s, c);
+    return {n.x * s, n.y * s, n.z * s, c};
   }
   static Quat euler(float xDeg, float yDeg, float zDeg) {
     return axisAngle({0, 1, 0}, yDeg) * axisAngle({1, 0, 0}, xDeg) * axisAngle({0, 0, 1}, zDeg);
   }
   static Quat euler(Vec3 deg) { return euler(deg.x, deg.y, deg.z); }
   // Rotation about the up axis that turns +z towards `dir` (its horizontal part).
-  static Quat lookYaw(Vec3 dir) { return axisAngle({0, 1, 0}, std::atan2(dir.x, dir.z) * kRadToDeg); }
+  static Quat lookYaw(Vec3 dir) { return axisAngle({0, 1, 0}, det::atan2(dir.x, dir.z) * kRadToDeg); }
 
   friend constexpr Quat operator*(Quat a, Quat b) {
     return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y, a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,
@@ -99,7 +102,7 @@ struct Quat {
   constexpr Quat inverse() const { return {-x, -y, -z, w}; }
   friend constexpr bool operator==(Quat, Quat) = default;
   // Yaw in degrees, (-180, 180].
-  float yawDegrees() const { return std::atan2((*this * Vec3::forward()).x, (*this * Vec3::forward()).z) * kRadToDeg; }
+  float yawDegrees() const { return det::atan2((*this * Vec3::forward()).x, (*this * Vec3::forward()).z) * kRadToDeg; }
 };
 
 }  // namespace engine

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "engine/core/assert.h"
+#include "engine/core/det_math.h"
 #include "engine/nav/nav_world.h"
 
 namespace engine {
@@ -358,10 +359,8 @@ bool NavAgent::stepTo(Vec3 target) {
 
 void NavAgent::turn(float dt) {
   if (velocity_.x * velocity_.x + velocity_.z * velocity_.z < 1e-8f) return;
-  // In double and rounded once: the float atan2 of one C library and another differ in the last bit now and then
-  // (the browser's musl against glibc), the double ones agree once rounded to float, so the yaw is the same on
-  // every target.
-  const float facing = static_cast<float>(std::atan2(static_cast<double>(velocity_.x), static_cast<double>(velocity_.z))) * kRadToDeg;
+  // The engine's atan2, not the C library's: theirs differ in the last bit now and then between targets.
+  const float facing = det::atan2(velocity_.x, velocity_.z) * kRadToDeg;
   const float delta = wrapDegrees(facing - yaw_);
   const float maxTurn = params_.angularSpeed * dt;
   yaw_ = wrapDegrees(yaw_ + std::clamp(delta, -maxTurn, maxTurn));

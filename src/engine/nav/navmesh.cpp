@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "engine/core/assert.h"
+#include "engine/core/det_math.h"
 #include "engine/nav/nav_bake.h"
 
 namespace engine {
@@ -190,8 +191,8 @@ std::unique_ptr<NavMesh> NavMesh::build(const NavGeometry& geometry, const NavBu
   for (const Vec3& v : geometry.vertices) verts.insert(verts.end(), {v.x, v.y, v.z});
   tris = geometry.indices;
   // Either winding is floor: the slope test looks at the normal's vertical part, not its sign.
-  // In double and rounded once, so that every target's C library gives the same threshold (nav_agent.cpp's turn).
-  const float walkableCos = static_cast<float>(std::cos(static_cast<double>(s.agentMaxSlopeDegrees * kDegToRad)));
+  // The engine's cos, so that every target gives the same threshold.
+  const float walkableCos = det::cos(s.agentMaxSlopeDegrees * kDegToRad);
   for (size_t t = 0; t + 2 < tris.size(); t += 3) {
     const Vec3 a = geometry.vertices[static_cast<size_t>(tris[t])];
     const Vec3 n = normalized(cross(geometry.vertices[static_cast<size_t>(tris[t + 1])] - a,

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/det_math.h"
 #include "engine/core/scene_object.h"
 
 namespace engine {
@@ -16,7 +17,7 @@ float usableFov(float degrees) { return std::isfinite(degrees) ? std::clamp(degr
 
 Ray CameraView::screenPointToRay(Vec2 point, Vec2 screenSize) const {
   const float aspect = screenSize.y > 0 ? screenSize.x / screenSize.y : 1.0f;
-  const float tanHalf = std::tan(usableFov(fieldOfView) * kDegToRad * 0.5f);
+  const float tanHalf = det::tan(usableFov(fieldOfView) * kDegToRad * 0.5f);
   const float ndcX = screenSize.x > 0 ? 2 * point.x / screenSize.x - 1 : 0;
   const float ndcY = screenSize.y > 0 ? 2 * point.y / screenSize.y - 1 : 0;
   const Vec3 dir = rotation * Vec3{ndcX * tanHalf * aspect, ndcY * tanHalf, 1};

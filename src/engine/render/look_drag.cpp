@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/det_math.h"
 #include "engine/core/scene_object.h"
 #include "engine/render/camera.h"
 
@@ -27,7 +28,7 @@ float LookDrag::yaw() const { return object().localRotation().yawDegrees(); }
 
 float LookDrag::pitch() const {
   const Vec3 f = object().localRotation() * Vec3::forward();
-  return -std::asin(std::clamp(f.y, -1.0f, 1.0f)) * kRadToDeg;
+  return -det::asin(std::clamp(f.y, -1.0f, 1.0f)) * kRadToDeg;
 }
 
 void LookDrag::drag(Vec2 deltaPixels, float screenHeight) {

@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+#include "engine/core/det_math.h"
+
 namespace engine {
 
 Mat4 Mat4::translation(Vec3 t) {
@@ -40,7 +42,7 @@ Mat4 Mat4::trs(Vec3 position, Quat rot, Vec3 scale) {
 }
 
 Mat4 Mat4::perspective(float fovYDegrees, float aspect, float nearClip, float farClip) {
-  const float f = 1.0f / std::tan(fovYDegrees * kDegToRad * 0.5f);
+  const float f = 1.0f / det::tan(fovYDegrees * kDegToRad * 0.5f);
   Mat4 r;
   r.m.fill(0);
   r.at(0, 0) = f / aspect;

@@ -16,6 +16,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/core/det_math.h"
 #include "engine/core/scene_object.h"
 
 namespace engine {
@@ -91,6 +92,43 @@ float bounceInOut(float t, float a, float b) {
   return a + (b - a) * f;
 }
 
+// The sine, exponential and elastic curves as tweeny draws them, on the engine's sin, cos and exp2 rather than
+// the C library's, which round differently from one target to another (engine/core/det_math.h).
+constexpr float kHalfPi = 1.57079632679489661923f;
+constexpr float kTwoPi = 6.28318530717958647692f;
+float sineIn(float t, float a, float b) { return -(b - a) * det::cos(t * kHalfPi) + (b - a) + a; }
+float sineOut(float t, float a, float b) { return (b - a) * det::sin(t * kHalfPi) + a; }
+float sineInOut(float t, float a, float b) { return (-(b - a) / 2) * (det::cos(t * 2 * kHalfPi) - 1) + a; }
+float expoIn(float t, float a, float b) { return (b - a) * det::exp2(10 * (t - 1)) + a; }
+float expoOut(float t, float a, float b) { return (b - a) * (-det::exp2(-10 * t) + 1) + a; }
+float expoInOut(float t, float a, float b) {
+  t *= 2;
+  if (t < 1) return ((b - a) / 2) * det::exp2(10 * (t - 1)) + a;
+  return ((b - a) / 2) * (-det::exp2(-10 * (t - 1)) + 2) + a;
+}
+// Elastic: a sine of period p under an exponential envelope; the ends are pinned where the wobble is invisible.
+float elasticIn(float t, float a, float b) {
+  if (t <= 0.00001f) return a;
+  if (t >= 0.999f) return b;
+  constexpr float p = 0.3f, s = p / 4;
+  t -= 1;
+  return -((b - a) * det::exp2(10 * t) * det::sin((t - s) * kTwoPi / p)) + a;
+}
+float elasticOut(float t, float a, float b) {
+  if (t <= 0.00001f) return a;
+  if (t >= 0.999f) return b;
+  constexpr float p = 0.3f, s = p / 4;
+  return (b - a) * det::exp2(-10 * t) * det::sin((t - s) * kTwoPi / p) + b;
+}
+float elasticInOut(float t, float a, float b) {
+  if (t <= 0.00001f) return a;
+  if (t >= 0.999f) return b;
+  constexpr float p = 0.3f * 1.5f, s = p / 4;
+  t = t * 2 - 1;
+  if (t < 0) return -0.5f * ((b - a) * det::exp2(10 * t) * det::sin((t - s) * kTwoPi / p)) + a;
+  return (b - a) * det::exp2(-10 * t) * det::sin((t - s) * kTwoPi / p) * 0.5f + b;
+}
+
 template <class E>
 Curve curveVia(Vec3 a, Vec3 b, E easing) {
   return tweeny::from(a.x, a.y, a.z).to(b.x, b.y, b.z).during(kCurveUnits).via(easing);
@@ -113,21 +151,21 @@ Curve makeCurve(Vec3 a, Vec3 b, Ease ease) {
     case Ease::QuintIn: return curveVia(a, b, E::quinticIn);
     case Ease::QuintOut: return curveVia(a, b, E::quinticOut);
     case Ease::QuintInOut: return curveVia(a, b, E::quinticInOut);
-    case Ease::SineIn: return curveVia(a, b, E::sinusoidalIn);
-    case Ease::SineOut: return curveVia(a, b, E::sinusoidalOut);
-    case Ease::SineInOut: return curveVia(a, b, E::sinusoidalInOut);
-    case Ease::ExpoIn: return curveVia(a, b, E::exponentialIn);
-    case Ease::ExpoOut: return curveVia(a, b, E::exponentialOut);
-    case Ease::ExpoInOut: return curveVia(a, b, E::exponentialInOut);
+    case Ease::SineIn: return curveVia(a, b, &sineIn);
+    case Ease::SineOut: return curveVia(a, b, &sineOut);
+    case Ease::SineInOut: return curveVia(a, b, &sineInOut);
+    case Ease::ExpoIn: return curveVia(a, b, &expoIn);
+    case Ease::ExpoOut: return curveVia(a, b, &expoOut);
+    case Ease::ExpoInOut: return curveVia(a, b, &expoInOut);
     case Ease::CircIn: return curveVia(a, b, E::circularIn);
     case Ease::CircOut: return curveVia(a, b, E::circularOut);
     case Ease::CircInOut: return curveVia(a, b, E::circularInOut);
     case Ease::BackIn: return curveVia(a, b, E::backIn);
     case Ease::BackOut: return curveVia(a, b, E::backOut);
     case Ease::BackInOut: return curveVia(a, b, E::backInOut);
-    case Ease::ElasticIn: return curveVia(a, b, E::elasticIn);
-    case Ease::ElasticOut: return curveVia(a, b, E::elasticOut);
-    case Ease::ElasticInOut: return curveVia(a, b, E::elasticInOut);
+    case Ease::ElasticIn: return curveVia(a, b, &elasticIn);
+    case Ease::ElasticOut: return curveVia(a, b, &elasticOut);
+    case Ease::ElasticInOut: return curveVia(a, b, &elasticInOut);
     case Ease::BounceIn: return curveVia(a, b, &bounceIn);
     case Ease::BounceOut: return curveVia(a, b, E::bounceOut);
     case Ease::BounceInOut: return curveVia(a, b, &bounceInOut);

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/core/assert.h"
+#include "engine/core/det_math.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 #include "engine/ui/ui_system.h"
@@ -23,9 +24,9 @@ float Canvas::scaleFactor(Vec2 screenSize) const {
   if (!(screenSize.x > 0 && screenSize.y > 0)) return 0;  // a minimised window: nothing to lay out
   // Blend in log space: halfway between "fit width" and "fit height" is the geometric mean of the two scales,
   // which keeps a screen that is twice as wide and half as tall at scale 1 instead of 1.25.
-  const float logWidth = std::log2(screenSize.x / referenceResolution_.x);
-  const float logHeight = std::log2(screenSize.y / referenceResolution_.y);
-  return std::exp2(logWidth + (logHeight - logWidth) * match_);
+  const float logWidth = det::log2(screenSize.x / referenceResolution_.x);
+  const float logHeight = det::log2(screenSize.y / referenceResolution_.y);
+  return det::exp2(logWidth + (logHeight - logWidth) * match_);
 }
 
 Vec2 Canvas::referenceSize(Vec2 screenSize) const {
