@@ -67,7 +67,11 @@
   X(PFNGLVERTEXATTRIBDIVISORPROC, glVertexAttribDivisor)           \
   X(PFNGLDRAWARRAYSPROC, glDrawArrays)                             \
   X(PFNGLDRAWARRAYSINSTANCEDPROC, glDrawArraysInstanced)           \
+  X(PFNGLDRAWELEMENTSPROC, glDrawElements)                         \
   X(PFNGLDRAWELEMENTSINSTANCEDPROC, glDrawElementsInstanced)       \
+  X(PFNGLGETUNIFORMBLOCKINDEXPROC, glGetUniformBlockIndex)         \
+  X(PFNGLUNIFORMBLOCKBINDINGPROC, glUniformBlockBinding)           \
+  X(PFNGLBINDBUFFERRANGEPROC, glBindBufferRange)                   \
   X(PFNGLGENTEXTURESPROC, glGenTextures)                           \
   X(PFNGLDELETETEXTURESPROC, glDeleteTextures)                     \
   X(PFNGLBINDTEXTUREPROC, glBindTexture)                           \
