@@ -167,8 +167,8 @@ TEST(SceneRendererCopies, FillADrawCallWithinTheVertexBudgetOnTheBuffersAlignmen
     size_t vertices, align, copies;
   };
   for (const Case& c : {Case{8, 1, SceneRenderer::kInstancesPerDraw}, Case{8, 4, SceneRenderer::kInstancesPerDraw},
-                        Case{24, 4, SceneRenderer::kInstancesPerDraw}, Case{100, 1, 81}, Case{100, 4, 80},
-                        Case{273, 4, 28}, Case{9000, 4, 4}, Case{9000, 1, 1}, Case{0, 4, SceneRenderer::kInstancesPerDraw}}) {
+                        Case{16, 4, SceneRenderer::kInstancesPerDraw}, Case{24, 4, 168}, Case{100, 1, 40}, Case{100, 3, 39},
+                        Case{273, 4, 12}, Case{9000, 4, 4}, Case{9000, 1, 1}, Case{0, 4, SceneRenderer::kInstancesPerDraw}}) {
     const size_t copies = SceneRenderer::copiesFor(c.vertices, c.align);
     EXPECT_EQ(copies, c.copies) << c.vertices << " vertices, alignment " << c.align;
     EXPECT_EQ(copies % c.align, 0u);

@@ -66,7 +66,7 @@ class SceneRenderer {
   // offers) of 64-byte pieces.
   static constexpr size_t kInstancesPerDraw = 256;
   // Vertices of a mesh's copies at most (Mesh in the .cpp): a few hundred kilobytes a mesh.
-  static constexpr size_t kMaxCopiedVertices = 8192;
+  static constexpr size_t kMaxCopiedVertices = 4096;
   // Copies of a mesh of this many vertices: at most kInstancesPerDraw, within kMaxCopiedVertices where that
   // allows, and a multiple of `alignInstances` (the uniform buffer's offset alignment in pieces), at least one.
   static size_t copiesFor(size_t vertices, size_t alignInstances);
