@@ -144,8 +144,9 @@ struct Frustum {
   }
 };
 
-// The program's Instances block reads from the uniform buffer bound at this index.
+// The program's Instances block reads from the uniform buffer bound at this index; it holds four vec4 a piece.
 constexpr GLuint kInstancesBinding = 0;
+static_assert(SceneRenderer::kInstancesPerDraw * 4 == 1024, "the mesh shader's uInstances[1024]");
 
 void bindInstancesBlock(const ShaderProgram& program) {
   const GLuint block = glGetUniformBlockIndex(program.id(), "Instances");
@@ -219,6 +220,7 @@ SceneRenderer::SceneRenderer()
   glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, at(offsetof(BlobVertex, blob) + offsetof(Blob, strength)));
   glBindVertexArray(0);
 
+  static_assert(sizeof(Instance) == 16 * sizeof(float), "a piece is four vec4 of the Instances block, std140");
   // A run of pieces starts where the driver lets a uniform buffer's range start.
   GLint alignment = 0;
   glGetIntegerv(GL_UNIFORM_BUFFER_OFFSET_ALIGNMENT, &alignment);
