@@ -64,11 +64,8 @@
   X(PFNGLENABLEVERTEXATTRIBARRAYPROC, glEnableVertexAttribArray)   \
   X(PFNGLDISABLEVERTEXATTRIBARRAYPROC, glDisableVertexAttribArray) \
   X(PFNGLVERTEXATTRIBPOINTERPROC, glVertexAttribPointer)           \
-  X(PFNGLVERTEXATTRIBDIVISORPROC, glVertexAttribDivisor)           \
   X(PFNGLDRAWARRAYSPROC, glDrawArrays)                             \
-  X(PFNGLDRAWARRAYSINSTANCEDPROC, glDrawArraysInstanced)           \
   X(PFNGLDRAWELEMENTSPROC, glDrawElements)                         \
-  X(PFNGLDRAWELEMENTSINSTANCEDPROC, glDrawElementsInstanced)       \
   X(PFNGLGETUNIFORMBLOCKINDEXPROC, glGetUniformBlockIndex)         \
   X(PFNGLUNIFORMBLOCKBINDINGPROC, glUniformBlockBinding)           \
   X(PFNGLBINDBUFFERRANGEPROC, glBindBufferRange)                   \
