@@ -5,9 +5,14 @@
 //   busy frame frames per second at 1280x720 in headless Chromium's software WebGL (SwiftShader): level 10 in
 //              play, and the renderer's busy hall                           budget >= 55 fps
 //   logic      the autoplay campaign's wall time, Node build against native budget <= 2x
-// Needs the ci and web presets built. `node tools/web-budgets.mjs [--runs N]`
+// The frame rates are measured at the level the page starts at (the device's, platform/quality.h); with
+// `--levels` also at each quality level 0 to 5 in turn (the settings screen's choice, set through the page's
+// {"op":"quality"} request), `--rounds R` rounds interleaved, 3 s each, for the table of docs/performance.md.
+// The machine's load average is printed with them: SwiftShader draws on every core, so the figures follow the load.
+// Needs the ci and web presets built. `node tools/web-budgets.mjs [--runs N] [--levels] [--rounds R]`
 import { spawnSync } from 'node:child_process';
 import { readdirSync, readFileSync } from 'node:fs';
+import { loadavg } from 'node:os';
 import { join } from 'node:path';
 import { gzipSync } from 'node:zlib';
 import {
@@ -15,7 +20,12 @@ import {
   waitForState, watch,
 } from './web/browser.mjs';
 
-const runs = Number(process.argv[process.argv.indexOf('--runs') + 1]) || 5;
+const flag = (name) => process.argv.indexOf(name) >= 0 && Number(process.argv[process.argv.indexOf(name) + 1]);
+const runs = flag('--runs') || 5;
+const perLevel = process.argv.includes('--levels');
+const rounds = flag('--rounds') || 2;
+const load = () => loadavg().map((x) => x.toFixed(1)).join(' ');
+console.log(`load average at the start: ${load()}`);
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 const mb = (bytes) => (bytes / 1e6).toFixed(3) + ' MB';
 const rows = [];
@@ -57,16 +67,27 @@ try {
   const context = await launch(profile.dir, { width: 1280, height: 720 });
   const page = context.pages()[0] || await context.newPage();
   const lines = watch(page);
-  const fps = async () => page.evaluate(() => new Promise((done) => {
+  const fps = async (ms = 5000) => page.evaluate((ms) => new Promise((done) => {
     let frames = 0;
     const begin = performance.now();
     const count = () => {
       ++frames;
-      if (performance.now() - begin < 5000) requestAnimationFrame(count);
+      if (performance.now() - begin < ms) requestAnimationFrame(count);
       else done(frames * 1000 / (performance.now() - begin));
     };
     requestAnimationFrame(count);
-  }));
+  }), ms);
+  // Each quality level in turn, `rounds` times over, 3 s each: the frame rates by level, in rounds.
+  const levelNames = ['Very Low', 'Low', 'Medium', 'High', 'Very High', 'Ultra'];
+  const byLevel = {};
+  const eachLevel = async (scene) => {
+    for (let round = 0; round < rounds; ++round)
+      for (let level = 0; level < levelNames.length; ++level) {
+        await request(page, { op: 'quality', level });
+        await page.waitForTimeout(500);
+        ((byLevel[level] ||= {})[scene] ||= []).push(await fps(3000));
+      }
+  };
   await page.goto(server.url);
   await started(page);
   await waitForState(page, (s) => s.state === 'MainMenu' && !s.isLoading && s.dialogs.length === 1, 'the menu');
@@ -86,6 +107,7 @@ try {
     await tap(page, 'NextBtn');
     await page.waitForTimeout(3000);
     level10 = await fps();
+    if (perLevel) await eachLevel('level 10');
   } catch (e) {
     if (!lines.some((l) => /missing function/.test(l))) throw e;
   }
@@ -98,6 +120,16 @@ try {
   await page.waitForTimeout(1000);
   const hall = await fps();
   const times = await request(page, { op: 'frameTimes' });
+  if (perLevel) await eachLevel('hall');
+  const startLine = lines.find((l) => /Browser: /.test(l));
+  console.log(`the page's own start: ${startLine ? startLine.replace(/^.*Browser: /, '') : 'not logged'}`);
+  if (perLevel) {
+    console.log(`\nframes per second by quality level, 1280x720, ${rounds} rounds interleaved, 3 s each (median; every round):`);
+    for (const [level, scenes] of Object.entries(byLevel)) {
+      const cell = (xs) => xs ? `${median(xs).toFixed(1)} (${xs.map((x) => x.toFixed(1)).join(' ')})` : 'n/a';
+      console.log(`  ${level} ${levelNames[level].padEnd(9)} level 10 ${cell(scenes['level 10']).padEnd(32)} hall ${cell(scenes.hall)}`);
+    }
+  }
   row('busy hall (120 passengers) under the menu, 1280x720 (fps)', `${hall.toFixed(1)} (draw ${times.drawMs.toFixed(1)} ms)`,
     '>= 55', hall >= 55);
   await context.close();
@@ -121,5 +153,5 @@ if (node.status === 0 && native.status === 0) {
     (/missing function/.test(node.stdout + node.stderr) ? 'no navigation in this build' : 'a run failed'), '<= 2x', null);
 }
 
-console.log('');
+console.log(`\nload average at the end: ${load()}`);
 for (const [what, figure, budget, verdict] of rows) console.log(`${what.padEnd(58)} ${figure.padEnd(44)} ${budget.padEnd(11)} ${verdict}`);

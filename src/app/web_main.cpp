@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
   const auto config = app::sessionConfig(*options, exitCode);
   if (!config) return exitCode;
   std::string why;
-  game = app::WebGame::open(*config, &why);
+  game = app::WebGame::open(*config, options->quality, &why);
   if (!game) {
     std::cerr << "checkpoint: cannot start the game in this browser: " << why << "\n";
     checkpoint_start_failed(why.c_str());

@@ -2,6 +2,7 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <chrono>
 #include <nlohmann/json.hpp>
 
@@ -16,6 +17,7 @@
 #include "platform/headless/headless_application.h"
 #include "platform/headless/headless_dialogs.h"
 #include "platform/links.h"
+#include "platform/quality.h"
 #include "platform/web/web_audio_output.h"
 #include "platform/web/web_canvas.h"
 #include "platform/web/web_input.h"
@@ -31,25 +33,10 @@ double millisecondsSince(steady::time_point start) {
   return std::chrono::duration<double, std::milli>(steady::now() - start).count();
 }
 
-// Whether the GPU draws on the processor, asked of a throw-away canvas before the game's context is made:
-// multisampling is fixed when a context is made, and costs a software renderer half its frame rate.
-EM_JS(int, checkpoint_probe_software_gpu, (), {
-  try {
-    var gl = document.createElement("canvas").getContext("webgl2");
-    if (!gl) return 0;
-    var ext = gl.getExtension("WEBGL_debug_renderer_info");
-    var name = String((ext && gl.getParameter(ext.UNMASKED_RENDERER_WEBGL)) || gl.getParameter(gl.RENDERER) || "");
-    var lose = gl.getExtension("WEBGL_lose_context");
-    if (lose) lose.loseContext();
-    return /swiftshader|llvmpipe|softpipe|software|basic render/i.test(name) ? 1 : 0;
-  } catch (e) {
-    return 0;
-  }
-});
-
-// A phone or tablet: a coarse pointer and no hover, as the browser reports it.
-EM_JS(int, checkpoint_handheld, (), {
-  return window.matchMedia && window.matchMedia("(pointer: coarse) and (hover: none)").matches ? 1 : 0;
+// The processor's cores as the browser reports them (navigator.hardwareConcurrency; 0 where it says nothing): a
+// software renderer fills its pixels on all of them.
+EM_JS(int, checkpoint_cores, (), {
+  return (typeof navigator !== "undefined" && navigator.hardwareConcurrency) | 0;
 });
 
 // New tabs, as phone browsers open them; the opener is kept from the page it opens.
@@ -69,10 +56,9 @@ EM_JS(void, checkpoint_show_ended, (), {
 
 }  // namespace
 
-std::unique_ptr<WebGame> WebGame::open(SessionConfig config, std::string* why) {
+std::unique_ptr<WebGame> WebGame::open(SessionConfig config, int quality, std::string* why) {
   std::unique_ptr<WebGame> g(new WebGame);
-  const bool software = checkpoint_probe_software_gpu() != 0;
-  g->canvas_ = platform::WebCanvas::open(!software, why);
+  g->canvas_ = platform::WebCanvas::open(why);
   if (!g->canvas_) return nullptr;
   g->renderer_ = platform::FrameRenderer::create(*g->canvas_, why);
   if (!g->renderer_) return nullptr;
@@ -83,11 +69,18 @@ std::unique_ptr<WebGame> WebGame::open(SessionConfig config, std::string* why) {
   g->session_ = std::make_unique<Session>(config);
   engine::World& w = g->session_->world();
   g->audio_->openDevice(w.log());
+  // The device's level, chosen anew at every start as on the desktop (never stored), from the same rule: the
+  // renderer's name, the drawing buffer in device pixels and the cores a software renderer would fill with.
   platform::Application& application = g->session_->application();
-  application.setQualityLevel(platform::defaultQualityLevel(g->canvas_->softwareRenderer(), checkpoint_handheld() != 0));
-  w.log().info("Browser: " + g->canvas_->description() + (g->canvas_->antialiased() ? ", multisampled" : "") +
-               (g->audio_->open() ? ", sound " + g->audio_->deviceDescription() : ", no sound") + ", quality " +
-               application.qualityNames()[size_t(application.qualityLevel())]);
+  const platform::WebCanvas& canvas = *g->canvas_;
+  const int width = canvas.drawableWidth(), height = canvas.drawableHeight(), cores = checkpoint_cores();
+  application.setQualityLevel(
+      quality >= 0 ? quality : platform::defaultQualityLevel(canvas.rendererName(), width, height, std::max(cores, 1)));
+  w.log().info("Browser: " + canvas.description() +
+               (g->audio_->open() ? ", sound " + g->audio_->deviceDescription() : ", no sound") + "; quality " +
+               application.qualityNames()[size_t(application.qualityLevel())] + (quality >= 0 ? " as asked" : "") +
+               " for a " + platform::rendererClassName(platform::classifyRenderer(canvas.rendererName())) + " at " +
+               std::to_string(width) + "x" + std::to_string(height) + " with " + std::to_string(cores) + " cores");
   g->debug_ = std::make_unique<platform::DebugOverlay>(w.log());
   g->router_ = std::make_unique<platform::PointerRouter>(w, &g->session_->dialogs(), g->renderer_->font());
   WebGame* game = g.get();
@@ -183,9 +176,23 @@ std::string WebGame::request(const std::string& line) {
     content::buildShowcase(session_->world(), options);
     return R"({"ok":true})";
   }
+  if (r.is_object() && r.value("op", "") == "quality") {
+    // The settings screen's choice without its screen: the level from the next frame on (the budget script
+    // measures each level in one page).
+    platform::Application& application = session_->application();
+    if (!r.contains("level") || !r["level"].is_number_integer())
+      return R"({"ok":false,"error":"quality needs an integer level"})";
+    application.setQualityLevel(r["level"].get<int>());
+    return nlohmann::json{{"ok", true}, {"level", application.qualityLevel()}}.dump();
+  }
   if (r.is_object() && r.value("op", "") == "frameTimes") {
     // What the debug overlay records: the last logic frame and the last drawn frame, in milliseconds.
-    return nlohmann::json{{"ok", true}, {"logicMs", lastLogicMs_}, {"drawMs", lastDrawMs_}}.dump();
+    // With what the last frame drew (the debug overlay's figures), for the budget script's profile.
+    const platform::RenderCounters c = renderer_->counters();
+    return nlohmann::json{{"ok", true},          {"logicMs", lastLogicMs_}, {"drawMs", lastDrawMs_},
+                          {"drawn", c.drawn},    {"drawCalls", c.drawCalls}, {"triangles", c.triangles},
+                          {"blobs", c.blobs},    {"quality", c.quality}}
+        .dump();
   }
   return automation_->handleLine(line);
 }

@@ -7,7 +7,8 @@
 // For the page's tests it answers the automation protocol's requests (docs/automation.md) from JavaScript, plus
 // a few of its own: where something is drawn, in CSS pixels of the canvas ({"op":"rect","target":NAME} and
 // {"op":"dialogButton","button":TITLE}; the tests tap there with real touch events), the renderer's busy hall
-// ({"op":"showcase"}) and the last frame's times ({"op":"frameTimes"}) for the budget script.
+// ({"op":"showcase"}), the quality level ({"op":"quality","level":N}, as the settings screen sets it) and the
+// last frame's times and counts ({"op":"frameTimes"}) for the budget script.
 #pragma once
 
 #include <memory>
@@ -32,9 +33,9 @@ class Automation;
 
 class WebGame {
  public:
-  // Opens the canvas, the renderer and the sound, then the session; null with the reason when WebGL 2 or the
-  // renderer cannot be had.
-  static std::unique_ptr<WebGame> open(SessionConfig session, std::string* why);
+  // Opens the canvas, the renderer and the sound, then the session, at quality level `quality` (-1: the
+  // device's, quality.h); null with the reason when WebGL 2 or the renderer cannot be had.
+  static std::unique_ptr<WebGame> open(SessionConfig session, int quality, std::string* why);
   ~WebGame();
   WebGame(const WebGame&) = delete;
   WebGame& operator=(const WebGame&) = delete;

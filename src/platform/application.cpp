@@ -18,10 +18,4 @@ const std::vector<std::string>& defaultQualityNames() {
   return kNames;
 }
 
-int defaultQualityLevel(bool softwareRenderer, bool handheld) {
-  if (softwareRenderer) return 1;
-  if (handheld) return 2;
-  return Application::kQualityLevelCount - 1;
-}
-
 }  // namespace platform

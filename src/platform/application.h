@@ -59,9 +59,4 @@ class Application {
 // "Very Low", "Low", "Medium", "High", "Very High", "Ultra": the names both implementations report.
 const std::vector<std::string>& defaultQualityNames();
 
-// The quality level a device starts at, chosen anew at each start (it is not stored): "Low" on a renderer that
-// draws on the processor (SwiftShader, llvmpipe), whose frame rate the picture's cost decides; "Medium" on a
-// phone or tablet's GPU; the highest elsewhere. The player's choice in the settings wins from then on.
-int defaultQualityLevel(bool softwareRenderer, bool handheld);
-
 }  // namespace platform

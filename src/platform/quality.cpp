@@ -88,6 +88,11 @@ int defaultQualityLevel(std::string_view renderer, int drawableWidth, int drawab
   if (cores <= 0) cores = int(std::thread::hardware_concurrency());
   switch (classifyRenderer(renderer)) {
     case RendererClass::Software:
+      // SwiftShader (a browser's WebGL where there is no GPU) costs several times what Mesa's llvmpipe costs for the
+      // same frame on the same cores, its shading of every pixel above all: in headless Chromium at 1280x720 on 15
+      // quiet cores the busy hall held 60 frames a second at Low, 51-54 at Medium and 48-50 at High, where llvmpipe
+      // holds 60 at High; on a busy machine everything drops (docs/performance.md). So two levels lower.
+      if (has(lower(renderer), "swiftshader")) return cores >= 8 && upTo(1280, 720) ? 1 : 0;
       // A software renderer sets triangles up on one thread and fills pixels on all of them: at 1280x720 with
       // eight cores or more the full-resolution picture holds 60 frames a second (and draws cheaper than a
       // scaled one, which costs a copy), with fewer cores or a larger drawable a scaled pass is needed.

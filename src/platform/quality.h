@@ -59,8 +59,8 @@ const char* rendererClassName(RendererClass c);  // "software renderer", "small 
 // The level a device starts at, from its renderer string, the drawable's size in pixels and, for a software
 // renderer, the CPU cores it draws with (0: this machine's; a browser passes navigator.hardwareConcurrency): on
 // a software renderer or a small GPU the highest level that holds 60 frames a second on the busiest level at that
-// size (measured on llvmpipe: docs/performance.md), on a capable GPU the highest of all, and in between when the
-// renderer cannot be told.
+// size (measured on llvmpipe: docs/performance.md; SwiftShader, much slower, lower, measured in headless
+// Chromium), on a capable GPU the highest of all, and in between when the renderer cannot be told.
 int defaultQualityLevel(std::string_view renderer, int drawableWidth, int drawableHeight, int cores = 0);
 
 }  // namespace platform

@@ -12,6 +12,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/ui/widgets.h"
 #include "platform/gles/frame_renderer.h"
+#include "platform/gles/scene_renderer.h"
 #include "platform/headless/headless_application.h"
 #include "platform/headless/headless_dialogs.h"
 #include "engine/prefs/prefs_store.h"
@@ -112,6 +113,67 @@ TEST_F(Quality, EachLevelTakesEffectOnTheNextFrameAndTheInterfaceStaysAtFullReso
   setLevel(kHigh);
   shot();
   EXPECT_EQ(renderer().target().bytes(), 0u) << "the 3D pass's own buffers are freed";
+}
+
+// One batch of many more pieces than a draw call takes (one mesh, one material, several runs of copies): every
+// piece is drawn where it stands and in its own colour, at the lowest and the highest level. A run that read its
+// pieces from the wrong place in the frame's buffer would draw the colours of its neighbours (the colours repeat
+// every three pieces, which neither a run's length nor the buffer's alignment divides) or leave cells empty.
+TEST_F(Quality, ABatchLongerThanADrawCallDrawsEveryPieceInItsOwnPlaceAndColour) {
+  content::buildShowcase(game_->world());
+  game_->stepFrame();
+  constexpr int kColumns = 32, kRows = 20, kCell = 36;
+  static_assert(kColumns * kRows > 2 * platform::SceneRenderer::kInstancesPerDraw, "three runs at least");
+  const engine::CameraView view = engine::currentView(game_->world());
+  const engine::Rgba colours[3] = {{230, 20, 20, 255}, {20, 230, 20, 255}, {20, 20, 230, 255}};
+  std::vector<engine::Vec2> centres;
+  for (int row = 0; row < kRows; ++row)
+    for (int column = 0; column < kColumns; ++column) {
+      const engine::Vec2 at{float(40 + column * kCell), float(20 + row * kCell)};
+      // 80 cm from the eye, in front of the whole hall, a little over half a cell wide.
+      const engine::Ray ray = view.screenPointToRay(at, screen());
+      const engine::Ray beside = view.screenPointToRay({at.x + kCell, at.y}, screen());
+      const float size = 0.55f * engine::length((beside.origin + beside.direction * 0.8f) - (ray.origin + ray.direction * 0.8f));
+      engine::SceneObject& piece = game_->world().createObject("Piece" + std::to_string(centres.size()));
+      piece.setLocalPosition(ray.origin + ray.direction * 0.8f);
+      auto& mesh = piece.addComponent<engine::MeshRenderer>();
+      mesh.setShape(engine::MeshShape::box({size, size, size}));
+      mesh.material().setColour(colours[centres.size() % 3]);
+      centres.push_back(at);
+    }
+  game_->stepFrame();
+  for (const int level : {kLowest, kHighest}) {
+    setLevel(level);
+    const Picture p = shot();
+    EXPECT_GE(renderer().scene().stats().drawn, centres.size());
+    int wrong = 0;
+    for (size_t i = 0; i < centres.size(); ++i) {
+      const unsigned char* px = p.at(centres[i].x, centres[i].y);
+      const int own = int(i % 3), others[2] = {int((i + 1) % 3), int((i + 2) % 3)};
+      const bool ok = px[own] > px[others[0]] + 40 && px[own] > px[others[1]] + 40;
+      if (!ok && ++wrong <= 5)
+        ADD_FAILURE() << "level " << level << ": piece " << i << " at " << centres[i].x << "," << centres[i].y
+                      << " shows " << int(px[0]) << "," << int(px[1]) << "," << int(px[2]);
+    }
+    EXPECT_EQ(wrong, 0) << "level " << level;
+  }
+}
+
+// The copies a mesh is held in: as many as a draw call takes where the mesh is small, fewer for a large one, and
+// always a whole number of the driver's uniform buffer alignment (in pieces), so that every run starts on it.
+TEST(SceneRendererCopies, FillADrawCallWithinTheVertexBudgetOnTheBuffersAlignment) {
+  using platform::SceneRenderer;
+  struct Case {
+    size_t vertices, align, copies;
+  };
+  for (const Case& c : {Case{8, 1, SceneRenderer::kInstancesPerDraw}, Case{8, 4, SceneRenderer::kInstancesPerDraw},
+                        Case{16, 4, SceneRenderer::kInstancesPerDraw}, Case{24, 4, 168}, Case{100, 1, 40}, Case{100, 3, 39},
+                        Case{273, 4, 12}, Case{9000, 4, 4}, Case{9000, 1, 1}, Case{0, 4, SceneRenderer::kInstancesPerDraw}}) {
+    const size_t copies = SceneRenderer::copiesFor(c.vertices, c.align);
+    EXPECT_EQ(copies, c.copies) << c.vertices << " vertices, alignment " << c.align;
+    EXPECT_EQ(copies % c.align, 0u);
+    EXPECT_LE(copies * std::max<size_t>(c.vertices, 1), 65536u) << "16-bit indices";
+  }
 }
 
 // The blobs under what stands on the floor are drawn at every level but the lowest: the open floor just in front

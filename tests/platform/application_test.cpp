@@ -142,20 +142,5 @@ TEST_F(HeadlessApplicationTest, ScreenSleepTimeoutTakesSecondsOrTheTwoSpecialVal
   EXPECT_EQ(warningLines(world_.log()).size(), 1u);
 }
 
-// The device's starting level, by name: what decides it is the renderer first, then the kind of device.
-TEST(DefaultQualityLevel, SoftwareRenderersStartLowPhonesMediumTheRestAtTheTop) {
-  struct Case {
-    bool software, handheld;
-    const char* name;
-  };
-  for (const Case& c : {Case{true, false, "Low"}, Case{true, true, "Low"}, Case{false, true, "Medium"},
-                        Case{false, false, "Ultra"}}) {
-    const int level = defaultQualityLevel(c.software, c.handheld);
-    ASSERT_GE(level, 0);
-    ASSERT_LT(level, Application::kQualityLevelCount);
-    EXPECT_EQ(defaultQualityNames()[size_t(level)], c.name) << "software " << c.software << ", handheld " << c.handheld;
-  }
-}
-
 }  // namespace
 }  // namespace platform

@@ -108,8 +108,8 @@ void PrintTo(const DefaultCase& c, std::ostream* os) { *os << c.what; }
 
 class DeviceDefaults : public testing::TestWithParam<DefaultCase> {};
 
-// A software renderer starts lower on a larger drawable and on fewer cores (it pays for every pixel with them); a
-// small GPU a little higher; a capable GPU at the highest level whatever the size; a renderer that cannot be told
+// A software renderer starts lower on a larger drawable and on fewer cores (it pays for every pixel with them), and
+// SwiftShader, which pays several times what llvmpipe pays for the same frame, two levels lower than llvmpipe; a small GPU a little higher; a capable GPU at the highest level whatever the size; a renderer that cannot be told
 // in between.
 TEST_P(DeviceDefaults, FollowTheRendererTheDrawablesSizeAndTheCores) {
   const DefaultCase& c = GetParam();
@@ -127,7 +127,17 @@ INSTANTIATE_TEST_SUITE_P(
                     DefaultCase{"llvmpipe at 720p on 4 cores", kLlvmpipe, 1280, 720, 4, 1},
                     DefaultCase{"llvmpipe full HD on 4 cores", kLlvmpipe, 1920, 1080, 4, 0},
                     DefaultCase{"llvmpipe on 2 cores", kLlvmpipe, 1280, 720, 2, 0},
-                    DefaultCase{"SwiftShader in a small canvas", "Google SwiftShader", 960, 540, 8, 3},
+                    DefaultCase{"SwiftShader through ANGLE at 720p on 15 cores",
+                                "ANGLE (Google, Vulkan 1.3.0 (SwiftShader Device (Subzero) (0x0000C0DE)), "
+                                "SwiftShader driver)",
+                                1280, 720, 15, 1},
+                    DefaultCase{"SwiftShader in a small canvas", "Google SwiftShader", 640, 360, 8, 1},
+                    DefaultCase{"SwiftShader full HD", "Google SwiftShader", 1920, 1080, 15, 0},
+                    DefaultCase{"SwiftShader on 4 cores", "Google SwiftShader", 1280, 720, 4, 0},
+                    DefaultCase{"SwiftShader through ANGLE on OpenGL", "ANGLE (Google, SwiftShader Device, OpenGL ES 3.0)",
+                                1280, 720, 32, 1},
+                    DefaultCase{"llvmpipe behind a browser's ANGLE", "ANGLE (Mesa, llvmpipe (LLVM 15.0.6, 256 bits), OpenGL 4.5)",
+                                1280, 720, 15, 3},
                     DefaultCase{"a small GPU at 720p", "Mali-400 MP", 1280, 720, 4, 3},
                     DefaultCase{"a small GPU full HD", "Adreno (TM) 306", 1920, 1080, 4, 2},
                     DefaultCase{"a small GPU at 1440p", "PowerVR Rogue GE8320", 2560, 1440, 8, 1},

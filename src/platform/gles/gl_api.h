@@ -64,10 +64,11 @@
   X(PFNGLENABLEVERTEXATTRIBARRAYPROC, glEnableVertexAttribArray)   \
   X(PFNGLDISABLEVERTEXATTRIBARRAYPROC, glDisableVertexAttribArray) \
   X(PFNGLVERTEXATTRIBPOINTERPROC, glVertexAttribPointer)           \
-  X(PFNGLVERTEXATTRIBDIVISORPROC, glVertexAttribDivisor)           \
   X(PFNGLDRAWARRAYSPROC, glDrawArrays)                             \
-  X(PFNGLDRAWARRAYSINSTANCEDPROC, glDrawArraysInstanced)           \
-  X(PFNGLDRAWELEMENTSINSTANCEDPROC, glDrawElementsInstanced)       \
+  X(PFNGLDRAWELEMENTSPROC, glDrawElements)                         \
+  X(PFNGLGETUNIFORMBLOCKINDEXPROC, glGetUniformBlockIndex)         \
+  X(PFNGLUNIFORMBLOCKBINDINGPROC, glUniformBlockBinding)           \
+  X(PFNGLBINDBUFFERRANGEPROC, glBindBufferRange)                   \
   X(PFNGLGENTEXTURESPROC, glGenTextures)                           \
   X(PFNGLDELETETEXTURESPROC, glDeleteTextures)                     \
   X(PFNGLBINDTEXTUREPROC, glBindTexture)                           \

@@ -1,4 +1,4 @@
-// The 3D pass: collect, cull, sort into instanced batches, draw, then the blob shadows.
+// The 3D pass: collect, cull, sort into batches, draw, then the blob shadows.
 #include "platform/gles/scene_renderer.h"
 
 #include <algorithm>
@@ -25,24 +25,28 @@ namespace {
 // Mesa's llvmpipe with 128-bit vectors (LP_NATIVE_VECTOR_WIDTH=128, as on every x86 CPU without AVX) corrupts its
 // heap drawing a flat output (docs/architecture.md, "Driver faults"). The position is kept relative to the eye so
 // that its differences across a pixel keep their precision far from the world's origin.
+//
+// Each vertex belongs to one of the mesh's copies (aCopy, see Mesh); the copy's piece, its world matrix's three
+// rows and its colour, is read from the Instances block, which each draw points at its own run of pieces.
 constexpr const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec2 aUv;
-layout(location = 2) in vec4 aModel0;
-layout(location = 3) in vec4 aModel1;
-layout(location = 4) in vec4 aModel2;
-layout(location = 5) in vec4 aColour;
+layout(location = 2) in float aCopy;
+layout(std140) uniform Instances {
+  vec4 uInstances[1024];
+};
 uniform mat4 uViewProjection;
 uniform vec3 uEye;
 out vec2 vUv;
 out vec4 vColour;
 out vec3 vFromEye;
 void main() {
+  int i = int(aCopy) * 4;
   vec4 p = vec4(aPosition, 1.0);
-  vec3 world = vec3(dot(aModel0, p), dot(aModel1, p), dot(aModel2, p));
+  vec3 world = vec3(dot(uInstances[i], p), dot(uInstances[i + 1], p), dot(uInstances[i + 2], p));
   vFromEye = world - uEye;
   vUv = aUv;
-  vColour = aColour;
+  vColour = uInstances[i + 3];
   gl_Position = uViewProjection * vec4(world, 1.0);
 }
 )";
@@ -140,6 +144,15 @@ struct Frustum {
   }
 };
 
+// The program's Instances block reads from the uniform buffer bound at this index; it holds four vec4 a piece.
+constexpr GLuint kInstancesBinding = 0;
+static_assert(SceneRenderer::kInstancesPerDraw * 4 == 1024, "the mesh shader's uInstances[1024]");
+
+void bindInstancesBlock(const ShaderProgram& program) {
+  const GLuint block = glGetUniformBlockIndex(program.id(), "Instances");
+  if (block != GL_INVALID_INDEX) glUniformBlockBinding(program.id(), block, kInstancesBinding);
+}
+
 float maxColumnLength(const Mat4& m) {
   float best = 0;
   for (int c = 0; c < 3; ++c)
@@ -149,11 +162,17 @@ float maxColumnLength(const Mat4& m) {
 
 }  // namespace
 
+// A unit mesh held `copies` times over in one vertex and index buffer, each copy's vertices numbered by aCopy:
+// one non-instanced draw of n copies draws n pieces. Software renderers (SwiftShader above all) run a draw call's
+// whole set-up once per instance of an instanced draw, so that a hall of a thousand pieces cost as much as a
+// thousand draw calls; copies cost them one. The copies' vertices are few (kMaxCopiedVertices), so the meshes stay
+// small in memory.
 struct SceneRenderer::Mesh {
   GlBuffer vertices;
   GlBuffer indices;
   GlVertexArray array;
-  GLsizei count = 0;  // indices, three per triangle
+  GLsizei count = 0;  // indices of one copy, three per triangle
+  size_t copies = 1;  // pieces one draw can draw
   float radius = 0;   // of the unit mesh's bounding sphere about the origin
 };
 
@@ -185,25 +204,28 @@ SceneRenderer::SceneRenderer()
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 
-  const float corners[] = {-1, -1, 1, -1, 1, 1, -1, -1, 1, 1, -1, 1};
+  // Blobs are six vertices each, every one carrying its blob (an instanced quad would cost a software renderer a
+  // draw's set-up per blob, as Mesh says).
   glBindVertexArray(blobArray_.id());
-  glBindBuffer(GL_ARRAY_BUFFER, blobQuad_.id());
-  glBufferData(GL_ARRAY_BUFFER, sizeof(corners), corners, GL_STATIC_DRAW);
+  glBindBuffer(GL_ARRAY_BUFFER, blobVertices_.id());
+  const GLsizei stride = sizeof(BlobVertex);
+  const auto at = [](size_t offset) { return reinterpret_cast<void*>(offset); };
   glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
-  glBindBuffer(GL_ARRAY_BUFFER, blobInstances_.id());
-  const GLsizei stride = sizeof(Blob);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(BlobVertex, corner)));
   glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Blob, centre)));
-  glVertexAttribDivisor(1, 1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(BlobVertex, blob) + offsetof(Blob, centre)));
   glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Blob, radius)));
-  glVertexAttribDivisor(2, 1);
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(BlobVertex, blob) + offsetof(Blob, radius)));
   glEnableVertexAttribArray(3);
-  glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Blob, strength)));
-  glVertexAttribDivisor(3, 1);
+  glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, at(offsetof(BlobVertex, blob) + offsetof(Blob, strength)));
   glBindVertexArray(0);
 
+  static_assert(sizeof(Instance) == 16 * sizeof(float), "a piece is four vec4 of the Instances block, std140");
+  // A run of pieces starts where the driver lets a uniform buffer's range start.
+  GLint alignment = 0;
+  glGetIntegerv(GL_UNIFORM_BUFFER_OFFSET_ALIGNMENT, &alignment);
+  alignInstances_ = std::max<size_t>(1, (size_t(std::max(alignment, 1)) + sizeof(Instance) - 1) / sizeof(Instance));
+  bindInstancesBlock(meshProgram_);
   meshProgram_.use();
   glUniform1i(meshProgram_.uniform("uAlbedo"), 0);
   glUniform1i(meshProgram_.uniform("uEmission"), 1);
@@ -225,42 +247,43 @@ SceneRenderer::Mesh& SceneRenderer::mesh(engine::MeshKind kind, float capsuleAsp
   if (slot) return *slot;
   slot = std::make_unique<Mesh>();
   const IndexedMesh data = indexMesh(engine::buildUnitMesh(kind, capsuleAspect, kDetailLevels[detail].facets));
+  const size_t vertices = std::max<size_t>(data.vertices.size(), 1);
+  slot->copies = copiesFor(vertices, alignInstances_);
   std::vector<float> packed;
-  packed.reserve(data.vertices.size() * 5);
-  for (const IndexedMesh::Vertex& v : data.vertices) {
-    packed.insert(packed.end(), {v.position.x, v.position.y, v.position.z, v.uv.x, v.uv.y});
-    slot->radius = std::max(slot->radius, engine::length(v.position));
+  packed.reserve(data.vertices.size() * 6 * slot->copies);
+  std::vector<std::uint16_t> indices;
+  indices.reserve(data.indices.size() * slot->copies);
+  for (size_t copy = 0; copy < slot->copies; ++copy) {
+    for (const IndexedMesh::Vertex& v : data.vertices)
+      packed.insert(packed.end(), {v.position.x, v.position.y, v.position.z, v.uv.x, v.uv.y, float(copy)});
+    for (const std::uint16_t i : data.indices) indices.push_back(std::uint16_t(copy * vertices + i));
   }
+  for (const IndexedMesh::Vertex& v : data.vertices) slot->radius = std::max(slot->radius, engine::length(v.position));
   slot->count = GLsizei(data.indices.size());
   glBindVertexArray(slot->array.id());
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, slot->indices.id());  // part of the vertex array's state
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(data.indices.size() * sizeof(std::uint16_t)), data.indices.data(),
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(std::uint16_t)), indices.data(),
                GL_STATIC_DRAW);
   glBindBuffer(GL_ARRAY_BUFFER, slot->vertices.id());
   glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(packed.size() * sizeof(float)), packed.data(), GL_STATIC_DRAW);
-  const GLsizei stride = 5 * sizeof(float);
+  const GLsizei stride = 6 * sizeof(float);
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
   glEnableVertexAttribArray(1);
   glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
-  for (GLuint a = 2; a <= 5; ++a) {
-    glEnableVertexAttribArray(a);
-    glVertexAttribDivisor(a, 1);
-  }
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(5 * sizeof(float)));
   glBindVertexArray(0);
   return *slot;
 }
 
-// Points the bound mesh's instance attributes at the instance buffer from `first` on (ES 3.0 has no base
-// instance, so each batch moves the pointers instead).
-void SceneRenderer::bindInstances(size_t first) {
-  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_.id());
-  const GLsizei stride = sizeof(Instance);
-  const size_t base = first * sizeof(Instance);
-  auto at = [base](size_t offset) { return reinterpret_cast<void*>(base + offset); };
-  for (GLuint row = 0; row < 3; ++row)
-    glVertexAttribPointer(2 + row, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, model) + row * 16));
-  glVertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, colour)));
+size_t SceneRenderer::copiesFor(size_t vertices, size_t alignInstances) {
+  // As many as the Instances block holds, within kMaxCopiedVertices and 16-bit indices, and a whole number of the
+  // uniform buffer's alignment, so that every run of a batch starts on it.
+  vertices = std::max<size_t>(vertices, 1);
+  const size_t align = std::clamp<size_t>(alignInstances, 1, kInstancesPerDraw);
+  const size_t fit = std::min({kInstancesPerDraw, kMaxCopiedVertices / vertices, size_t(65536) / vertices});
+  return std::max(align, fit / align * align);
 }
 
 size_t SceneRenderer::countFragments(const engine::World& world, const PixelBox& area,
@@ -268,6 +291,7 @@ size_t SceneRenderer::countFragments(const engine::World& world, const PixelBox&
   if (!countMeshProgram_.id()) {
     countMeshProgram_ = ShaderProgram::build(kMeshVertex, kCountFragment, "mesh fill probe");
     countBlobProgram_ = ShaderProgram::build(kBlobVertex, kCountFragment, "blob fill probe");
+    bindInstancesBlock(countMeshProgram_);
   }
   countingFill_ = true;
   draw(world, area, view);
@@ -284,7 +308,6 @@ size_t SceneRenderer::countFragments(const engine::World& world, const PixelBox&
 void SceneRenderer::drawBatches(const std::vector<Batch>& batches, bool transparent, const ShaderProgram& program) {
   for (const Batch& b : batches) {
     glBindVertexArray(b.mesh->array.id());
-    bindInstances(b.first);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, b.albedo ? b.albedo : whiteTexture_);
     glActiveTexture(GL_TEXTURE1);
@@ -294,8 +317,14 @@ void SceneRenderer::drawBatches(const std::vector<Batch>& batches, bool transpar
     // mirrored by a negative scale turns them back.
     glFrontFace(b.mirrored ? GL_CCW : GL_CW);
     glDepthMask(transparent ? GL_FALSE : GL_TRUE);
-    glDrawElementsInstanced(GL_TRIANGLES, b.mesh->count, GL_UNSIGNED_SHORT, nullptr, GLsizei(b.count));
-    ++stats_.drawCalls;
+    // The batch in runs of as many pieces as the mesh has copies, each run's pieces at the block's start.
+    for (size_t done = 0; done < b.count; done += b.mesh->copies) {
+      const size_t n = std::min(b.mesh->copies, b.count - done);
+      glBindBufferRange(GL_UNIFORM_BUFFER, kInstancesBinding, instanceBuffer_.id(),
+                        GLintptr((b.first + done) * sizeof(Instance)), GLsizeiptr(kInstancesPerDraw * sizeof(Instance)));
+      glDrawElements(GL_TRIANGLES, GLsizei(n) * b.mesh->count, GL_UNSIGNED_SHORT, nullptr);
+      ++stats_.drawCalls;
+    }
     stats_.triangles += size_t(b.mesh->count / 3) * b.count;
   }
 }
@@ -408,11 +437,16 @@ void SceneRenderer::draw(const engine::World& world, const PixelBox& area, const
         continue;
       }
     }
+    // A batch starts on the uniform buffer's alignment (its runs then do too: Mesh::copies is a multiple of it).
+    instances_.resize((instances_.size() + alignInstances_ - 1) / alignInstances_ * alignInstances_);
     list.push_back({it->mesh, it->albedo, it->emission, it->mirrored, instances_.size(), 1});
     instances_.push_back(it->instance);
   }
-  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_.id());
-  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instances_.size() * sizeof(Instance)), instances_.data(), GL_STREAM_DRAW);
+  // Every run binds a whole block's worth, as large as the program declares it, whatever it draws of it.
+  instances_.resize(instances_.size() + kInstancesPerDraw);
+  glBindBuffer(GL_UNIFORM_BUFFER, instanceBuffer_.id());
+  glBufferData(GL_UNIFORM_BUFFER, GLsizeiptr(instances_.size() * sizeof(Instance)), instances_.data(), GL_STREAM_DRAW);
+  glBindBuffer(GL_UNIFORM_BUFFER, 0);
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
@@ -444,6 +478,7 @@ void SceneRenderer::draw(const engine::World& world, const PixelBox& area, const
   drawBatches(opaque, false, meshProgram);
 
   if (!blobs_.empty()) {
+    std::vector<BlobVertex>& blobVertices = blobVertexData_;
     glDisable(GL_CULL_FACE);
     blend();
     glDepthMask(GL_FALSE);
@@ -452,9 +487,14 @@ void SceneRenderer::draw(const engine::World& world, const PixelBox& area, const
     blobProgram.use();
     glUniformMatrix4fv(blobProgram.uniform("uViewProjection"), 1, GL_FALSE, viewProjection.m.data());
     glBindVertexArray(blobArray_.id());
-    glBindBuffer(GL_ARRAY_BUFFER, blobInstances_.id());
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(blobs_.size() * sizeof(Blob)), blobs_.data(), GL_STREAM_DRAW);
-    glDrawArraysInstanced(GL_TRIANGLES, 0, 6, GLsizei(blobs_.size()));
+    static constexpr float kCorners[6][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, -1}, {1, 1}, {-1, 1}};
+    blobVertices.clear();
+    for (const Blob& blob : blobs_)
+      for (const auto& corner : kCorners) blobVertices.push_back({{corner[0], corner[1]}, blob});
+    glBindBuffer(GL_ARRAY_BUFFER, blobVertices_.id());
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(blobVertices.size() * sizeof(BlobVertex)), blobVertices.data(),
+                 GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, GLsizei(blobVertices.size()));
     ++stats_.drawCalls;
     stats_.triangles += 2 * blobs_.size();
     glDisable(GL_POLYGON_OFFSET_FILL);

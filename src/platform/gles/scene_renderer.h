@@ -3,8 +3,8 @@
 //
 // Drawing is generic: a renderer's shape, world transform and material are all it looks at, so any level, model
 // or screen built from MeshRenderers draws with no code of its own. Shapes of one kind share a unit mesh (see
-// engine/render/mesh_builder.h) and are drawn in one instanced call per kind and texture set, so a busy hall of
-// a few thousand pieces costs a few dozen draw calls. Pieces outside the view are skipped.
+// engine/render/mesh_builder.h) and are drawn together per kind and texture set, up to kInstancesPerDraw pieces a
+// call, so a busy hall of a few thousand pieces costs a few dozen draw calls. Pieces outside the view are skipped.
 //
 // Materials: the colour multiplies the lit "_AlbedoMap" texture when there is one; an "_EmissionMap" texture is
 // unlit and shows over the lit surface by its own alpha (the laptop's screen shows the ID card as drawn, whatever
@@ -62,6 +62,15 @@ class SceneRenderer {
   static constexpr DetailLevel kDetailLevels[] = {{40, {20, 12}}, {16, {12, 8}}, {6, {8, 4}}, {0, {6, 2}}};
   static int detailLevelFor(float diameter);
 
+  // Pieces one draw call draws at most: the mesh shader's Instances block, 16 KB (the least any GL ES 3.0 driver
+  // offers) of 64-byte pieces.
+  static constexpr size_t kInstancesPerDraw = 256;
+  // Vertices of a mesh's copies at most (Mesh in the .cpp): a few hundred kilobytes a mesh.
+  static constexpr size_t kMaxCopiedVertices = 4096;
+  // Copies of a mesh of this many vertices: at most kInstancesPerDraw, within kMaxCopiedVertices where that
+  // allows, and a multiple of `alignInstances` (the uniform buffer's offset alignment in pieces), at least one.
+  static size_t copiesFor(size_t vertices, size_t alignInstances);
+
   // Needs the window's GL context current; throws std::runtime_error if its shaders do not build.
   SceneRenderer();
   ~SceneRenderer();
@@ -108,9 +117,12 @@ class SceneRenderer {
     float radius[2];
     float strength;
   };
+  struct BlobVertex {
+    float corner[2];
+    Blob blob;
+  };
 
   Mesh& mesh(engine::MeshKind kind, float capsuleAspect, int detail);
-  void bindInstances(size_t first);
   void drawBatches(const std::vector<Batch>& batches, bool transparent, const ShaderProgram& program);
 
   ShaderProgram meshProgram_;
@@ -118,9 +130,9 @@ class SceneRenderer {
   ShaderProgram countMeshProgram_, countBlobProgram_;  // the fill probe's, built when first asked for
   bool countingFill_ = false;
   std::map<std::tuple<int, int, int>, std::unique_ptr<Mesh>> meshes_;
-  GlBuffer instanceBuffer_;
-  GlBuffer blobQuad_;
-  GlBuffer blobInstances_;
+  GlBuffer instanceBuffer_;  // the frame's pieces, read by the Instances block
+  size_t alignInstances_ = 1;
+  GlBuffer blobVertices_;
   GlVertexArray blobArray_;
   TextureCache textures_;
   SceneLighting lighting_;
@@ -129,6 +141,7 @@ class SceneRenderer {
   // Reused every frame so that drawing allocates nothing once the scene has settled.
   std::vector<Instance> instances_;
   std::vector<Blob> blobs_;
+  std::vector<BlobVertex> blobVertexData_;
   std::vector<Item> items_;
   std::vector<Batch> opaqueBatches_;
   std::vector<Batch> transparentBatches_;

@@ -35,7 +35,7 @@ void* lookup(const char* name) { return emscripten_webgl_get_proc_address(name);
 
 }  // namespace
 
-std::unique_ptr<WebCanvas> WebCanvas::open(bool antialias, std::string* error) {
+std::unique_ptr<WebCanvas> WebCanvas::open(std::string* error) {
   EmscriptenWebGLContextAttributes attributes;
   emscripten_webgl_init_context_attributes(&attributes);
   attributes.majorVersion = 2;
@@ -43,7 +43,7 @@ std::unique_ptr<WebCanvas> WebCanvas::open(bool antialias, std::string* error) {
   attributes.alpha = false;  // the page shows nothing through the game
   attributes.depth = true;
   attributes.stencil = false;
-  attributes.antialias = antialias;
+  attributes.antialias = false;
   attributes.premultipliedAlpha = true;
   attributes.preserveDrawingBuffer = false;
   attributes.enableExtensionsByDefault = false;
@@ -66,7 +66,6 @@ std::unique_ptr<WebCanvas> WebCanvas::open(bool antialias, std::string* error) {
   }
   std::unique_ptr<WebCanvas> canvas(new WebCanvas);
   canvas->context_ = int(context);
-  canvas->antialias_ = antialias;
   if (char* name = checkpoint_gpu_name()) {
     canvas->renderer_ = name;
     std::free(name);
@@ -108,14 +107,6 @@ engine::Rect WebCanvas::toCss(engine::Rect r) const {
   const auto x = [&](float v) { return float((v + float(area.x)) * sx); };
   const auto y = [&](float v) { return float((double(height_) - (v + float(area.y))) * sy); };
   return {{x(r.min.x), y(r.max.y)}, {x(r.max.x), y(r.min.y)}};
-}
-
-bool WebCanvas::softwareRenderer() const {
-  std::string name = renderer_;
-  std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-  for (const char* word : {"swiftshader", "llvmpipe", "softpipe", "software", "basic render"})
-    if (name.find(word) != std::string::npos) return true;
-  return false;
 }
 
 }  // namespace platform

@@ -21,8 +21,10 @@ namespace platform {
 class WebCanvas final : public RenderSurface {
  public:
   // Makes the context current and loads the GL functions; null with the reason when the browser has no WebGL 2.
-  // Multisampling (`antialias`) is fixed for the context's life, as WebGL has it.
-  static std::unique_ptr<WebCanvas> open(bool antialias, std::string* error);
+  // The drawing buffer itself has no samples: multisampling is the quality level's, in the 3D pass's own
+  // framebuffer (scene_target.h), and samples in the canvas would be paid again by every pixel of the interface
+  // and by the browser's resolve at each frame, whatever the level.
+  static std::unique_ptr<WebCanvas> open(std::string* error);
   ~WebCanvas() override;
   WebCanvas(const WebCanvas&) = delete;
   WebCanvas& operator=(const WebCanvas&) = delete;
@@ -38,18 +40,16 @@ class WebCanvas final : public RenderSurface {
   // A game-area rectangle in CSS pixels from the canvas's top-left: {left, top, right, bottom}.
   engine::Rect toCss(engine::Rect gameArea) const;
 
-  // The GPU's name as the browser reports it ("ANGLE (Google, Vulkan 1.3.0 (SwiftShader Device ...))").
+  // The GPU's name as the browser reports it: WEBGL_debug_renderer_info's unmasked renderer where the browser
+  // offers it, else the context's RENDERER ("ANGLE (Google, Vulkan 1.3.0 (SwiftShader Device ...))"). The
+  // device's quality default is chosen by it (quality.h).
   const std::string& rendererName() const { return renderer_; }
-  // A renderer drawing on the processor (SwiftShader, llvmpipe): the device's quality default is chosen by it.
-  bool softwareRenderer() const;
-  bool antialiased() const { return antialias_; }
 
  private:
   WebCanvas() = default;
   int context_ = 0;
   int width_ = 0, height_ = 0;
   double cssWidth_ = 0, cssHeight_ = 0;
-  bool antialias_ = false;
   std::string description_;
   std::string renderer_;
 };
