@@ -166,8 +166,8 @@ class Hand {
 // player drags for `range(0)` seconds of every ten (a press, the moves, the release). The moves are `range(1)`:
 // 0, two a frame of random steps of up to 12 pixels each way, 8 bits of chance a move that no code of the steps
 // makes smaller (they also wander off the window); 1, a hand's, as above; 2, the same hand on a browser page, which
-// gives one move a frame (the last) in page pixels that are 1.3717 of the game area's, so that no sixteenths hold
-// the places. On the main menu, whose state changes little, so that the
+// gives one move a frame (the last) in page pixels that are 1.3717 of the game area's, placed on whole pixels
+// as the browser build places them (web_canvas.cpp). On the main menu, whose state changes little, so that the
 // bytes are the drags'; the campaign's figure above is the rest of a recording.
 void BM_RecordingSizeOfDrags(benchmark::State& state) {
   const int dragSeconds = int(state.range(0));
@@ -194,7 +194,7 @@ void BM_RecordingSizeOfDrags(benchmark::State& state) {
           if (page) {
             std::optional<engine::Vec2> last;
             h.frame(double(frame + 1) / 60, [&last](engine::Vec2 p) { last = p; });
-            if (last) move({float(double(last->x) * 1.3717), float(double(last->y) * 1.3717)});
+            if (last) move({float(std::round(double(last->x) * 1.3717)), float(std::round(double(last->y) * 1.3717))});
           } else if (hand) {
             h.frame(double(frame + 1) / 60, move);
           } else {

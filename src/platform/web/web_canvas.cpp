@@ -98,7 +98,10 @@ bool WebCanvas::fitToPage() {
 engine::Vec2 WebCanvas::toGameArea(double cssX, double cssY) const {
   const double sx = double(width_) / cssWidth_, sy = double(height_) / cssHeight_;
   const PixelBox area = gameArea();
-  return {float(cssX * sx - area.x), float((double(height_) - cssY * sy) - area.y)};
+  // On whole drawing-buffer pixels, as the desktop's window reports them: finer than a finger or a page's mouse
+  // (a device pixel ratio of 2 or more makes them half a page pixel or less), and a recording keeps such moves in
+  // a few bits each, where a ratio like 2.625 would otherwise leave arbitrary fractions to keep bit for bit.
+  return {float(std::round(cssX * sx - area.x)), float(std::round((double(height_) - cssY * sy) - area.y))};
 }
 
 engine::Rect WebCanvas::toCss(engine::Rect r) const {
