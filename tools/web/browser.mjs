@@ -43,10 +43,12 @@ export function chromiumPath() {
 // A browser with its own profile folder, so that a restart (close, launch again on the same folder) keeps what
 // the page stored, as a player's browser does.
 // `args`: more flags.
-export async function launch(profile, { width = 1280, height = 720, args = [] } = {}) {
+// `scale` is the page's device pixel ratio; `mobile` makes the browser a phone's (its viewport meta tag honoured,
+// touch as the only pointer).
+export async function launch(profile, { width = 1280, height = 720, args = [], scale = 1, mobile = false } = {}) {
   return chromium.launchPersistentContext(profile, {
     executablePath: chromiumPath(), headless: true, args: [...chromiumFlags, ...args],
-    viewport: { width, height }, hasTouch: true, deviceScaleFactor: 1,
+    viewport: { width, height }, hasTouch: true, deviceScaleFactor: scale, isMobile: mobile,
   });
 }
 
