@@ -118,6 +118,21 @@ export async function tap(page, target) {
   return r.rect;
 }
 
+// One finger dragged across the page from (x, y) by (dx, dy) page pixels in `steps` moves a frame apart, as real
+// touch events (the DevTools protocol's, since the page's touchscreen only taps).
+export async function touchDrag(page, x, y, dx, dy, steps = 12) {
+  const cdp = await page.context().newCDPSession(page);
+  const touch = (type, px, py) =>
+    cdp.send('Input.dispatchTouchEvent', { type, touchPoints: type === 'touchEnd' ? [] : [{ x: px, y: py }] });
+  await touch('touchStart', x, y);
+  for (let k = 1; k <= steps; ++k) {
+    await touch('touchMove', x + dx * k / steps, y + dy * k / steps);
+    await page.waitForTimeout(16);
+  }
+  await touch('touchEnd');
+  await cdp.detach();
+}
+
 export async function tapDialogButton(page, button) {
   const r = await request(page, { op: 'dialogButton', button });
   if (!r.ok) throw new Error(`cannot tap the dialog's ${button}: ${r.error}`);
