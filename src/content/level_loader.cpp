@@ -21,29 +21,6 @@ namespace {
 
 using nlohmann::json;
 
-// Deepest nesting of arrays and objects in `text`, strings skipped: measured before parsing, so that a file of a
-// million brackets is refused without recursing through it anywhere.
-int nestingDepth(const std::string& text) {
-  int depth = 0, deepest = 0;
-  bool inString = false, escaped = false;
-  for (char c : text) {
-    if (inString) {
-      if (escaped)
-        escaped = false;
-      else if (c == '\\')
-        escaped = true;
-      else if (c == '"')
-        inString = false;
-    } else if (c == '"') {
-      inString = true;
-    } else if (c == '[' || c == '{') {
-      deepest = std::max(deepest, ++depth);
-    } else if (c == ']' || c == '}') {
-      --depth;
-    }
-  }
-  return deepest;
-}
 
 // nlohmann's messages start with "[json.exception.parse_error.101] "; the rest reads well on its own. It echoes
 // what the parser last read, which may be a long string, bytes that are not UTF-8 or a control character: the
@@ -372,5 +349,27 @@ std::vector<engine::TemplateRef> levelCatalog(const LevelFolder& folder,
 }
 
 std::filesystem::path defaultLevelsDir() { return std::filesystem::path(CHECKPOINT_ASSETS_DIR) / "levels"; }
+
+int nestingDepth(const std::string& text) {
+  int depth = 0, deepest = 0;
+  bool inString = false, escaped = false;
+  for (char c : text) {
+    if (inString) {
+      if (escaped)
+        escaped = false;
+      else if (c == '\\')
+        escaped = true;
+      else if (c == '"')
+        inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      deepest = std::max(deepest, ++depth);
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return deepest;
+}
 
 }  // namespace content

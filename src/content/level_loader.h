@@ -61,5 +61,8 @@ std::filesystem::path defaultLevelsDir();
 constexpr std::uintmax_t kMaxLevelFileBytes = 4 * 1024 * 1024;
 // Deeper nesting than this is refused before parsing (no level needs more than a handful of levels).
 constexpr int kMaxJsonDepth = 32;
+// Deepest nesting of arrays and objects in `text`, strings skipped: measured before parsing, so that a file of a
+// million brackets is refused without recursing through it anywhere.
+int nestingDepth(const std::string& text);
 
 }  // namespace content

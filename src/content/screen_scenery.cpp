@@ -3,14 +3,14 @@
 // beyond the glass), filmed by a camera that drifts slowly from side to side, so the menus sit over a live place
 // rather than a flat colour. It belongs to the main menu and goes with it: a level, or the character stage,
 // brings its own camera and scene.
+#include <cmath>
+
 #include "content/gameplay_screen.h"
 #include "content/level_models.h"
 #include "content/menu_screens.h"
 #include "content/officers.h"
 #include "engine/core/det_math.h"
 #include "engine/render/camera.h"
-#include <cmath>
-
 
 namespace content {
 

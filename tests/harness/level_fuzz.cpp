@@ -59,28 +59,6 @@ void pointers(const json& doc, const std::string& at, std::vector<std::pair<std:
     for (size_t i = 0; i < doc.size(); ++i) pointers(doc[i], at + "/" + std::to_string(i), out);
 }
 
-// The deepest nesting of brackets and braces outside strings.
-int nestingOf(const std::string& text) {
-  int depth = 0, deepest = 0;
-  bool inString = false;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (inString) {
-      if (c == '\\')
-        ++i;
-      else if (c == '"')
-        inString = false;
-    } else if (c == '"') {
-      inString = true;
-    } else if (c == '[' || c == '{') {
-      deepest = std::max(deepest, ++depth);
-    } else if (c == ']' || c == '}') {
-      --depth;
-    }
-  }
-  return deepest;
-}
-
 constexpr const char* kPlaceholder = "@@harness-value@@";
 
 class Mutator {
@@ -93,7 +71,7 @@ class Mutator {
     if (kind == "truncation") return text.substr(0, size_t(uniform(0, long(text.size()) - 1)));
     // An earlier mutation broke the text, or nested it deeper than a walk of its tree (or nlohmann's dump, which
     // recurses) can go: bytes are all there is to change.
-    if (nestingOf(text) > 100) return flipped(text);
+    if (content::nestingDepth(text) > 100) return flipped(text);
     json doc = json::parse(text, nullptr, false);
     if (doc.is_discarded()) return flipped(text);
     if (kind == "deep-nesting") return withRaw(doc, anyPointer(doc), nested());

@@ -7,8 +7,8 @@ import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { existsSync } from 'node:fs';
 import {
-  launch, putStoredRecords, request, serve, site, started, tap, tapDialogButton, tempProfile, touchDrag,
-  waitForState, watch,
+  atMenu, firstStart, launch, putStoredRecords, request, serve, site, tap, tempProfile, touchDrag, waitForState,
+  watch,
 } from '../../tools/web/browser.mjs';
 
 let server;
@@ -41,17 +41,10 @@ async function phone(unlocked = 1) {
   const context = await launch(profile.dir, { width: 915, height: 412, scale: 2.625, mobile: true });
   const page = context.pages()[0] || await context.newPage();
   const lines = watch(page);
-  await page.goto(server.url);
-  await started(page);
-  await waitForState(page, (s) => s.state === 'MainMenu' && !s.isLoading && s.dialogs.length === 1,
-    'the main menu with the consent dialog', 40000);
-  await tapDialogButton(page, 'Ok');
-  await waitForState(page, (s) => s.dialogs.length === 0, 'the consent dialog to close');
+  await firstStart(page, server.url, 40000);
   if (unlocked > 1) {
     await putStoredRecords(page, [['UnlockedLevel', { type: 'int', value: unlocked }]]);
-    await page.reload();
-    await started(page);
-    await waitForState(page, (s) => s.state === 'MainMenu' && !s.isLoading, 'the main menu after a reload', 40000);
+    await atMenu(page, () => page.reload(), 'after a reload', 40000);
   }
   return { page, lines, close: async () => { await context.close(); profile.remove(); } };
 }

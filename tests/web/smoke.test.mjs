@@ -7,9 +7,8 @@ import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { existsSync } from 'node:fs';
 import {
-  decodePng, distance, inkIn, launch, putStoredRecords, request, serve, site, soundsHeard, started, tap,
-  tapDialogButton,
-  tempProfile, waitActive, waitForState, watch,
+  atMenu, decodePng, distance, firstStart, inkIn, launch, putStoredRecords, request, serve, site, soundsHeard,
+  started, tap, tapDialogButton, tempProfile, waitActive, waitForState, watch,
 } from '../../tools/web/browser.mjs';
 
 let server;
@@ -19,27 +18,10 @@ before(async () => {
 });
 after(() => server && server.close());
 
-// A new player's first start, up to the main menu with the terms accepted by a tap on the dialog's Ok.
-async function firstStart(page, load = true) {
-  if (load) await page.goto(server.url);
-  await started(page);
-  await waitForState(page, (s) => s.state === 'MainMenu' && !s.isLoading && s.dialogs.length === 1,
-    'the main menu with the consent dialog');
-  await tapDialogButton(page, 'Ok');
-  return waitForState(page, (s) => s.dialogs.length === 0, 'the consent dialog to close');
-}
-
 // A browser on this profile folder with its one page.
 async function openBrowser(profile, options) {
   const context = await launch(profile.dir, options);
   return { context, page: context.pages()[0] || await context.newPage() };
-}
-
-// Loads the game (`load`: a reload, a first visit) and waits for its main menu, past the loading cover.
-async function atMenu(page, load, what) {
-  await load();
-  await started(page);
-  return waitForState(page, (s) => s.state === 'MainMenu' && !s.isLoading, `the main menu ${what}`);
 }
 
 // The texts of the labels the game has active, anywhere in its scene (the "tree" request).
@@ -76,7 +58,7 @@ describe('the browser build', () => {
       const { context, page } = await openBrowser(profile);
       try {
         const lines = watch(page);
-        const state = await firstStart(page);
+        const state = await firstStart(page, server.url);
         assert.equal(state.coins, 100, 'the first-run grant');
 
         // The main menu as drawn: the title's letters in its box, the play button over its whole box.
@@ -144,7 +126,7 @@ describe('the browser build', () => {
       await started(page);
       const shown = await page.evaluate(() => [Module.checkpointFirstVideoFrameMs, Module.checkpointFirstFrameMs]);
       assert.ok(shown[0] > 0 && shown[0] < shown[1], `the brand video played before the game drew (${shown})`);
-      const s = await firstStart(page, false);
+      const s = await firstStart(page);
       assert.deepEqual(await audio(), ['running']);
       // Headless Chromium lets a page play before any touch, which a phone's browser does not: the audio is
       // suspended here as a phone would have it, and a touch on the page brings it back.
@@ -183,7 +165,7 @@ describe('the browser build', () => {
     const profile = tempProfile();
     const { context, page } = await openBrowser(profile);
     try {
-      await firstStart(page);
+      await firstStart(page, server.url);
       const before = await request(page, { op: 'rect', target: 'PlayBtn' });
       await page.setViewportSize({ width: 1024, height: 768 });  // a tablet's 4:3, as a phone turned would resize
       await page.waitForFunction(() => document.getElementById('canvas').width === 1024 * devicePixelRatio &&
@@ -232,7 +214,7 @@ describe('the browser build', () => {
       const profile = tempProfile();
       try {
         let { context, page } = await openBrowser(profile);
-        await firstStart(page);
+        await firstStart(page, server.url);
         // Progress a player could have: coins from play, written as the game writes them.
         await putStoredRecords(page, [['TotalCoinsEarned', { type: 'int', value: 730 }]]);
         let s = await atMenu(page, () => page.reload(), 'after a reload');
@@ -254,7 +236,7 @@ describe('the browser build', () => {
     const profile = tempProfile();
     const { context, page } = await openBrowser(profile);
     try {
-      await firstStart(page);
+      await firstStart(page, server.url);
       await putStoredRecords(page, [['TotalCoinsEarned', { type: 'int', value: 730 }]]);
       assert.equal((await atMenu(page, () => page.reload(), 'after a reload')).coins, 730);
       const second = await context.newPage();
@@ -282,7 +264,7 @@ describe('the browser build', () => {
     const profile = tempProfile();
     try {
       let { context, page } = await openBrowser(profile);
-      await firstStart(page);
+      await firstStart(page, server.url);
       await putStoredRecords(page, [['TotalCoinsEarned', { type: 'int', value: 730 }]]);
       assert.equal((await atMenu(page, () => page.reload(), 'after a reload')).coins, 730);
       const lines = watch(page);
@@ -324,7 +306,7 @@ describe('the browser build', () => {
     const profile = tempProfile();
     try {
       let { context, page } = await openBrowser(profile);
-      await firstStart(page);
+      await firstStart(page, server.url);
       await putStoredRecords(page, [['TotalCoinsEarned', { type: 'int', value: 500 }]]);
       assert.equal((await atMenu(page, () => page.reload(), 'after a reload')).coins, 500);
       await tap(page, 'CharacterSelectionBtn');
@@ -353,7 +335,7 @@ describe('the browser build', () => {
     const profile = tempProfile();
     try {
       const { context, page } = await openBrowser(profile);
-      await firstStart(page);
+      await firstStart(page, server.url);
       await putStoredRecords(page, [
         ['TotalCoinsEarned', { type: 'int', value: 2.5 }],  // not an integer
         ['SoundStatus', 'loud'],                             // another program's shape

@@ -118,6 +118,24 @@ export async function tap(page, target) {
   return r.rect;
 }
 
+// A new player's first start, up to the main menu with the terms accepted by a tap on the dialog's Ok; the page
+// is loaded from `url` first when one is given.
+export async function firstStart(page, url = null, timeout = 20000) {
+  if (url) await page.goto(url);
+  await started(page);
+  await waitForState(page, (s) => s.state === 'MainMenu' && !s.isLoading && s.dialogs.length === 1,
+    'the main menu with the consent dialog', timeout);
+  await tapDialogButton(page, 'Ok');
+  return waitForState(page, (s) => s.dialogs.length === 0, 'the consent dialog to close');
+}
+
+// Loads the game (`load`: a reload, a first visit) and waits for its main menu, past the loading cover.
+export async function atMenu(page, load, what, timeout = 20000) {
+  await load();
+  await started(page);
+  return waitForState(page, (s) => s.state === 'MainMenu' && !s.isLoading, `the main menu ${what}`, timeout);
+}
+
 // One finger dragged across the page from (x, y) by (dx, dy) page pixels in `steps` moves a frame apart, as real
 // touch events (the DevTools protocol's, since the page's touchscreen only taps).
 export async function touchDrag(page, x, y, dx, dy, steps = 12) {
